@@ -1,0 +1,47 @@
+// Error values: every operation reports failure by returning one of these.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <variant>
+
+namespace cirrun {
+
+/// The outcome of an operation: success, or a failure with one message.
+/// A failure may carry an empty message (the service can send one), so
+/// success is a flag of its own, never derived from the text.
+class [[nodiscard]] Error {
+ public:
+  /// Success.
+  Error() = default;
+  /// A failure whose text is `message`.
+  explicit Error(std::string message)
+      : failed_(true), message_(std::move(message)) {}
+
+  bool ok() const { return !failed_; }
+  const std::string& message() const { return message_; }
+
+ private:
+  bool failed_ = false;
+  std::string message_;
+};
+
+/// A value of type T, or the Error that prevented it.
+template <class T>
+class [[nodiscard]] Result {
+ public:
+  Result(T value) : state_(std::move(value)) {}  // NOLINT: implicit by design
+  Result(Error error) : state_(std::move(error)) {}  // NOLINT
+
+  bool ok() const { return std::holds_alternative<T>(state_); }
+  const T& value() const& { return std::get<T>(state_); }
+  T& value() & { return std::get<T>(state_); }
+  T&& value() && { return std::get<T>(std::move(state_)); }
+  /// The failure; only meaningful when !ok().
+  const Error& error() const { return std::get<Error>(state_); }
+
+ private:
+  std::variant<T, Error> state_;
+};
+
+}  // namespace cirrun

@@ -1,0 +1,90 @@
+// Field declarations of plain records: the one description of a record's
+// fields that the JSON writer, the reply decoder and the value rendering walk.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace cirrun {
+
+/// A list that distinguishes "never filled" (nullopt, JSON null) from empty.
+template <class T>
+using Slice = std::optional<std::vector<T>>;
+/// A list of texts; JSON null when never filled, [] when empty.
+using Strings = Slice<std::string>;
+/// A text map; JSON null when never created, {} when empty. Keys iterate in
+/// ascending byte order, which is the order of JSON and of "%v".
+using MapDb = std::optional<std::map<std::string, std::string>>;
+
+enum class FieldKind {
+  kPlain,     // written under its key
+  kOmitEmpty, // left out of JSON when it holds its empty value
+  kEmbedded,  // a record whose fields stand at the enclosing level in JSON
+};
+
+/// One declared field: its name, JSON key, kind and member pointer.
+template <class R, class M>
+struct FieldDecl {
+  using Record = R;
+  using Member = M;
+  std::string_view name;
+  std::string_view key;
+  FieldKind kind;
+  M R::*member;
+};
+
+/// A field keyed by its own name.
+template <class R, class M>
+constexpr FieldDecl<R, M> Field(std::string_view name, M R::*member,
+                                FieldKind kind = FieldKind::kPlain) {
+  return {name, name, kind, member};
+}
+
+/// A field whose JSON key differs from its name.
+template <class R, class M>
+constexpr FieldDecl<R, M> KeyedField(std::string_view name,
+                                     std::string_view key, M R::*member,
+                                     FieldKind kind = FieldKind::kPlain) {
+  return {name, key, kind, member};
+}
+
+/// An embedded record: in JSON its fields join the enclosing object; in the
+/// value rendering it stands in braces of its own, like any nested record.
+template <class R, class M>
+constexpr FieldDecl<R, M> Embedded(std::string_view name, M R::*member) {
+  return {name, name, FieldKind::kEmbedded, member};
+}
+
+/// A record declares `static constexpr auto Fields()` returning a tuple of
+/// FieldDecl, in declaration order.
+template <class T>
+concept Record = requires { T::Fields(); };
+
+template <class T>
+struct IsSlice : std::false_type {};
+template <class T>
+struct IsSlice<std::optional<std::vector<T>>> : std::true_type {};
+
+/// Calls `fn(decl, value)` for each declared field of `record`, in order.
+template <Record R, class Fn>
+void ForEachField(R& record, Fn&& fn) {
+  std::apply(
+      [&](const auto&... decl) { (fn(decl, record.*(decl.member)), ...); },
+      R::Fields());
+}
+
+template <Record R, class Fn>
+void ForEachField(const R& record, Fn&& fn) {
+  std::apply(
+      [&](const auto&... decl) { (fn(decl, record.*(decl.member)), ...); },
+      R::Fields());
+}
+
+}  // namespace cirrun

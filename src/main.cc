@@ -1,0 +1,2 @@
+// Program entry of spark-submit.
+int main() { return 0; }
