@@ -1,0 +1,98 @@
+// The signed API client: settings-derived credentials and headers, JSON and
+// query requests signed with AWS Signature Version 4, and the job-run calls.
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "api/connection.h"
+#include "api/datas/json.h"
+#include "api/datas/spark_log.h"
+#include "api/datas/spark_submit.h"
+#include "api/http_transport.h"
+#include "common/error.h"
+#include "common/record.h"
+
+namespace cirrun::api {
+
+using HeaderMap = std::map<std::string, std::string>;
+
+/// One per run, shared by the front end and the engine.
+class Client {
+ public:
+  std::string AccessKeyId;
+  std::string AccessKeySecret;
+  std::string RegionId;
+  std::string Endpoint;
+  HeaderMap Header;
+
+  static constexpr auto Fields() {
+    return std::make_tuple(Field("AccessKeyId", &Client::AccessKeyId),
+                           Field("AccessKeySecret", &Client::AccessKeySecret),
+                           Field("RegionId", &Client::RegionId),
+                           Field("Endpoint", &Client::Endpoint),
+                           Field("Header", &Client::Header));
+  }
+
+  /// Sends a signed JSON request (method, body, headers as given) to
+  /// Endpoint and returns the reply body whatever the HTTP status. Fails
+  /// with "VpcClient sign aws v4 failed: ..." (nothing sent) when the access
+  /// key id or secret is empty, or with the transport's error. Logs nothing.
+  Result<std::string> CallApi(std::string_view method, std::string json_body,
+                              const HeaderMap& header);
+  template <Record R>
+  Result<std::string> CallApi(std::string_view method, const R& body,
+                              const HeaderMap& header) {
+    return CallApi(method, datas::ToJson(body), header);
+  }
+
+  /// Sets the Action header, then sends a signed GET of Endpoint?query with
+  /// Action, Version, Region and `params`; returns the reply body.
+  Result<std::string> QueryApi(
+      std::string_view action,
+      const std::vector<std::pair<std::string, std::string>>& params,
+      const std::atomic<bool>* cancel = nullptr);
+
+  /// The envelope for `action` merged with `request`.
+  template <Record R>
+  datas::RequestBody<R> Body(std::string_view action, const R& request) const {
+    return {{std::string(action), datas::kApiVersion, RegionId}, request};
+  }
+
+  // Job-run calls. Each sets the Action header, sends, decodes and judges.
+  Result<datas::GetJobRunResponse> StartJobRun(
+      const datas::StartJobRunRequest& request);
+  Result<datas::GetJobRunResponse> GetJobRun(
+      const datas::GetJobRunRequest& request);
+  Result<datas::ListJobRunsResponse> ListJobRuns(
+      const datas::ListJobRunsRequest& request);
+  Result<datas::HttpResponse> CancelJobRun(
+      const datas::CancelJobRunRequest& request);
+  /// One driver-log page (GetSparkLog), unjudged. `cancel` abandons it.
+  Result<std::string> Logs(const datas::SparkLogRequest& request,
+                           const std::atomic<bool>* cancel = nullptr);
+  /// The latest client version (GetClientVersion), unjudged.
+  Result<std::string> GetClientVersion(std::string_view version);
+
+  /// Replaces the HTTP transport (tests). The default sends with libcurl.
+  void SetTransport(std::shared_ptr<HttpTransport> transport);
+
+ private:
+  Result<std::string> Send(HttpRequest request, std::string_view payload,
+                           const std::atomic<bool>* cancel);
+
+  std::shared_ptr<HttpTransport> transport_;
+};
+
+/// Builds the client from the settings: copies the credentials, region and
+/// endpoint, sets the fixed headers with a fresh v4 request id, and logs
+/// "client: &{...}" with the secret masked.
+Result<std::shared_ptr<Client>> NewClient(const CirrunConnection& connection);
+
+}  // namespace cirrun::api

@@ -1,0 +1,49 @@
+// The settings record and loading it from connection.properties and
+// appversion.
+#pragma once
+
+#include <string>
+#include <tuple>
+
+#include "common/error.h"
+#include "common/record.h"
+
+namespace cirrun::api {
+
+/// Settings read from connection.properties (table [Properties]).
+struct CirrunConnection {
+  std::string AccessKeyId;
+  std::string AccessKeySecret;
+  std::string Region;
+  std::string Endpoint;
+  std::string WorkspaceId;
+  std::string ReleaseVersion;
+  std::string Engine;  // key EngineType
+
+  static constexpr auto Fields() {
+    using S = CirrunConnection;
+    return std::make_tuple(
+        Field("AccessKeyId", &S::AccessKeyId),
+        Field("AccessKeySecret", &S::AccessKeySecret),
+        Field("Region", &S::Region), Field("Endpoint", &S::Endpoint),
+        Field("WorkspaceId", &S::WorkspaceId),
+        Field("ReleaseVersion", &S::ReleaseVersion),
+        KeyedField("Engine", "EngineType", &S::Engine));
+  }
+};
+
+/// "CirrunSparkConnection(accessKeyId=..., accessKeySecret=******, ...)".
+std::string ConnectionText(const CirrunConnection& connection);
+
+struct LoadedSettings {
+  CirrunConnection connection;
+  std::string app_version;
+};
+
+/// Finds the settings and version files (SPARK_CONF_DIR, else ./../conf/),
+/// decodes the settings, defaults the endpoint and reads the version's first
+/// word, logging each step. Errors: the open/read failure itself, or
+/// "error decoding default config file: <decoder message>".
+Result<LoadedSettings> LoadSettings();
+
+}  // namespace cirrun::api

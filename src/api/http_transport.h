@@ -1,0 +1,37 @@
+// The seam between the API client and HTTP: one request out, one reply back.
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/error.h"
+
+namespace cirrun::api {
+
+struct HttpRequest {
+  std::string method;  // "POST" or "GET"
+  std::string url;
+  /// Headers in the order to send, names as written; includes Host.
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;
+};
+
+struct HttpReply {
+  long status = 0;
+  std::string body;
+};
+
+/// Sends requests. No overall time-out.
+class HttpTransport {
+ public:
+  virtual ~HttpTransport() = default;
+  /// Sends `request` and reads the whole reply, whatever its status. When
+  /// `cancel` is given and becomes true, the request is abandoned and an
+  /// error returned.
+  virtual Result<HttpReply> Send(const HttpRequest& request,
+                                 const std::atomic<bool>* cancel) = 0;
+};
+
+}  // namespace cirrun::api

@@ -1,0 +1,26 @@
+// Standard output of the client: every console text goes through here, one
+// whole message per write, errors ignored.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace cirrun::console {
+
+/// Writes `text` to standard output in one piece. A closed or full output is
+/// ignored. Safe to call from the log printer thread and the main thread.
+void Write(std::string_view text);
+
+/// While alive, Write() appends to a buffer instead of standard output.
+class ScopedOutputCapture {
+ public:
+  ScopedOutputCapture();
+  ~ScopedOutputCapture();
+  ScopedOutputCapture(const ScopedOutputCapture&) = delete;
+  ScopedOutputCapture& operator=(const ScopedOutputCapture&) = delete;
+
+  /// Everything written so far.
+  std::string Text() const;
+};
+
+}  // namespace cirrun::console

@@ -1,0 +1,63 @@
+// Loading the settings and selecting the engine.
+#include "engines/base_client.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "mlog/log.h"
+
+namespace cirrun::engines {
+
+Error BaseClient::LoadConnection() {
+  auto settings = api::LoadSettings();
+  if (!settings.ok()) {
+    return settings.error();
+  }
+  auto connection = std::make_shared<api::CirrunConnection>(
+      std::move(settings.value().connection));
+  AppVersion = std::move(settings.value().app_version);
+  Connection = connection;
+  auto client = api::NewClient(*connection);
+  if (!client.ok()) {
+    mlog::Infof("Failed to create client: {}", client.error());
+    return client.error();
+  }
+  Client = std::move(client).value();
+  return {};
+}
+
+namespace {
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+}  // namespace
+
+void BaseClient::PreCheck(const std::vector<std::string>& args) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] != "--engine") {
+      continue;
+    }
+    if (i + 1 == args.size()) {
+      return;
+    }
+    const std::string& value = args[i + 1];
+    if (value == "ray" || value == "Ray" || value == "RAY") {
+      Connection->Engine = "ray";
+      return;
+    }
+    if (value == "tarn") {
+      Connection->Engine = "tarn";
+      return;
+    }
+    if (Lower(value) == "sync") {
+      Connection->Engine = "sync";
+      return;
+    }
+    // Unrecognised: the value itself is examined next, so a later --engine
+    // can still decide.
+  }
+}
+
+}  // namespace cirrun::engines

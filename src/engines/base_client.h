@@ -1,0 +1,28 @@
+// What every engine client starts from: the settings, the API client and the
+// client's own version, shared by reference between front end and engine.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "api/client.h"
+#include "api/connection.h"
+#include "common/error.h"
+
+namespace cirrun::engines {
+
+struct BaseClient {
+  std::shared_ptr<api::CirrunConnection> Connection;
+  std::shared_ptr<api::Client> Client;
+  std::string AppVersion;
+
+  /// Reads the settings and version and builds the API client; on success
+  /// all three fields are set.
+  Error LoadConnection();
+  /// Engine selection: the first "--engine" followed by ray (three
+  /// spellings), exactly tarn, or sync in any case sets Connection->Engine.
+  void PreCheck(const std::vector<std::string>& args);
+};
+
+}  // namespace cirrun::engines

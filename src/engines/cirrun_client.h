@@ -1,0 +1,45 @@
+// The engine interface every engine client implements, and the action names
+// the front end dispatches on.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/error.h"
+
+namespace cirrun::engines {
+
+inline constexpr const char* kActionSubmit = "SUBMIT";
+inline constexpr const char* kActionStatus = "STATUS";
+inline constexpr const char* kActionDetail = "DETAIL";
+inline constexpr const char* kActionKill = "KILL";
+inline constexpr const char* kActionList = "LIST";
+inline constexpr const char* kActionLogs = "LOGS";
+inline constexpr const char* kActionVersion = "VERSION";
+inline constexpr const char* kActionDetailWorkspace = "DETAIL-WORKSPACE";
+
+/// One engine: parses its command line and runs the parsed action. An engine
+/// that does not offer an action implements it as a no-op that succeeds.
+class CirrunClientInterface {
+ public:
+  virtual ~CirrunClientInterface() = default;
+
+  virtual Error CancelJobRun() = 0;
+  virtual Error DetailWorkspace() = 0;
+  /// The parsed action, such as "SUBMIT" or "DETAIL-WORKSPACE".
+  virtual std::string GetAction() = 0;
+  /// The engine's usage block.
+  virtual std::string GetHelp() = 0;
+  virtual Error GetJobRun() = 0;
+  virtual Error GetJobRunState() = 0;
+  /// Prepares an empty parsed command line whose action is SUBMIT.
+  virtual void InitSubmit() = 0;
+  virtual Error ListJobRuns() = 0;
+  /// Parses the arguments (without the program name).
+  virtual Error ParseArgs(const std::vector<std::string>& args) = 0;
+  virtual Error SubmitAndPoll() = 0;
+  /// Checks the parsed command line.
+  virtual Error Valid() = 0;
+};
+
+}  // namespace cirrun::engines

@@ -1,0 +1,138 @@
+// The levelled diagnostic log: entries with a prefix naming level, file, line
+// and function, written to a size-rotating file, optionally echoed to standard
+// output, and error entries offered as UDP datagrams to a local collector.
+#pragma once
+
+#include <fmt/format.h>
+
+#include <cstdint>
+#include <source_location>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include "common/error.h"
+#include "common/render.h"
+
+namespace mlog {
+
+/// Initialisation parameters. Init copies them.
+struct Params {
+  std::string Path;        // log file; empty: entries go to standard output
+  int64_t MaxSize = 0;     // mebibytes before the file is rotated
+  int64_t MaxBackups = 0;  // rotated files kept; 0 means 1
+  int64_t MaxAge = 0;      // days a rotated file survives; 0 means 30
+  bool DisableStdOut = false;
+  int64_t Level = 0;
+  uint16_t TrackLogPort = 0;
+  std::string WorkIpString;
+  int64_t ProcessId = 0;
+  std::string ProcessName;
+  bool DisableUdpLog = false;
+};
+
+inline constexpr int kLevelDebug = 2;
+inline constexpr int kLevelInfo = 3;
+inline constexpr int kLevelError = 5;
+
+/// Sets up the module. Opens nothing: the file is created on the first entry.
+void Init(const Params& params);
+/// Sets the threshold: entries of a lower level are dropped.
+void SetLevel(int64_t level);
+/// Sends one track datagram "[<letter> <ip>:<name>:<pid>]: <text>\0" to
+/// 127.0.0.1:<TrackLogPort>; `text` is sent as it is (never re-formatted).
+cirrun::Error TrackLog(std::string_view letter, std::string_view text);
+
+namespace detail {
+bool Enabled(int level);
+void Write(int level, const std::source_location& where, std::string message);
+
+/// A format text that remembers where it was written.
+struct FormatAt {
+  template <class S>
+    requires std::is_convertible_v<const S&, std::string_view>
+  FormatAt(const S& text,  // NOLINT: implicit so call sites stay printf-like
+           std::source_location loc = std::source_location::current())
+      : format(text), where(loc) {}
+  std::string_view format;
+  std::source_location where;
+};
+
+template <class... Args>
+void Logf(int level, const FormatAt& f, const Args&... args) {
+  if (!Enabled(level)) {
+    return;
+  }
+  std::string message;
+  if constexpr (sizeof...(Args) == 0) {
+    message = f.format;
+  } else {
+    message = fmt::vformat(fmt::string_view(f.format.data(), f.format.size()),
+                           fmt::make_format_args(args...));
+  }
+  Write(level, f.where, std::move(message));
+}
+
+template <class T>
+constexpr bool IsText() {
+  return std::is_convertible_v<const T&, std::string_view>;
+}
+}  // namespace detail
+
+/// Debug entry (level 2); `format` uses {} placeholders.
+template <class... Args>
+void Debugf(const detail::FormatAt& format, const Args&... args) {
+  detail::Logf(kLevelDebug, format, args...);
+}
+/// Info entry (level 3).
+template <class... Args>
+void Infof(const detail::FormatAt& format, const Args&... args) {
+  detail::Logf(kLevelInfo, format, args...);
+}
+/// Error entry (level 5), also offered to the track log.
+template <class... Args>
+void Errorf(const detail::FormatAt& format, const Args&... args) {
+  detail::Logf(kLevelError, format, args...);
+}
+
+/// Unformatted error entry: the operands' "%v" forms one after another, with
+/// a blank between two neighbours only when neither is a text. Also offered
+/// to the track log. Use as a statement: mlog::Error("Failed", err);
+template <class... Ts>
+struct Error {
+  explicit Error(const Ts&... operands, std::source_location where =
+                                            std::source_location::current()) {
+    if (!detail::Enabled(kLevelError)) {
+      return;
+    }
+    std::string message;
+    bool previous_is_text = true;
+    bool first = true;
+    (
+        [&] {
+          constexpr bool is_text = detail::IsText<Ts>();
+          if (!first && !is_text && !previous_is_text) {
+            message += ' ';
+          }
+          cirrun::AppendValue(message, operands);
+          previous_is_text = is_text;
+          first = false;
+        }(),
+        ...);
+    detail::Write(kLevelError, where, std::move(message));
+  }
+};
+template <class... Ts>
+Error(const Ts&...) -> Error<Ts...>;
+
+}  // namespace mlog
+
+/// Errors format as their message text.
+template <>
+struct fmt::formatter<cirrun::Error> : fmt::formatter<std::string_view> {
+  template <class Ctx>
+  auto format(const cirrun::Error& error, Ctx& ctx) const {
+    return fmt::formatter<std::string_view>::format(error.message(), ctx);
+  }
+};
