@@ -1,0 +1,154 @@
+// One run of the client.
+#include "cli/run.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/args_text.h"
+#include "cli/messages.h"
+#include "cli/usage.h"
+#include "common/error.h"
+#include "common/parse_int.h"
+#include "console/message.h"
+#include "console/output.h"
+#include "engines/base_client.h"
+#include "engines/cirrun_client.h"
+#include "engines/ray/ray_client.h"
+#include "engines/spark/logs.h"
+#include "engines/spark/spark_client.h"
+#include "engines/sync/sync_client.h"
+#include "engines/volume/volume_client.h"
+#include "mlog/log.h"
+
+namespace cirrun::cli {
+
+namespace {
+
+using engines::BaseClient;
+using engines::CirrunClientInterface;
+using engines::spark::CirrunSparkClient;
+
+void InitLog() {
+  mlog::Params params;
+  params.Path = kLogPath;
+  params.MaxSize = 200;
+  params.MaxBackups = 5;
+  params.MaxAge = 1;
+  params.DisableStdOut = true;
+  params.Level = 0;
+  mlog::Init(params);
+  // Present even when empty: a text that is no integer counts as 0.
+  if (const char* level = std::getenv(kLogLevelVariable)) {
+    mlog::SetLevel(ParseInt64(level));
+  }
+}
+
+std::unique_ptr<CirrunClientInterface> NewEngineClient(
+    const BaseClient& base) {
+  const std::string& engine = base.Connection->Engine;
+  if (engine == "ray") {
+    return std::make_unique<engines::ray::CirrunRayClient>(base);
+  }
+  if (engine == "tarn") {
+    return std::make_unique<engines::volume::CirrunJuiceFsClient>(base);
+  }
+  if (engine == "sync") {
+    return std::make_unique<engines::sync::CirrunJuiceFsSyncJobClient>(base);
+  }
+  return std::make_unique<CirrunSparkClient>(base);
+}
+
+Error RunLogs(CirrunSparkClient& spark) {
+  engines::spark::Logs view;
+  view.Init(spark, spark.Submit());
+  return view.Run();
+}
+
+/// Calls the operation the action names. Returns the exit status for the
+/// failures that are not an operation's error, else runs the operation.
+int Dispatch(CirrunClientInterface& client) {
+  const std::string action = client.GetAction();
+  Error result;
+  if (action == engines::kActionKill) {
+    result = client.CancelJobRun();
+  } else if (action == engines::kActionList) {
+    result = client.ListJobRuns();
+  } else if (action == engines::kActionDetail) {
+    result = client.GetJobRun();
+  } else if (action == engines::kActionStatus) {
+    result = client.GetJobRunState();
+  } else if (action == engines::kActionSubmit) {
+    result = client.SubmitAndPoll();
+  } else if (action == engines::kActionDetailWorkspace) {
+    result = client.DetailWorkspace();
+  } else if (action == engines::kActionLogs ||
+             action == engines::kActionVersion) {
+    auto* spark = dynamic_cast<CirrunSparkClient*>(&client);
+    if (spark == nullptr) {
+      mlog::Errorf(kNotSparkLog);
+      console::Red(kNotSpark);
+      return 1;
+    }
+    result = action == engines::kActionLogs ? RunLogs(*spark)
+                                            : spark->GetClientVersion();
+  } else {
+    mlog::Errorf(kInvalidActionLog, action);
+    console::Red(kInvalidAction, client.GetAction());
+    return 1;
+  }
+  if (!result.ok()) {
+    mlog::Errorf(kActionFailedLog, client.GetAction(), result);
+    console::Red(kActionFailed, client.GetAction(), result.message());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int Run(const std::vector<std::string>& args) {
+  // A closed standard output must not end the run half-way.
+  std::signal(SIGPIPE, SIG_IGN);
+  console::InitColor();
+
+  if (args.empty()) {
+    console::Write(TopLevelUsage());
+    return 1;
+  }
+  if (args.size() == 1 && (args[0] == "-h" || args[0] == "-help")) {
+    console::Write(TopLevelUsage());
+    return 0;
+  }
+
+  InitLog();
+  mlog::Infof("args: {}", MaskedArgsText(args));
+
+  BaseClient base;
+  if (Error loaded = base.LoadConnection(); !loaded.ok()) {
+    mlog::Error(kLoadFailedLog, loaded);
+    console::Red(kLoadFailed, loaded.message());
+    return 1;
+  }
+  base.PreCheck(args);
+
+  std::unique_ptr<CirrunClientInterface> client = NewEngineClient(base);
+  client->InitSubmit();
+  if (Error parsed = client->ParseArgs(args); !parsed.ok()) {
+    mlog::Errorf(kParseFailedLog, parsed);
+    console::Red(kParseFailed, parsed.message());
+    console::Write(client->GetHelp() + "\n");
+    return 1;
+  }
+  if (Error valid = client->Valid(); !valid.ok()) {
+    mlog::Errorf(kParseFailedLog, valid);
+    console::Red(kParseFailed, valid.message());
+    return 1;
+  }
+  console::Green(kRunning, client->GetAction());
+  return Dispatch(*client);
+}
+
+}  // namespace cirrun::cli

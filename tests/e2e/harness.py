@@ -1,0 +1,102 @@
+"""Runs the built client in a temporary working and settings folder."""
+
+import os
+import pty
+import select
+import subprocess
+import tempfile
+import unittest
+
+BUILD_DIR = os.environ.get("CIRRUN_BUILD_DIR", os.path.join(
+    os.path.dirname(__file__), "..", "..", "build"))
+CLIENT = os.path.join(BUILD_DIR, "spark-submit")
+
+DEFAULT_SETTINGS = """[Properties]
+AccessKeyId = "AKIDE2E"
+AccessKeySecret = "e2e-secret-value"
+Region = "cn-north-1"
+Endpoint = "http://127.0.0.1:9"
+WorkspaceId = "ws-e2e"
+"""
+
+
+class Run:
+    """The outcome of one client run."""
+
+    def __init__(self, status, stdout, log):
+        self.status = status
+        self.stdout = stdout
+        self.log = log
+
+
+class ClientTestCase(unittest.TestCase):
+    """Each test gets a fresh working folder with a conf folder beside it."""
+
+    def setUp(self):
+        self._tmp = tempfile.TemporaryDirectory()
+        self.root = self._tmp.name
+        self.cwd = os.path.join(self.root, "work")
+        self.conf = os.path.join(self.root, "conf")
+        os.makedirs(self.cwd)
+        os.makedirs(self.conf)
+        self.write_settings(DEFAULT_SETTINGS)
+        self.write_conf("appversion", "1.0.0\n")
+
+    def tearDown(self):
+        self._tmp.cleanup()
+
+    def write_conf(self, name, text):
+        with open(os.path.join(self.conf, name), "w", encoding="utf-8") as f:
+            f.write(text)
+
+    def write_settings(self, text):
+        self.write_conf("connection.properties", text)
+
+    def env(self, extra=None):
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("NO_COLOR", "TERM", "ZVK_SPARK_SUBMIT_LOG_LEVEL",
+                            "RUNEWIDTH_EASTASIAN")}
+        env["SPARK_CONF_DIR"] = self.conf
+        env.update(extra or {})
+        return {k: v for k, v in env.items() if v is not None}
+
+    def log_text(self):
+        path = os.path.join(self.cwd, "log.log")
+        if not os.path.exists(path):
+            return None
+        with open(path, encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    def run_client(self, *args, env=None, timeout=60):
+        proc = subprocess.run([CLIENT, *args], cwd=self.cwd, env=self.env(env),
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              timeout=timeout, check=False)
+        self.assertEqual(proc.stderr, b"", "standard error is never written")
+        return Run(proc.returncode, proc.stdout.decode("utf-8"),
+                   self.log_text())
+
+    def run_client_on_terminal(self, *args, env=None, timeout=60):
+        """Runs with standard output on a pseudo-terminal."""
+        main, sub = pty.openpty()
+        proc = subprocess.Popen([CLIENT, *args], cwd=self.cwd,
+                                env=self.env(env), stdout=sub,
+                                stderr=subprocess.PIPE)
+        os.close(sub)
+        chunks = []
+        while True:
+            ready, _, _ = select.select([main], [], [], timeout)
+            if not ready:
+                proc.kill()
+                self.fail("client did not finish")
+            try:
+                chunk = os.read(main, 65536)
+            except OSError:
+                break
+            if not chunk:
+                break
+            chunks.append(chunk)
+        os.close(main)
+        status = proc.wait(timeout=timeout)
+        # A terminal turns "\n" into "\r\n".
+        text = b"".join(chunks).decode("utf-8").replace("\r\n", "\n")
+        return Run(status, text, self.log_text())
