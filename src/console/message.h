@@ -13,9 +13,13 @@ namespace cirrun::console {
 
 enum class Color { kRed = 31, kGreen = 32 };
 
-/// Decides once, from NO_COLOR, TERM and whether standard output is a
-/// terminal, whether colour messages carry escape sequences.
+/// Decides, from NO_COLOR, TERM and whether standard output is a terminal,
+/// whether colour messages carry escape sequences. Called once at start; the
+/// decision holds for the whole run.
 void InitColor();
+/// The decision InitColor takes: off when NO_COLOR exists (even empty), when
+/// TERM is "dumb" or when standard output is not a terminal; else on.
+bool ColorWanted(bool stdout_is_terminal);
 /// Overrides that decision (tests).
 void SetColorEnabled(bool enabled);
 bool ColorEnabled();
@@ -25,6 +29,11 @@ bool ColorEnabled();
 /// (the reset after the line break).
 void PrintColored(Color color, std::string_view text);
 
+/// `format` with its {} placeholders filled from `args`. A format that does
+/// not match its arguments is a programming error; it yields the format text
+/// unchanged rather than an exception.
+std::string FillPlaceholders(std::string_view format, fmt::format_args args);
+
 /// A colour message. With no argument the format is printed literally (a "%"
 /// or "{" stays); otherwise its {} placeholders are filled.
 template <class... Args>
@@ -32,7 +41,8 @@ void ColorPrintf(Color color, std::string_view format, const Args&... args) {
   if constexpr (sizeof...(Args) == 0) {
     PrintColored(color, format);
   } else {
-    PrintColored(color, fmt::vformat(format, fmt::make_format_args(args...)));
+    PrintColored(color,
+                 FillPlaceholders(format, fmt::make_format_args(args...)));
   }
 }
 
@@ -51,7 +61,7 @@ void Printf(std::string_view format, const Args&... args) {
   if constexpr (sizeof...(Args) == 0) {
     Write(format);
   } else {
-    Write(fmt::vformat(format, fmt::make_format_args(args...)));
+    Write(FillPlaceholders(format, fmt::make_format_args(args...)));
   }
 }
 

@@ -11,7 +11,8 @@ namespace cirrun::console {
 /// ignored. Safe to call from the log printer thread and the main thread.
 void Write(std::string_view text);
 
-/// While alive, Write() appends to a buffer instead of standard output.
+/// While alive, Write() appends to this capture's buffer instead of standard
+/// output. Captures nest: the innermost live one receives the text.
 class ScopedOutputCapture {
  public:
   ScopedOutputCapture();
@@ -21,6 +22,13 @@ class ScopedOutputCapture {
 
   /// Everything written so far.
   std::string Text() const;
+
+ private:
+  friend void Write(std::string_view text);
+
+  std::string buffer_;
+  // The capture that was active before this one; restored on destruction.
+  ScopedOutputCapture* previous_ = nullptr;
 };
 
 }  // namespace cirrun::console

@@ -13,19 +13,25 @@ enum class TableStyle {
   kBorderless,  // detail views
 };
 
-/// Rows of label and value; long cells wrap at 30 columns of display width.
+/// A header and rows of label and value. Cells wrap at 30 columns of display
+/// width (East Asian mode taken from the environment when rendering); header
+/// cells are centred, body cells left-aligned.
 class PropertyTable {
  public:
   explicit PropertyTable(TableStyle style) : style_(style) {}
 
+  /// Replaces the header "属性" | "值". Header texts are shown with
+  /// underscores as blanks, outer blanks trimmed and letters upper-cased.
+  void SetHeader(std::string label, std::string value);
   void AppendRow(std::string label, std::string value);
   /// The whole table, every line ended by a line break.
   std::string Render() const;
-  /// Writes Render() to standard output.
+  /// Writes Render() to standard output in one piece.
   void Print() const;
 
  private:
   TableStyle style_;
+  std::pair<std::string, std::string> header_{"属性", "值"};
   std::vector<std::pair<std::string, std::string>> rows_;
 };
 

@@ -1,0 +1,64 @@
+// Colour messages: the colour decision and the escape-sequence framing.
+#include "console/message.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <string>
+
+#include "console/terminal.h"
+
+namespace cirrun::console {
+namespace {
+
+// Off until InitColor runs, so that nothing colours output by accident.
+std::atomic<bool> color_enabled{false};
+
+}  // namespace
+
+bool ColorWanted(bool stdout_is_terminal) {
+  // NO_COLOR switches colour off by merely existing, whatever its value.
+  if (std::getenv("NO_COLOR") != nullptr) {
+    return false;
+  }
+  if (const char* term = std::getenv("TERM");
+      term != nullptr && std::string_view(term) == "dumb") {
+    return false;
+  }
+  return stdout_is_terminal;
+}
+
+void InitColor() { color_enabled = ColorWanted(StdoutIsTerminal()); }
+
+void SetColorEnabled(bool enabled) { color_enabled = enabled; }
+
+bool ColorEnabled() { return color_enabled; }
+
+void PrintColored(Color color, std::string_view text) {
+  const bool colored = color_enabled;
+  std::string message;
+  message.reserve(text.size() + 16);
+  if (colored) {
+    message += "\x1b[";
+    message += std::to_string(static_cast<int>(color));
+    message += 'm';
+  }
+  message += text;
+  if (text.empty() || text.back() != '\n') {
+    message += '\n';
+  }
+  // The reset follows the line break, so the break itself is coloured.
+  if (colored) {
+    message += "\x1b[0m";
+  }
+  Write(message);
+}
+
+std::string FillPlaceholders(std::string_view format, fmt::format_args args) {
+  try {
+    return fmt::vformat(format, args);
+  } catch (const fmt::format_error&) {
+    return std::string(format);
+  }
+}
+
+}  // namespace cirrun::console

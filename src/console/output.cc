@@ -1,0 +1,64 @@
+// Standard output: whole messages written under one lock, or captured.
+#include "console/output.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <mutex>
+
+namespace cirrun::console {
+namespace {
+
+std::mutex& OutputMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+// The innermost live capture, or null when output goes to the terminal.
+// Guarded by OutputMutex().
+ScopedOutputCapture* active_capture = nullptr;
+
+// Writes all of `text` to standard output. Errors end the write silently: a
+// closed reader (EPIPE; SIGPIPE is ignored by the program) or a full device
+// must not stop the client, and there is nowhere to report them.
+void WriteToStdout(std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = ::write(STDOUT_FILENO, text.data(), text.size());
+    if (written < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return;
+    }
+    text.remove_prefix(static_cast<size_t>(written));
+  }
+}
+
+}  // namespace
+
+void Write(std::string_view text) {
+  std::lock_guard lock(OutputMutex());
+  if (active_capture != nullptr) {
+    active_capture->buffer_.append(text);
+    return;
+  }
+  WriteToStdout(text);
+}
+
+ScopedOutputCapture::ScopedOutputCapture() {
+  std::lock_guard lock(OutputMutex());
+  previous_ = active_capture;
+  active_capture = this;
+}
+
+ScopedOutputCapture::~ScopedOutputCapture() {
+  std::lock_guard lock(OutputMutex());
+  active_capture = previous_;
+}
+
+std::string ScopedOutputCapture::Text() const {
+  std::lock_guard lock(OutputMutex());
+  return buffer_;
+}
+
+}  // namespace cirrun::console
