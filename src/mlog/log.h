@@ -107,8 +107,8 @@ struct Error {
       return;
     }
     std::string message;
-    bool previous_is_text = true;
-    bool first = true;
+    [[maybe_unused]] bool previous_is_text = true;  // unused without operands
+    [[maybe_unused]] bool first = true;
     (
         [&] {
           constexpr bool is_text = detail::IsText<Ts>();

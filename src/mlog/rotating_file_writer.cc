@@ -1,0 +1,218 @@
+// The rotating log file on POSIX descriptors: appends are single write calls
+// and the file is created readable by its owner only, as log lines may carry
+// details of the user's jobs.
+#include "mlog/rotating_file_writer.h"
+
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace mlog {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int64_t kDefaultMaxAgeDays = 30;
+// Ages beyond this (some thousand years) are treated as this, so that the
+// cut-off time stays representable.
+constexpr int64_t kLongestMaxAgeDays = 1'000'000;
+// "YYYY-MM-DDTHH-MM-SS.mmm": 'd' marks a digit, anything else itself.
+constexpr std::string_view kStampPattern = "dddd-dd-ddTdd-dd-dd.ddd";
+
+// The parts of a log path that backup names are built from.
+struct PathParts {
+  std::string_view directory;  // with its trailing "/", or empty
+  std::string_view stem;       // file name without extension
+  std::string_view extension;  // from the last "." of the file name, or empty
+};
+
+PathParts SplitPath(std::string_view path) {
+  PathParts parts;
+  std::string_view file = path;
+  if (const size_t slash = path.rfind('/'); slash != std::string_view::npos) {
+    parts.directory = path.substr(0, slash + 1);
+    file = path.substr(slash + 1);
+  }
+  parts.stem = file;
+  if (const size_t dot = file.rfind('.'); dot != std::string_view::npos) {
+    parts.stem = file.substr(0, dot);
+    parts.extension = file.substr(dot);
+  }
+  return parts;
+}
+
+int Digits(std::string_view text, size_t pos, size_t count) {
+  int value = 0;
+  for (size_t i = pos; i < pos + count; ++i) {
+    value = value * 10 + (text[i] - '0');
+  }
+  return value;
+}
+
+// The rotation time written in a backup's file name, if `file_name` is a
+// backup of the log whose parts are `log`.
+std::optional<Clock::time_point> BackupTime(std::string_view file_name,
+                                            const PathParts& log) {
+  const size_t stamp_pos = log.stem.size() + 1;
+  if (file_name.size() !=
+          stamp_pos + kStampPattern.size() + log.extension.size() ||
+      file_name.substr(0, log.stem.size()) != log.stem ||
+      file_name[log.stem.size()] != '-' ||
+      file_name.substr(stamp_pos + kStampPattern.size()) != log.extension) {
+    return std::nullopt;
+  }
+  const std::string_view stamp =
+      file_name.substr(stamp_pos, kStampPattern.size());
+  for (size_t i = 0; i < kStampPattern.size(); ++i) {
+    const bool want_digit = kStampPattern[i] == 'd';
+    const bool is_digit = stamp[i] >= '0' && stamp[i] <= '9';
+    if (want_digit != is_digit ||
+        (!want_digit && stamp[i] != kStampPattern[i])) {
+      return std::nullopt;
+    }
+  }
+  std::tm local{};
+  local.tm_year = Digits(stamp, 0, 4) - 1900;
+  local.tm_mon = Digits(stamp, 5, 2) - 1;
+  local.tm_mday = Digits(stamp, 8, 2);
+  local.tm_hour = Digits(stamp, 11, 2);
+  local.tm_min = Digits(stamp, 14, 2);
+  local.tm_sec = Digits(stamp, 17, 2);
+  return FromLocalTime(local) + std::chrono::milliseconds(Digits(stamp, 20, 3));
+}
+
+}  // namespace
+
+RotatingFileWriter::RotatingFileWriter(Options options,
+                                       std::function<Clock::time_point()> now)
+    : options_(std::move(options)), now_(std::move(now)) {}
+
+RotatingFileWriter::~RotatingFileWriter() { Close(); }
+
+std::string RotatingFileWriter::BackupName(std::string_view path,
+                                           Clock::time_point when) {
+  const PathParts parts = SplitPath(path);
+  const std::tm t = ToLocalTime(when);
+  const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          when.time_since_epoch())
+                          .count() %
+                      1000;
+  return fmt::format("{}{}-{:04}-{:02}-{:02}T{:02}-{:02}-{:02}.{:03}{}",
+                     parts.directory, parts.stem, t.tm_year + 1900,
+                     t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec,
+                     millis, parts.extension);
+}
+
+void RotatingFileWriter::Write(std::string_view line) {
+  std::lock_guard lock(mutex_);
+  const auto length = static_cast<int64_t>(line.size());
+  if (length > options_.max_bytes) {
+    return;  // could never fit, not even in a fresh file
+  }
+  if (!OpenIfClosed()) {
+    return;
+  }
+  if (size_ + length > options_.max_bytes && !Rotate()) {
+    return;
+  }
+  while (!line.empty()) {
+    const ssize_t written = ::write(fd_, line.data(), line.size());
+    if (written < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      Close();  // reopened by the next line
+      return;
+    }
+    size_ += written;
+    line.remove_prefix(static_cast<size_t>(written));
+  }
+}
+
+bool RotatingFileWriter::OpenIfClosed() {
+  if (fd_ >= 0) {
+    return true;
+  }
+  const fs::path path(options_.path);
+  if (path.has_parent_path()) {
+    std::error_code ignored;
+    fs::create_directories(path.parent_path(), ignored);
+  }
+  fd_ = ::open(options_.path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC,
+               S_IRUSR | S_IWUSR);
+  if (fd_ < 0) {
+    return false;
+  }
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0) {
+    Close();
+    return false;
+  }
+  size_ = info.st_size;
+  return true;
+}
+
+bool RotatingFileWriter::Rotate() {
+  Close();
+  const std::string backup = BackupName(options_.path, now_());
+  if (std::rename(options_.path.c_str(), backup.c_str()) != 0) {
+    return false;  // the file stays as it is; the next line tries again
+  }
+  if (!OpenIfClosed()) {
+    return false;
+  }
+  DeleteSurplusBackups();
+  return true;
+}
+
+void RotatingFileWriter::DeleteSurplusBackups() {
+  const PathParts log = SplitPath(options_.path);
+  const fs::path directory =
+      log.directory.empty() ? fs::path(".") : fs::path(log.directory);
+  std::vector<std::pair<Clock::time_point, fs::path>> backups;
+  std::error_code error;
+  for (fs::directory_iterator it(directory, error), end; !error && it != end;
+       it.increment(error)) {
+    const std::string file_name = it->path().filename().string();
+    if (const auto when = BackupTime(file_name, log)) {
+      backups.emplace_back(*when, it->path());
+    }
+  }
+  std::sort(backups.begin(), backups.end(),
+            [](const auto& a, const auto& b) { return a.first > b.first; });
+
+  const int64_t keep = std::max<int64_t>(options_.max_backups, 1);
+  const int64_t max_age_days =
+      options_.max_age_days > 0
+          ? std::min(options_.max_age_days, kLongestMaxAgeDays)
+          : kDefaultMaxAgeDays;
+  const Clock::time_point oldest_kept =
+      now_() - std::chrono::hours(24) * max_age_days;
+  for (size_t i = 0; i < backups.size(); ++i) {
+    const auto& [when, path] = backups[i];
+    if (static_cast<int64_t>(i) >= keep || when < oldest_kept) {
+      std::error_code ignored;
+      fs::remove(path, ignored);
+    }
+  }
+}
+
+void RotatingFileWriter::Close() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+  size_ = 0;
+}
+
+}  // namespace mlog
