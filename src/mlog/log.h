@@ -50,9 +50,14 @@ void Write(int level, const std::source_location& where, std::string message);
 
 /// A format text that remembers where it was written.
 struct FormatAt {
-  template <class S>
-    requires std::is_convertible_v<const S&, std::string_view>
-  FormatAt(const S& text,  // NOLINT: implicit so call sites stay printf-like
+  // Implicit so that call sites stay printf-like.
+  FormatAt(const char* text,
+           std::source_location loc = std::source_location::current())
+      : format(text), where(loc) {}
+  FormatAt(std::string_view text,
+           std::source_location loc = std::source_location::current())
+      : format(text), where(loc) {}
+  FormatAt(const std::string& text,
            std::source_location loc = std::source_location::current())
       : format(text), where(loc) {}
   std::string_view format;
@@ -101,8 +106,8 @@ void Errorf(const detail::FormatAt& format, const Args&... args) {
 /// to the track log. Use as a statement: mlog::Error("Failed", err);
 template <class... Ts>
 struct Error {
-  explicit Error(const Ts&... operands, std::source_location where =
-                                            std::source_location::current()) {
+  explicit Error(const Ts&... operands,
+                 std::source_location where = std::source_location::current()) {
     if (!detail::Enabled(kLevelError)) {
       return;
     }

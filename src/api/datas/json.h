@@ -4,10 +4,15 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "api/datas/base.h"
+#include "api/datas/json_reader.h"
+#include "api/datas/json_value.h"
+#include "api/datas/json_writer.h"
 #include "common/error.h"
 #include "common/record.h"
+#include "mlog/log.h"
 
 namespace cirrun::datas {
 
@@ -16,24 +21,60 @@ namespace cirrun::datas {
 /// maps as null, map keys in byte order, <>& as \u003c \u003e \u0026,
 /// U+2028/U+2029 escaped, invalid UTF-8 as \ufffd.
 template <Record R>
-std::string ToJson(const R& record);
+std::string ToJson(const R& record) {
+  std::string out = "{";
+  bool first = true;
+  json_detail::AppendJsonMembers(out, record, first);
+  out += '}';
+  return out;
+}
 
 /// Decodes `body` (one JSON object) into `out`, which should start empty.
 /// Keys match their field exactly, else without regard to case; unknown keys
 /// are ignored; null or absent leaves a field empty. Returns the decoder's
 /// message when the body is not JSON, is not an object (null included), or a
-/// value has the wrong type or range. Logs nothing.
+/// value has the wrong type or range; `out` is then left as it was. Logs
+/// nothing.
 template <Record R>
-Error DecodeJson(std::string_view body, R& out);
+Error DecodeJson(std::string_view body, R& out) {
+  Result<json_detail::JsonValue> parsed = json_detail::ParseJson(body);
+  if (!parsed.ok()) {
+    return parsed.error();
+  }
+  const json_detail::JsonValue& root = parsed.value();
+  if (root.type != json_detail::JsonValue::Type::kObject) {
+    return json_detail::NotAnObject(root);
+  }
+  R decoded{};
+  if (Error error = json_detail::ReadJsonMembers(root, decoded, "");
+      !error.ok()) {
+    return error;
+  }
+  out = std::move(decoded);
+  return Error();
+}
 
 /// The reply decoder: DecodeJson, and on failure logs at error level
 /// "convert body: <body>,  error: <message>" and returns "rsp body: <body>".
 template <Record R>
-Error Convert(std::string_view body, R& out);
+Error Convert(std::string_view body, R& out) {
+  if (Error error = DecodeJson(body, out); !error.ok()) {
+    mlog::Errorf("convert body: {},  error: {}", body, error.message());
+    return Error("rsp body: " + std::string(body));
+  }
+  return Error();
+}
 
 /// Judges a decoded reply: Code 0 is success; otherwise logs at error level
 /// "result code: <Code>, message: <Message>" and returns Message as the error.
 template <Record D>
-Error JudgeReply(const Response<D>& reply);
+Error JudgeReply(const Response<D>& reply) {
+  if (reply.Code == 0) {
+    return Error();
+  }
+  mlog::Errorf("result code: {}, message: {}", reply.Code, reply.Message);
+  // A non-zero code is a failure even when the service sent no message.
+  return Error(reply.Message);
+}
 
 }  // namespace cirrun::datas
