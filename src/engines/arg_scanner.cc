@@ -1,0 +1,105 @@
+// The shared argument scanner.
+#include "engines/arg_scanner.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <system_error>
+
+#include "engines/opts.h"
+#include "mlog/log.h"
+
+namespace cirrun::engines {
+
+namespace {
+constexpr std::string_view kListOption = "--list";
+
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+}  // namespace
+
+InlineOption SplitInlineOption(std::string_view arg) {
+  // The first "=" at or after a position only moves forward as the start
+  // moves forward, so it is searched again only once the start passes it.
+  size_t equals = std::string_view::npos;
+  for (size_t start = arg.find("--"); start != std::string_view::npos;
+       start = arg.find("--", start + 1)) {
+    if (equals == std::string_view::npos || equals < start + 2) {
+      equals = arg.find('=', start + 2);
+      if (equals == std::string_view::npos) {
+        break;  // no "=" further on, so no later start can match either
+      }
+    }
+    const bool has_name = equals > start + 2;
+    const bool has_value = equals + 1 < arg.size() && arg[equals + 1] != '\n';
+    if (has_name && has_value) {
+      std::string_view value = arg.substr(equals + 1);
+      value = value.substr(0, value.find('\n'));
+      return {arg.substr(start, equals - start), value};
+    }
+  }
+  return {arg, std::nullopt};
+}
+
+DecimalInt ParseDecimalInt(std::string_view text) {
+  std::string_view digits = text;
+  if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+    digits.remove_prefix(1);
+  }
+  if (digits.empty() ||
+      !std::all_of(digits.begin(), digits.end(), IsAsciiDigit)) {
+    return {};
+  }
+  const bool negative = text.front() == '-';
+  // from_chars takes a leading "-" but not a "+".
+  std::string_view number = negative ? text : digits;
+  int64_t value = 0;
+  auto [end, error] =
+      std::from_chars(number.data(), number.data() + number.size(), value);
+  if (error == std::errc::result_out_of_range) {
+    return {negative ? std::numeric_limits<int64_t>::min()
+                     : std::numeric_limits<int64_t>::max(),
+            DecimalStatus::kOutOfRange};
+  }
+  return {value, DecimalStatus::kOk};
+}
+
+ScanResult ScanArgs(const std::vector<std::string>& args,
+                    std::span<const std::string_view> no_value_opts,
+                    OptionHandler& handler) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const InlineOption split = SplitInlineOption(args[i]);
+    const std::string_view name = FindCliOption(split.name);
+    if (name.empty()) {
+      Result<bool> go_on = handler.HandleUnknown(split.name);
+      if (!go_on.ok()) {
+        return {ScanEnd::kFailed, i + 1, go_on.error()};
+      }
+      if (!go_on.value()) {
+        return {ScanEnd::kStopped, i + 1, {}};
+      }
+      continue;
+    }
+    std::string_view value;
+    if (Contains(no_value_opts, name)) {
+      // A count may follow the list option; anything else stays an argument
+      // of its own.
+      if (name == kListOption && i + 1 < args.size() &&
+          ParseDecimalInt(args[i + 1]).status == DecimalStatus::kOk) {
+        value = args[++i];
+      }
+    } else if (split.value) {
+      value = *split.value;
+    } else if (i + 1 < args.size()) {
+      value = args[++i];
+    } else {
+      mlog::Errorf("Missing value for option: {}", name);
+      return {ScanEnd::kMissingValue, args.size(), {}};
+    }
+    if (Error error = handler.Handle(name, value); !error.ok()) {
+      return {ScanEnd::kFailed, i + 1, error};
+    }
+  }
+  return {ScanEnd::kAllScanned, args.size(), {}};
+}
+
+}  // namespace cirrun::engines

@@ -1,0 +1,87 @@
+// The command-line scanner every engine uses: splits "--name=value", looks
+// names up in `opts`, hands values to the engine and tells it where it
+// stopped.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/error.h"
+
+namespace cirrun::engines {
+
+/// An argument split at its first "--name=value" occurrence.
+struct InlineOption {
+  std::string_view name;
+  /// Never empty when present.
+  std::optional<std::string_view> value;
+};
+
+/// Finds the leftmost "--" followed by at least one character other than
+/// "=", then "=", then at least one character other than a line feed. The
+/// name runs from that "--" to the first "=" after it, the value from there
+/// to the end of the argument or its first line feed; text in front of the
+/// "--" is dropped. Without such an occurrence the name is the whole
+/// argument and there is no value.
+InlineOption SplitInlineOption(std::string_view arg);
+
+/// How a text reads as a decimal integer with an optional "+" or "-".
+enum class DecimalStatus {
+  kOk,
+  kOutOfRange,  // well formed, beyond the 64-bit range
+  kInvalid,     // anything else, the empty text included
+};
+
+struct DecimalInt {
+  /// The number; for kOutOfRange the nearest 64-bit limit; for kInvalid 0.
+  int64_t value = 0;
+  DecimalStatus status = DecimalStatus::kInvalid;
+};
+
+/// Reads `text` as ASCII digits with an optional leading sign, nothing else.
+DecimalInt ParseDecimalInt(std::string_view text);
+
+/// What an engine does with the arguments the scanner finds.
+class OptionHandler {
+ public:
+  virtual ~OptionHandler() = default;
+  /// Applies a recognised option, spelled as in `opts`, with its value (""
+  /// for an option without value). A failure ends the scan.
+  virtual Error Handle(std::string_view name, std::string_view value) = 0;
+  /// Receives a name that is no recognised option. Returns whether to go on
+  /// scanning; a failure ends the scan.
+  virtual Result<bool> HandleUnknown(std::string_view name) = 0;
+};
+
+/// How a scan ended.
+enum class ScanEnd {
+  kAllScanned,    // every argument was taken
+  kStopped,       // HandleUnknown asked to stop
+  kMissingValue,  // the last argument was an option that needs a value
+  kFailed,        // Handle or HandleUnknown failed
+};
+
+struct [[nodiscard]] ScanResult {
+  ScanEnd end = ScanEnd::kAllScanned;
+  /// Index of the first argument the scan did not look at.
+  size_t rest = 0;
+  /// The handler's failure when `end` is kFailed; success otherwise.
+  Error error;
+};
+
+/// Scans `args` from the first. A recognised name in `no_value_opts` takes
+/// no value and drops an inline one, except that "--list" takes the next
+/// argument when it is a decimal integer in the 64-bit range. Any other
+/// recognised name takes its inline value, else the next argument whatever
+/// it looks like; when there is none, logs "Missing value for option: <name>"
+/// at error level and ends without failure.
+ScanResult ScanArgs(const std::vector<std::string>& args,
+                    std::span<const std::string_view> no_value_opts,
+                    OptionHandler& handler);
+
+}  // namespace cirrun::engines

@@ -1,0 +1,74 @@
+// The one table of option names every engine recognises, and its lookups.
+#pragma once
+
+#include <array>
+#include <span>
+#include <string_view>
+
+namespace cirrun::engines {
+
+/// Every recognised option name of every engine, in this order. Each engine
+/// accepts all of them; what a name does is the engine's own business.
+inline constexpr std::array<std::string_view, 52> opts = {
+    "--archives",
+    "--class",
+    "--conf",
+    "--driver-cores",
+    "--driver-memory",
+    "--executor-cores",
+    "--executor-memory",
+    "--files",
+    "--jars",
+    "--num-executors",
+    "--py-files",
+    "--name",
+    "--queue",
+    "--detail",
+    "--detach",
+    "--kill",
+    "--list",
+    "--status",
+    "--max-results",
+    "--packages",
+    "--proxy-user",
+    "--logs",
+    "--cache-file",
+    "-f",
+    "--follow",
+    "-n",
+    "--tail",
+    "--num-workers",
+    "--head-cores",
+    "--head-memory",
+    "--worker-cores",
+    "--worker-memory",
+    "--entrypoint-cmd",
+    "--entrypoint-resource",
+    "--runtime-env",
+    "--image",
+    "--engine",
+    "--detail-workspace",
+    "--worker-gpus",
+    "--tarn-id",
+    "--mount-path",
+    "--delete",
+    "--token",
+    "--sub-path",
+    "--storage-size",
+    "--qvs-url",
+    "--qvs-access-key",
+    "--qvs-secret-key",
+    "--to-qvs",
+    "--worker-num",
+    "--version",
+    "--high-priority",
+};
+
+/// The entry of `opts` equal to `name` (exact, case-sensitive), or "" when
+/// there is none. The result refers to the static table.
+std::string_view FindCliOption(std::string_view name);
+
+/// Whether `s` is an element of `list`.
+bool Contains(std::span<const std::string_view> list, std::string_view s);
+
+}  // namespace cirrun::engines

@@ -1,0 +1,284 @@
+// Parsing and checking the spark engine's command line.
+#include "engines/spark/spark_submit.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "common/mask.h"
+#include "engines/arg_scanner.h"
+#include "engines/opts.h"
+#include "mlog/log.h"
+
+namespace cirrun::engines::spark {
+
+namespace {
+
+using datas::SparkSubmitData;
+
+// Options of the spark engine that take no value.
+constexpr std::array<std::string_view, 5> noValueOpts = {
+    "-f", "--follow", "--version", "--list", "--detail-workspace"};
+
+// A list without a count asks for this many job runs.
+constexpr int64_t kDefaultMaxResults = 10;
+
+template <class Member>
+struct FieldOption {
+  std::string_view name;
+  Member SparkSubmitData::*field;
+};
+
+// Options that only fill a field of the submission data; none of them is
+// kept in Params.
+constexpr std::array<FieldOption<std::string>, 5> kTextOptions = {{
+    {"--name", &SparkSubmitData::Name},
+    {"--class", &SparkSubmitData::Class},
+    {"--driver-memory", &SparkSubmitData::SparkDriverMemory},
+    {"--executor-memory", &SparkSubmitData::SparkExecutorMemory},
+    {"--proxy-user", &SparkSubmitData::ProxyUser},
+}};
+constexpr std::array<FieldOption<int64_t>, 3> kIntegerOptions = {{
+    {"--driver-cores", &SparkSubmitData::SparkDriverCores},
+    {"--executor-cores", &SparkSubmitData::SparkExecutorCores},
+    {"--num-executors", &SparkSubmitData::SparkNumExecutors},
+}};
+constexpr std::array<FieldOption<Strings>, 6> kListOptions = {{
+    {"--jars", &SparkSubmitData::Jars},
+    {"--files", &SparkSubmitData::Files},
+    {"--py-files", &SparkSubmitData::PyFiles},
+    {"--archives", &SparkSubmitData::Archives},
+    {"--packages", &SparkSubmitData::Packages},
+    {"--cache-file", &SparkSubmitData::CacheFile},
+}};
+
+// Action options that also name their job run; --logs is the one of them
+// that is not kept in Params.
+constexpr std::array<std::string_view, 3> kTargetActionsInParams = {
+    "--status", "--detail", "--kill"};
+constexpr std::array<std::string_view, 2> kBareActions = {"--version",
+                                                          "--detail-workspace"};
+
+template <class Member, size_t N>
+const FieldOption<Member>* FindFieldOption(
+    const std::array<FieldOption<Member>, N>& options, std::string_view name) {
+  auto found = std::find_if(options.begin(), options.end(),
+                            [&](const auto& o) { return o.name == name; });
+  return found == options.end() ? nullptr : &*found;
+}
+
+// Integers never fail here: a malformed one is 0, one beyond the 64-bit range
+// is the nearest limit, so a bad resource count surfaces in validation.
+int64_t ToInteger(std::string_view text) { return ParseDecimalInt(text).value; }
+
+// Every "," splits, empty items included.
+std::vector<std::string> SplitList(std::string_view text) {
+  std::vector<std::string> items;
+  for (size_t start = 0;;) {
+    size_t comma = text.find(',', start);
+    items.emplace_back(text.substr(start, comma - start));
+    if (comma == std::string_view::npos) {
+      return items;
+    }
+    start = comma + 1;
+  }
+}
+
+std::string ActionName(std::string_view option) {
+  std::string action(option.substr(option.find_first_not_of('-')));
+  std::transform(action.begin(), action.end(), action.begin(),
+                 [](unsigned char c) { return std::toupper(c); });
+  return action;
+}
+
+bool IsCredential(std::string_view option) {
+  return option == "--token" || option == "--qvs-secret-key";
+}
+
+// A resource setting given as --conf fills its field only while no earlier
+// option has; otherwise it is passed on in Conf like any other setting.
+void ApplyConf(SparkSubmitData& data, std::string_view setting) {
+  const size_t equals = setting.find('=');
+  if (equals == std::string_view::npos) {
+    return;
+  }
+  const std::string_view key = setting.substr(0, equals);
+  const std::string_view value = setting.substr(equals + 1);
+  if (key == "spark.driver.cores" && data.SparkDriverCores == 0) {
+    data.SparkDriverCores = ToInteger(value);
+  } else if (key == "spark.driver.memory" && data.SparkDriverMemory.empty()) {
+    data.SparkDriverMemory = value;
+  } else if (key == "spark.executor.cores" && data.SparkExecutorCores == 0) {
+    data.SparkExecutorCores = ToInteger(value);
+  } else if (key == "spark.executor.memory" &&
+             data.SparkExecutorMemory.empty()) {
+    data.SparkExecutorMemory = value;
+  } else if (key == "spark.executor.instances" && data.SparkNumExecutors == 0) {
+    data.SparkNumExecutors = ToInteger(value);
+  } else if (key == "cirrun.spark.image") {
+    data.Image = value;
+  } else {
+    if (!data.Conf) {
+      data.Conf.emplace();
+    }
+    data.Conf->emplace_back(setting);
+  }
+}
+
+// Applies the options that fill a field only; false for every other name.
+bool ApplyFieldOption(SparkSubmit& submit, std::string_view opt,
+                      std::string_view value) {
+  SparkSubmitData& data = submit.SparkSubmitData;
+  if (const auto* text = FindFieldOption(kTextOptions, opt)) {
+    data.*(text->field) = value;
+  } else if (const auto* integer = FindFieldOption(kIntegerOptions, opt)) {
+    data.*(integer->field) = ToInteger(value);
+  } else if (const auto* list = FindFieldOption(kListOptions, opt)) {
+    data.*(list->field) = SplitList(value);
+  } else if (opt == "--conf") {
+    ApplyConf(data, value);
+  } else if (opt == "--logs") {
+    submit.Action = ActionName(opt);
+    submit.TargetJrId = value;
+  } else if (opt == "-f" || opt == "--follow") {
+    submit.LogFollow = true;
+  } else if (opt == "-n" || opt == "--tail") {
+    submit.LogTail = ToInteger(value);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The --high-priority switch, the actions kept in Params and every other
+// engine's option, which the service receives in Params only.
+void ApplyParamsOption(SparkSubmit& submit, std::string_view opt,
+                       std::string_view value) {
+  SparkSubmitData& data = submit.SparkSubmitData;
+  if (opt == "--high-priority") {
+    data.HighPriority = true;  // whatever the value says
+  } else if (Contains(kTargetActionsInParams, opt)) {
+    submit.Action = ActionName(opt);
+    submit.TargetJrId = value;
+  } else if (opt == "--list") {
+    submit.Action = ActionName(opt);
+    submit.MaxResults = value.empty() ? kDefaultMaxResults : ToInteger(value);
+  } else if (Contains(kBareActions, opt)) {
+    submit.Action = ActionName(opt);
+  }
+  if (!data.Params) {
+    data.Params.emplace();
+  }
+  (*data.Params)[std::string(opt)] = value;
+}
+
+bool IsGigabytes(std::string_view memory) {
+  return memory.size() >= 2 && (memory.back() == 'g' || memory.back() == 'G') &&
+         std::all_of(memory.begin(), memory.end() - 1,
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
+Error CheckCount(int64_t count, std::string_view option) {
+  if (count == 0) {
+    return Error(fmt::format("submit App Must Specify {}", option));
+  }
+  if (count < 0) {
+    return Error(fmt::format("submit App {} must be >= 0", option));
+  }
+  return {};
+}
+
+Error CheckMemory(std::string_view memory, std::string_view option) {
+  if (memory.empty()) {
+    return Error(fmt::format("submit App Must Specify {}", option));
+  }
+  if (!IsGigabytes(memory)) {
+    return Error(
+        fmt::format("submit App {} must be in the format like 1g", option));
+  }
+  return {};
+}
+
+// Hands the scanner's findings to the record.
+class SparkOptionHandler final : public OptionHandler {
+ public:
+  explicit SparkOptionHandler(SparkSubmit& submit) : submit_(submit) {}
+
+  Error Handle(std::string_view name, std::string_view value) override {
+    spark::Handle(submit_, name, value);
+    return {};
+  }
+  Result<bool> HandleUnknown(std::string_view name) override {
+    return spark::HandleUnknown(submit_, name);
+  }
+
+ private:
+  SparkSubmit& submit_;
+};
+
+}  // namespace
+
+SparkSubmit NewSparkSubmit() {
+  SparkSubmit submit;
+  submit.SparkSubmitData.Params.emplace();
+  return submit;
+}
+
+Error ParseSparkArgs(SparkSubmit& submit,
+                     const std::vector<std::string>& args) {
+  SparkOptionHandler handler(submit);
+  const ScanResult scan = ScanArgs(args, noValueOpts, handler);
+  // A missing value ends parsing on the spot, before any trailing arguments
+  // are collected.
+  if (scan.end != ScanEnd::kMissingValue) {
+    submit.SparkSubmitData.ExtraArgs.emplace(
+        args.begin() + static_cast<std::ptrdiff_t>(scan.rest), args.end());
+  }
+  return {};
+}
+
+void Handle(SparkSubmit& submit, std::string_view opt, std::string_view value) {
+  mlog::Debugf("{} {}", opt, IsCredential(opt) ? kSecretMask : value);
+  if (!ApplyFieldOption(submit, opt, value)) {
+    ApplyParamsOption(submit, opt, value);
+  }
+}
+
+bool HandleUnknown(SparkSubmit& submit, std::string_view arg) {
+  if (arg.ends_with(".py") || arg.ends_with(".jar")) {
+    submit.SparkSubmitData.AppResource = arg;
+    return false;
+  }
+  return true;
+}
+
+Error ValidSparkSubmit(const SparkSubmit& submit) {
+  if (submit.Action != kActionSubmit) {
+    return {};
+  }
+  const SparkSubmitData& data = submit.SparkSubmitData;
+  if (Error error = CheckCount(data.SparkDriverCores, "--driver-cores");
+      !error.ok()) {
+    return error;
+  }
+  if (Error error = CheckMemory(data.SparkDriverMemory, "--driver-memory");
+      !error.ok()) {
+    return error;
+  }
+  if (Error error = CheckCount(data.SparkExecutorCores, "--executor-cores");
+      !error.ok()) {
+    return error;
+  }
+  if (Error error = CheckMemory(data.SparkExecutorMemory, "--executor-memory");
+      !error.ok()) {
+    return error;
+  }
+  return CheckCount(data.SparkNumExecutors, "--num-executors");
+}
+
+}  // namespace cirrun::engines::spark

@@ -1,0 +1,65 @@
+// The parsed command line of the spark engine: the action, the job run it
+// targets, the driver-log view settings and the Spark application to submit.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "api/datas/spark_submit.h"
+#include "common/error.h"
+#include "common/record.h"
+#include "engines/cirrun_client.h"
+
+namespace cirrun::engines::spark {
+
+struct SparkSubmit {
+  /// Upper-case action name: SUBMIT, STATUS, DETAIL, KILL, LIST, LOGS,
+  /// VERSION or DETAIL-WORKSPACE.
+  std::string Action = kActionSubmit;
+  /// The job run the action works on; for KILL possibly "id1,id2,...".
+  std::string TargetJrId;
+  int64_t MaxResults = 0;
+  /// Driver-log lines to show from the end.
+  int64_t LogTail = 200;
+  bool LogFollow = false;
+  datas::SparkSubmitData SparkSubmitData;
+
+  static constexpr auto Fields() {
+    using S = SparkSubmit;
+    return std::make_tuple(
+        Field("Action", &S::Action), Field("TargetJrId", &S::TargetJrId),
+        Field("MaxResults", &S::MaxResults), Field("LogTail", &S::LogTail),
+        Field("LogFollow", &S::LogFollow),
+        Field("SparkSubmitData", &S::SparkSubmitData));
+  }
+};
+
+/// A fresh command line: the defaults above, with `Params` an empty map and
+/// every list unset.
+SparkSubmit NewSparkSubmit();
+
+/// Scans `args` (the command line without the program name) into `submit`.
+/// Arguments after the application resource, a name ending in ".py" or
+/// ".jar", become `ExtraArgs` unparsed; other unrecognised arguments are
+/// skipped. An option that needs a value but ends the command line is only
+/// logged; parsing stops there and `ExtraArgs` stays unset. Never fails.
+Error ParseSparkArgs(SparkSubmit& submit, const std::vector<std::string>& args);
+
+/// Applies one recognised option, spelled as in `opts`, with its value (""
+/// for an option without value). Logs "<name> <value>" at debug level with
+/// credential values masked.
+void Handle(SparkSubmit& submit, std::string_view opt, std::string_view value);
+
+/// Takes an unrecognised argument: a name ending in ".py" or ".jar" becomes
+/// the application resource and the result is false (stop scanning); any
+/// other is skipped and the result is true.
+bool HandleUnknown(SparkSubmit& submit, std::string_view arg);
+
+/// For a submit, the first of the resource checks that fails, as the text
+/// shown to the user; success for every other action.
+Error ValidSparkSubmit(const SparkSubmit& submit);
+
+}  // namespace cirrun::engines::spark

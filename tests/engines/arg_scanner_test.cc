@@ -1,0 +1,203 @@
+#include "engines/arg_scanner.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engines/log_capture.h"
+
+namespace cirrun::engines {
+namespace {
+
+constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+
+TEST(SplitInlineOptionTest, LeftmostNameUpToFirstEquals) {
+  struct Case {
+    std::string_view arg;
+    std::string_view name;
+    std::optional<std::string_view> value;
+  };
+  const std::vector<Case> cases = {
+      {"--a=b", "--a", "b"},          {"--a=b=c", "--a", "b=c"},
+      {"x--a=b", "--a", "b"},         {"path/a--b=c.py", "--b", "c.py"},
+      {"---a=b", "---a", "b"},        {"--=--a=b", "--a", "b"},
+      {"--a\nb=c", "--a\nb", "c"},    {"--a=b\nc", "--a", "b"},
+      {"--a=\nb--c=d", "--c", "d"},   {"--a=", "--a=", std::nullopt},
+      {"--=x", "--=x", std::nullopt}, {"--a=\nb", "--a=\nb", std::nullopt},
+      {"-a=b", "-a=b", std::nullopt}, {"--list", "--list", std::nullopt},
+      {"", "", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arg);
+    const InlineOption got = SplitInlineOption(c.arg);
+    EXPECT_EQ(got.name, c.name);
+    EXPECT_EQ(got.value, c.value);
+  }
+}
+
+TEST(ParseDecimalIntTest, SignedDecimalsOnly) {
+  struct Case {
+    std::string_view text;
+    int64_t value;
+    DecimalStatus status;
+  };
+  const std::vector<Case> cases = {
+      {"25", 25, DecimalStatus::kOk},
+      {"+7", 7, DecimalStatus::kOk},
+      {"-3", -3, DecimalStatus::kOk},
+      {"007", 7, DecimalStatus::kOk},
+      {"9223372036854775807", kMax, DecimalStatus::kOk},
+      {"-9223372036854775808", kMin, DecimalStatus::kOk},
+      {"9223372036854775808", kMax, DecimalStatus::kOutOfRange},
+      {"+99999999999999999999", kMax, DecimalStatus::kOutOfRange},
+      {"-99999999999999999999", kMin, DecimalStatus::kOutOfRange},
+      {"99999999999999999999x", 0, DecimalStatus::kInvalid},
+      {"", 0, DecimalStatus::kInvalid},
+      {"+", 0, DecimalStatus::kInvalid},
+      {"-", 0, DecimalStatus::kInvalid},
+      {"+-1", 0, DecimalStatus::kInvalid},
+      {" 1", 0, DecimalStatus::kInvalid},
+      {"1 ", 0, DecimalStatus::kInvalid},
+      {"0x10", 0, DecimalStatus::kInvalid},
+      {"1e3", 0, DecimalStatus::kInvalid},
+      {"abc", 0, DecimalStatus::kInvalid},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const DecimalInt got = ParseDecimalInt(c.text);
+    EXPECT_EQ(got.value, c.value);
+    EXPECT_EQ(got.status, c.status);
+  }
+}
+
+// Writes down every call as "name=value" or "?name"; stops at or fails on
+// the unknown names it is given.
+class RecordingHandler final : public OptionHandler {
+ public:
+  std::vector<std::string> calls;
+  std::set<std::string, std::less<>> stop_at;
+  std::set<std::string, std::less<>> fail_on;
+
+  Error Handle(std::string_view name, std::string_view value) override {
+    calls.push_back(std::string(name) + "=" + std::string(value));
+    if (fail_on.contains(name)) {
+      return Error("bad " + std::string(name));
+    }
+    return {};
+  }
+  Result<bool> HandleUnknown(std::string_view name) override {
+    calls.push_back("?" + std::string(name));
+    if (fail_on.contains(name)) {
+      return Error("unknown " + std::string(name));
+    }
+    return !stop_at.contains(name);
+  }
+};
+
+constexpr std::array<std::string_view, 3> kNoValueOpts = {"--list", "-f",
+                                                          "--follow"};
+
+TEST(ScanArgsTest, TakesValuesAsTheOptionKindSays) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> args;
+    std::vector<std::string> calls;
+  };
+  const std::vector<Case> cases = {
+      {"inline and separate values",
+       {"--name=a=b", "--class", "Main"},
+       {"--name=a=b", "--class=Main"}},
+      {"a separate value is taken whatever it looks like",
+       {"--name", "--kill", "--tail", "-5"},
+       {"--name=--kill", "--tail=-5"}},
+      {"no-value options drop an inline value",
+       {"--follow=yes", "-f", "x"},
+       {"--follow=", "-f=", "?x"}},
+      {"the list takes a following integer",
+       {"--list", "+25", "--list", "-1"},
+       {"--list=+25", "--list=-1"}},
+      {"the list drops its inline count", {"--list=25"}, {"--list="}},
+      {"the list leaves anything else alone",
+       {"--list", "app.py", "--list", "99999999999999999999"},
+       {"--list=", "?app.py", "--list=", "?99999999999999999999"}},
+      {"unknown names reach the engine as split",
+       {"--driver-memory=", "path/a--b=c.py", "--Name", "--foo=bar"},
+       {"?--driver-memory=", "?--b", "?--Name", "?--foo"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingHandler handler;
+    const ScanResult result = ScanArgs(c.args, kNoValueOpts, handler);
+    EXPECT_EQ(handler.calls, c.calls);
+    EXPECT_EQ(result.end, ScanEnd::kAllScanned);
+    EXPECT_EQ(result.rest, c.args.size());
+    EXPECT_TRUE(result.error.ok());
+  }
+}
+
+TEST(ScanArgsTest, NoValueOptsAreTheEnginesChoice) {
+  RecordingHandler handler;
+  const std::vector<std::string> args = {"-f", "x", "--list", "3"};
+  const std::array<std::string_view, 1> only_list = {"--list"};
+  EXPECT_EQ(ScanArgs(args, only_list, handler).end, ScanEnd::kAllScanned);
+  EXPECT_EQ(handler.calls, (std::vector<std::string>{"-f=x", "--list=3"}));
+}
+
+TEST(ScanArgsTest, StopsWhereTheEngineSays) {
+  RecordingHandler handler;
+  handler.stop_at = {"app.py"};
+  const std::vector<std::string> args = {"--name", "n", "app.py", "--kill",
+                                         "k"};
+  const ScanResult result = ScanArgs(args, kNoValueOpts, handler);
+  EXPECT_EQ(result.end, ScanEnd::kStopped);
+  EXPECT_EQ(result.rest, 3u);
+  EXPECT_EQ(handler.calls, (std::vector<std::string>{"--name=n", "?app.py"}));
+}
+
+TEST(ScanArgsTest, HandlerFailuresEndTheScan) {
+  const std::vector<std::string> args = {"--name", "n", "bad", "--kill", "k"};
+  {
+    RecordingHandler handler;
+    handler.fail_on = {"bad"};
+    const ScanResult result = ScanArgs(args, kNoValueOpts, handler);
+    EXPECT_EQ(result.end, ScanEnd::kFailed);
+    EXPECT_EQ(result.error.message(), "unknown bad");
+    EXPECT_EQ(handler.calls, (std::vector<std::string>{"--name=n", "?bad"}));
+  }
+  {
+    RecordingHandler handler;
+    handler.fail_on = {"--name"};
+    const ScanResult result = ScanArgs(args, kNoValueOpts, handler);
+    EXPECT_EQ(result.end, ScanEnd::kFailed);
+    EXPECT_EQ(result.rest, 2u);
+    EXPECT_EQ(result.error.message(), "bad --name");
+    EXPECT_EQ(handler.calls, (std::vector<std::string>{"--name=n"}));
+  }
+}
+
+TEST(ScanArgsTest, MissingValueIsLoggedAndEndsWithoutFailure) {
+  testing::LogCapture log;
+  RecordingHandler handler;
+  const std::vector<std::string> args = {"--kill", "a", "--status"};
+  const ScanResult result = ScanArgs(args, kNoValueOpts, handler);
+  EXPECT_EQ(result.end, ScanEnd::kMissingValue);
+  EXPECT_EQ(result.rest, args.size());
+  EXPECT_TRUE(result.error.ok());
+  EXPECT_EQ(handler.calls, (std::vector<std::string>{"--kill=a"}));
+  const std::string text = log.Text();
+  EXPECT_NE(text.find("[E] "), std::string::npos) << text;
+  EXPECT_NE(text.find("Missing value for option: --status\n"),
+            std::string::npos)
+      << text;
+}
+
+}  // namespace
+}  // namespace cirrun::engines
