@@ -42,12 +42,11 @@ void InitLog() {
   mlog::Init(params);
   // Present even when empty: a text that is no integer counts as 0.
   if (const char* level = std::getenv(kLogLevelVariable)) {
-    mlog::SetLevel(ParseInt64(level));
+    mlog::SetLevel(ParseDecimalInt(level).value);
   }
 }
 
-std::unique_ptr<CirrunClientInterface> NewEngineClient(
-    const BaseClient& base) {
+std::unique_ptr<CirrunClientInterface> NewEngineClient(const BaseClient& base) {
   const std::string& engine = base.Connection->Engine;
   if (engine == "ray") {
     return std::make_unique<engines::ray::CirrunRayClient>(base);

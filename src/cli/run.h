@@ -1,8 +1,8 @@
 // One run of the client: start-up, engine selection, parsing, dispatch.
 #pragma once
 
-#include <vector>
 #include <string>
+#include <vector>
 
 namespace cirrun::cli {
 

@@ -1,43 +1,38 @@
-// Lenient decimal integers.
+// Decimal integers as the command line and the environment give them.
 #include "common/parse_int.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <system_error>
 
 namespace cirrun {
 
-bool IsDecimalInteger(std::string_view text) {
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-    text.remove_prefix(1);
-  }
-  if (text.empty()) {
-    return false;
-  }
-  for (char c : text) {
-    if (c < '0' || c > '9') {
-      return false;
-    }
-  }
-  return true;
-}
+namespace {
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+}  // namespace
 
-int64_t ParseInt64(std::string_view text) {
-  if (!IsDecimalInteger(text)) {
-    return 0;
+DecimalInt ParseDecimalInt(std::string_view text) {
+  std::string_view digits = text;
+  if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+    digits.remove_prefix(1);
+  }
+  if (digits.empty() ||
+      !std::all_of(digits.begin(), digits.end(), IsAsciiDigit)) {
+    return {};
   }
   const bool negative = text.front() == '-';
-  if (text.front() == '+') {
-    text.remove_prefix(1);  // from_chars takes a minus sign only
-  }
+  // from_chars takes a leading "-" but not a "+".
+  std::string_view number = negative ? text : digits;
   int64_t value = 0;
   auto [end, error] =
-      std::from_chars(text.data(), text.data() + text.size(), value);
+      std::from_chars(number.data(), number.data() + number.size(), value);
   if (error == std::errc::result_out_of_range) {
-    return negative ? std::numeric_limits<int64_t>::min()
-                    : std::numeric_limits<int64_t>::max();
+    return {negative ? std::numeric_limits<int64_t>::min()
+                     : std::numeric_limits<int64_t>::max(),
+            DecimalStatus::kOutOfRange};
   }
-  return value;
+  return {value, DecimalStatus::kOk};
 }
 
 }  // namespace cirrun

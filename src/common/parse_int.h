@@ -1,4 +1,4 @@
-// Lenient decimal integers, as the command line and the environment use them.
+// Decimal integers as the command line and the environment give them.
 #pragma once
 
 #include <cstdint>
@@ -6,12 +6,20 @@
 
 namespace cirrun {
 
-/// A decimal integer with an optional sign. Beyond the 64-bit range it is
-/// the nearest limit; anything else that is not such an integer (the empty
-/// text included) gives 0.
-int64_t ParseInt64(std::string_view text);
+/// How a text reads as a decimal integer with an optional "+" or "-".
+enum class DecimalStatus {
+  kOk,
+  kOutOfRange,  // well formed, beyond the 64-bit range
+  kInvalid,     // anything else, the empty text included
+};
 
-/// Whether `text` is a decimal integer with an optional sign (any size).
-bool IsDecimalInteger(std::string_view text);
+struct DecimalInt {
+  /// The number; for kOutOfRange the nearest 64-bit limit; for kInvalid 0.
+  int64_t value = 0;
+  DecimalStatus status = DecimalStatus::kInvalid;
+};
+
+/// Reads `text` as ASCII digits with an optional leading sign, nothing else.
+DecimalInt ParseDecimalInt(std::string_view text);
 
 }  // namespace cirrun

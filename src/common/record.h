@@ -24,9 +24,9 @@ using Strings = Slice<std::string>;
 using MapDb = std::optional<std::map<std::string, std::string>>;
 
 enum class FieldKind {
-  kPlain,     // written under its key
-  kOmitEmpty, // left out of JSON when it holds its empty value
-  kEmbedded,  // a record whose fields stand at the enclosing level in JSON
+  kPlain,      // written under its key
+  kOmitEmpty,  // left out of JSON when it holds its empty value
+  kEmbedded,   // a record whose fields stand at the enclosing level in JSON
 };
 
 /// One declared field: its name, JSON key, kind and member pointer.
@@ -65,7 +65,9 @@ constexpr FieldDecl<R, M> Embedded(std::string_view name, M R::*member) {
 /// A record declares `static constexpr auto Fields()` returning a tuple of
 /// FieldDecl, in declaration order.
 template <class T>
-concept Record = requires { T::Fields(); };
+concept Record = requires {
+  T::Fields();
+};
 
 template <class T>
 struct IsSlice : std::false_type {};

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/error.h"
+#include "common/parse_int.h"
 
 namespace cirrun::engines {
 
@@ -29,22 +30,6 @@ struct InlineOption {
 /// "--" is dropped. Without such an occurrence the name is the whole
 /// argument and there is no value.
 InlineOption SplitInlineOption(std::string_view arg);
-
-/// How a text reads as a decimal integer with an optional "+" or "-".
-enum class DecimalStatus {
-  kOk,
-  kOutOfRange,  // well formed, beyond the 64-bit range
-  kInvalid,     // anything else, the empty text included
-};
-
-struct DecimalInt {
-  /// The number; for kOutOfRange the nearest 64-bit limit; for kInvalid 0.
-  int64_t value = 0;
-  DecimalStatus status = DecimalStatus::kInvalid;
-};
-
-/// Reads `text` as ASCII digits with an optional leading sign, nothing else.
-DecimalInt ParseDecimalInt(std::string_view text);
 
 /// What an engine does with the arguments the scanner finds.
 class OptionHandler {

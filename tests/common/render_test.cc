@@ -10,7 +10,9 @@ namespace {
 
 struct Inner {
   std::string Id;
-  static constexpr auto Fields() { return std::make_tuple(Field("Id", &Inner::Id)); }
+  static constexpr auto Fields() {
+    return std::make_tuple(Field("Id", &Inner::Id));
+  }
 };
 
 struct Outer {
@@ -24,10 +26,11 @@ struct Outer {
   Slice<Inner> Rows;
 
   static constexpr auto Fields() {
-    return std::make_tuple(Field("A", &Outer::A), Field("Empty", &Outer::Empty),
-                           Field("N", &Outer::N), Embedded("In", &Outer::In),
-                           Field("List", &Outer::List), Field("Map", &Outer::Map),
-                           Field("Flag", &Outer::Flag), Field("Rows", &Outer::Rows));
+    return std::make_tuple(
+        Field("A", &Outer::A), Field("Empty", &Outer::Empty),
+        Field("N", &Outer::N), Embedded("In", &Outer::In),
+        Field("List", &Outer::List), Field("Map", &Outer::Map),
+        Field("Flag", &Outer::Flag), Field("Rows", &Outer::Rows));
   }
 };
 

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <set>
 #include <string>
@@ -16,8 +15,6 @@
 namespace cirrun::engines {
 namespace {
 
-constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
-constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
 
 TEST(SplitInlineOptionTest, LeftmostNameUpToFirstEquals) {
   struct Case {
@@ -40,41 +37,6 @@ TEST(SplitInlineOptionTest, LeftmostNameUpToFirstEquals) {
     const InlineOption got = SplitInlineOption(c.arg);
     EXPECT_EQ(got.name, c.name);
     EXPECT_EQ(got.value, c.value);
-  }
-}
-
-TEST(ParseDecimalIntTest, SignedDecimalsOnly) {
-  struct Case {
-    std::string_view text;
-    int64_t value;
-    DecimalStatus status;
-  };
-  const std::vector<Case> cases = {
-      {"25", 25, DecimalStatus::kOk},
-      {"+7", 7, DecimalStatus::kOk},
-      {"-3", -3, DecimalStatus::kOk},
-      {"007", 7, DecimalStatus::kOk},
-      {"9223372036854775807", kMax, DecimalStatus::kOk},
-      {"-9223372036854775808", kMin, DecimalStatus::kOk},
-      {"9223372036854775808", kMax, DecimalStatus::kOutOfRange},
-      {"+99999999999999999999", kMax, DecimalStatus::kOutOfRange},
-      {"-99999999999999999999", kMin, DecimalStatus::kOutOfRange},
-      {"99999999999999999999x", 0, DecimalStatus::kInvalid},
-      {"", 0, DecimalStatus::kInvalid},
-      {"+", 0, DecimalStatus::kInvalid},
-      {"-", 0, DecimalStatus::kInvalid},
-      {"+-1", 0, DecimalStatus::kInvalid},
-      {" 1", 0, DecimalStatus::kInvalid},
-      {"1 ", 0, DecimalStatus::kInvalid},
-      {"0x10", 0, DecimalStatus::kInvalid},
-      {"1e3", 0, DecimalStatus::kInvalid},
-      {"abc", 0, DecimalStatus::kInvalid},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    const DecimalInt got = ParseDecimalInt(c.text);
-    EXPECT_EQ(got.value, c.value);
-    EXPECT_EQ(got.status, c.status);
   }
 }
 

@@ -66,9 +66,9 @@ struct GetJuiceFsRspData {
   static constexpr auto Fields() {
     using S = GetJuiceFsRspData;
     return std::make_tuple(
-        Field("JuiceFsId", &S::JuiceFsId), Field("WorkspaceId", &S::WorkspaceId),
-        Field("Name", &S::Name), Field("Token", &S::Token),
-        Field("PathPattern", &S::PathPattern),
+        Field("JuiceFsId", &S::JuiceFsId),
+        Field("WorkspaceId", &S::WorkspaceId), Field("Name", &S::Name),
+        Field("Token", &S::Token), Field("PathPattern", &S::PathPattern),
         Field("StorageSize", &S::StorageSize), Field("Status", &S::Status));
   }
 };

@@ -46,15 +46,14 @@ struct SparkLogResponseMetaV1 {
 
   static constexpr auto Fields() {
     using S = SparkLogResponseMetaV1;
-    return std::make_tuple(
-        KeyedField("Count", "count", &S::Count),
-        KeyedField("Total", "total", &S::Total),
-        KeyedField("Position", "position", &S::Position),
-        KeyedField("Page", "page", &S::Page),
-        KeyedField("Size", "size", &S::Size),
-        KeyedField("From", "from", &S::From),
-        KeyedField("Tail", "tail", &S::Tail),
-        KeyedField("Version", "version", &S::Version));
+    return std::make_tuple(KeyedField("Count", "count", &S::Count),
+                           KeyedField("Total", "total", &S::Total),
+                           KeyedField("Position", "position", &S::Position),
+                           KeyedField("Page", "page", &S::Page),
+                           KeyedField("Size", "size", &S::Size),
+                           KeyedField("From", "from", &S::From),
+                           KeyedField("Tail", "tail", &S::Tail),
+                           KeyedField("Version", "version", &S::Version));
   }
 };
 

@@ -36,7 +36,8 @@ struct SparkSubmitData {
   static constexpr auto Fields() {
     using S = SparkSubmitData;
     return std::make_tuple(
-        Field("Name", &S::Name), Field("SparkDriverCores", &S::SparkDriverCores),
+        Field("Name", &S::Name),
+        Field("SparkDriverCores", &S::SparkDriverCores),
         Field("SparkDriverMemory", &S::SparkDriverMemory),
         Field("SparkExecutorCores", &S::SparkExecutorCores),
         Field("SparkExecutorMemory", &S::SparkExecutorMemory),

@@ -3,8 +3,8 @@
 
 #include <utility>
 
-#include "engines/sync/sync_usage.h"
 #include "engines/base_client.h"
+#include "engines/sync/sync_usage.h"
 #include "engines/unbuilt_engine_client.h"
 
 namespace cirrun::engines::sync {

@@ -3,9 +3,9 @@
 
 #include <utility>
 
-#include "engines/volume/volume_usage.h"
 #include "engines/base_client.h"
 #include "engines/unbuilt_engine_client.h"
+#include "engines/volume/volume_usage.h"
 
 namespace cirrun::engines::volume {
 
