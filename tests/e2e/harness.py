@@ -97,6 +97,7 @@ class ClientTestCase(unittest.TestCase):
             chunks.append(chunk)
         os.close(main)
         status = proc.wait(timeout=timeout)
+        proc.stderr.close()
         # A terminal turns "\n" into "\r\n".
         text = b"".join(chunks).decode("utf-8").replace("\r\n", "\n")
         return Run(status, text, self.log_text())

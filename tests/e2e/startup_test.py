@@ -82,8 +82,8 @@ class EngineSelectionTest(ClientTestCase):
         (["--engine", "tarn"], None, "tarn"),
         (["--engine=ray"], None, "spark"),
         (["--engine", "spark"], "ray", "ray"),
-        ([], "RAY", "spark"),
-        ([], "tarn", "tarn"),
+        (["--name", "x"], "RAY", "spark"),
+        (["--name", "x"], "tarn", "tarn"),
         (["--engine", "foo", "--engine", "ray"], None, "ray"),
         (["--engine", "--engine", "sync"], None, "sync"),
     ]
