@@ -1,37 +1,31 @@
 // The command line as the log shows it.
 #include "cli/args_text.h"
 
-#include <regex>
+#include <string_view>
 
 #include "common/mask.h"
 #include "common/render.h"
+#include "engines/arg_scanner.h"
+#include "engines/opts.h"
 
 namespace cirrun::cli {
 
-namespace {
-
-bool IsSecretOption(const std::string& name) {
-  return name == "--token" || name == "--qvs-secret-key";
-}
-
-}  // namespace
-
 std::string MaskedArgsText(const std::vector<std::string>& args) {
-  // The option scanner finds "--name=value" anywhere in an argument, so the
-  // mask follows the same pattern.
-  static const std::regex kInline("(--[^=]+)=(.+)");
   std::vector<std::string> shown;
   shown.reserve(args.size());
   for (size_t i = 0; i < args.size(); ++i) {
-    std::smatch match;
-    if (std::regex_search(args[i], match, kInline) &&
-        IsSecretOption(match[1].str())) {
-      shown.push_back(match.prefix().str() + match[1].str() + "=" +
-                      std::string(kSecretMask));
+    const std::string& arg = args[i];
+    // Masks exactly what the option scanner would take as the value.
+    const engines::InlineOption split = engines::SplitInlineOption(arg);
+    if (split.value && engines::IsCredentialOption(split.name)) {
+      const size_t value_start = split.value->data() - arg.data();
+      const size_t value_end = value_start + split.value->size();
+      shown.push_back(arg.substr(0, value_start) + std::string(kSecretMask) +
+                      arg.substr(value_end));
       continue;
     }
-    shown.push_back(args[i]);
-    if (IsSecretOption(args[i]) && i + 1 < args.size()) {
+    shown.push_back(arg);
+    if (engines::IsCredentialOption(arg) && i + 1 < args.size()) {
       shown.emplace_back(kSecretMask);
       ++i;
     }

@@ -18,4 +18,8 @@ bool Contains(std::span<const std::string_view> list, std::string_view s) {
   return std::find(list.begin(), list.end(), s) != list.end();
 }
 
+bool IsCredentialOption(std::string_view name) {
+  return Contains(kCredentialOptions, name);
+}
+
 }  // namespace cirrun::engines

@@ -68,6 +68,13 @@ inline constexpr std::array<std::string_view, 52> opts = {
 /// there is none. The result refers to the static table.
 std::string_view FindCliOption(std::string_view name);
 
+/// The options whose values are credentials: never shown or logged in clear.
+inline constexpr std::array<std::string_view, 2> kCredentialOptions = {
+    "--token", "--qvs-secret-key"};
+
+/// Whether `name` is one of kCredentialOptions.
+bool IsCredentialOption(std::string_view name);
+
 /// Whether `s` is an element of `list`.
 bool Contains(std::span<const std::string_view> list, std::string_view s);
 

@@ -9,6 +9,7 @@
 #include "api/datas/workspace.h"
 #include "api/job_runs_table.h"
 #include "common/render.h"
+#include "common/split.h"
 #include "console/message.h"
 #include "console/property_table.h"
 #include "engines/spark/messages.h"
@@ -25,20 +26,6 @@ namespace {
 constexpr const char* kSparkReleaseVersion = "3.4.3";
 constexpr const char* kSparkJobType = "spark";
 constexpr std::string_view kDetailWorkspaceAction = "DetailWorkspace";
-
-// Every "," splits, and empty pieces are kept: the service is sent exactly
-// the ids the user typed, in order.
-std::vector<std::string> SplitJobRunIds(std::string_view ids) {
-  std::vector<std::string> pieces;
-  for (size_t start = 0;;) {
-    const size_t comma = ids.find(',', start);
-    pieces.emplace_back(ids.substr(start, comma - start));
-    if (comma == std::string_view::npos) {
-      return pieces;
-    }
-    start = comma + 1;
-  }
-}
 
 // The submission data as one JSON line, with the credentials the service
 // echoes back masked.
@@ -123,7 +110,7 @@ Error CirrunSparkClient::CancelJobRun() {
   datas::CancelJobRunRequest request;
   request.Base.WorkspaceId = Connection->WorkspaceId;
   request.JobRunIds.emplace();
-  for (std::string& id : SplitJobRunIds(SparkSubmit_.TargetJrId)) {
+  for (std::string& id : SplitAtEvery(SparkSubmit_.TargetJrId, ',')) {
     request.JobRunIds->push_back({std::move(id), kSparkJobType});
   }
   auto reply = Client->CancelJobRun(request);

@@ -6,24 +6,16 @@
 #include <string_view>
 
 #include "common/mask.h"
+#include "engines/opts.h"
 
 namespace cirrun::engines::spark {
-
-namespace {
-
-// Options whose values are credentials; the parser keeps them in Params
-// under their own names.
-constexpr std::array<std::string_view, 2> kCredentialParams = {
-    "--token", "--qvs-secret-key"};
-
-}  // namespace
 
 datas::SparkSubmitData MaskSecrets(const datas::SparkSubmitData& data) {
   datas::SparkSubmitData masked = data;
   if (!masked.Params) {
     return masked;
   }
-  for (std::string_view key : kCredentialParams) {
+  for (std::string_view key : kCredentialOptions) {
     auto entry = masked.Params->find(std::string(key));
     if (entry != masked.Params->end()) {
       entry->second = kSecretMask;

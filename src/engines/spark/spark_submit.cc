@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/mask.h"
+#include "common/split.h"
 #include "engines/arg_scanner.h"
 #include "engines/opts.h"
 #include "mlog/log.h"
@@ -76,28 +77,11 @@ const FieldOption<Member>* FindFieldOption(
 // is the nearest limit, so a bad resource count surfaces in validation.
 int64_t ToInteger(std::string_view text) { return ParseDecimalInt(text).value; }
 
-// Every "," splits, empty items included.
-std::vector<std::string> SplitList(std::string_view text) {
-  std::vector<std::string> items;
-  for (size_t start = 0;;) {
-    size_t comma = text.find(',', start);
-    items.emplace_back(text.substr(start, comma - start));
-    if (comma == std::string_view::npos) {
-      return items;
-    }
-    start = comma + 1;
-  }
-}
-
 std::string ActionName(std::string_view option) {
   std::string action(option.substr(option.find_first_not_of('-')));
   std::transform(action.begin(), action.end(), action.begin(),
                  [](unsigned char c) { return std::toupper(c); });
   return action;
-}
-
-bool IsCredential(std::string_view option) {
-  return option == "--token" || option == "--qvs-secret-key";
 }
 
 // A resource setting given as --conf fills its field only while no earlier
@@ -139,7 +123,7 @@ bool ApplyFieldOption(SparkSubmit& submit, std::string_view opt,
   } else if (const auto* integer = FindFieldOption(kIntegerOptions, opt)) {
     data.*(integer->field) = ToInteger(value);
   } else if (const auto* list = FindFieldOption(kListOptions, opt)) {
-    data.*(list->field) = SplitList(value);
+    data.*(list->field) = SplitAtEvery(value, ',');
   } else if (opt == "--conf") {
     ApplyConf(data, value);
   } else if (opt == "--logs") {
@@ -243,7 +227,7 @@ Error ParseSparkArgs(SparkSubmit& submit,
 }
 
 void Handle(SparkSubmit& submit, std::string_view opt, std::string_view value) {
-  mlog::Debugf("{} {}", opt, IsCredential(opt) ? kSecretMask : value);
+  mlog::Debugf("{} {}", opt, IsCredentialOption(opt) ? kSecretMask : value);
   if (!ApplyFieldOption(submit, opt, value)) {
     ApplyParamsOption(submit, opt, value);
   }

@@ -1,0 +1,18 @@
+// Splitting texts at a separator.
+#include "common/split.h"
+
+namespace cirrun {
+
+std::vector<std::string> SplitAtEvery(std::string_view text, char separator) {
+  std::vector<std::string> pieces;
+  for (size_t start = 0;;) {
+    const size_t found = text.find(separator, start);
+    pieces.emplace_back(text.substr(start, found - start));
+    if (found == std::string_view::npos) {
+      return pieces;
+    }
+    start = found + 1;
+  }
+}
+
+}  // namespace cirrun
