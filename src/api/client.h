@@ -26,6 +26,9 @@ using HeaderMap = std::map<std::string, std::string>;
 /// One per run, shared by the front end and the engine.
 class Client {
  public:
+  /// An empty client that sends with RealHttpTransport.
+  Client();
+
   std::string AccessKeyId;
   std::string AccessKeySecret;
   std::string RegionId;
@@ -53,7 +56,9 @@ class Client {
   }
 
   /// Sets the Action header, then sends a signed GET of Endpoint?query with
-  /// Action, Version, Region and `params`; returns the reply body.
+  /// Action, Version, Region and `params` (names sorted, values escaped),
+  /// asking for JSON; logs "requestURL: ..." at debug level and returns the
+  /// reply body whatever the HTTP status. Errors as for CallApi.
   Result<std::string> QueryApi(
       std::string_view action,
       const std::vector<std::pair<std::string, std::string>>& params,
@@ -84,7 +89,8 @@ class Client {
   void SetTransport(std::shared_ptr<HttpTransport> transport);
 
  private:
-  Result<std::string> Send(HttpRequest request, std::string_view payload,
+  // Adds Host, signs and sends; the reply body whatever the status.
+  Result<std::string> Send(HttpRequest request,
                            const std::atomic<bool>* cancel);
 
   std::shared_ptr<HttpTransport> transport_;

@@ -1,0 +1,128 @@
+// Loading the settings record and the client version, and the record's text
+// form.
+#include "api/connection.h"
+
+#include <fmt/format.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "api/default_endpoint.h"
+#include "api/input_file.h"
+#include "api/settings_decoder.h"
+#include "common/mask.h"
+#include "mlog/log.h"
+
+namespace cirrun::api {
+
+namespace {
+
+constexpr std::string_view kDefaultConfDir = "./../conf";
+
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' ||
+         c == '\f';
+}
+
+// The first run of non-blank characters, or "" when there is none.
+std::string_view FirstWord(std::string_view text) {
+  size_t start = 0;
+  while (start < text.size() && IsSpace(text[start])) {
+    ++start;
+  }
+  size_t end = start;
+  while (end < text.size() && !IsSpace(text[end])) {
+    ++end;
+  }
+  return text.substr(start, end - start);
+}
+
+// The settings file as decoded; the file stays open until the version is
+// read, as both belong to one load.
+Result<CirrunConnection> ReadSettings(InputFile& file,
+                                      const std::string& path) {
+  auto text = file.ReadAll();
+  if (!text.ok()) {
+    return Error("error decoding default config file: " +
+                 text.error().message());
+  }
+  auto connection = DecodeSettings(text.value(), path);
+  if (!connection.ok()) {
+    return Error("error decoding default config file: " +
+                 connection.error().message());
+  }
+  return connection;
+}
+
+Result<std::string> ReadAppVersion(InputFile& file, const std::string& path) {
+  if (Error error = file.Rewind(); !error.ok()) {
+    mlog::Errorf("Failed to seek appversion file: {}", error);
+    return error;
+  }
+  auto text = file.ReadAll();
+  if (!text.ok()) {
+    mlog::Errorf("Failed to read appversion file: {}", text.error());
+    return text.error();
+  }
+  std::string_view word = FirstWord(text.value());
+  if (word.empty()) {
+    Error error(fmt::format("read {}: no version in the file", path));
+    mlog::Errorf("Failed to read appversion file: {}", error);
+    return error;
+  }
+  return std::string(word);
+}
+
+}  // namespace
+
+std::string ConnectionText(const CirrunConnection& connection) {
+  return fmt::format(
+      "CirrunSparkConnection(accessKeyId={}, accessKeySecret={}, regionId={}, "
+      "workspaceId={}, releaseVersion={})",
+      connection.AccessKeyId, kSecretMask, connection.Region,
+      connection.WorkspaceId, connection.ReleaseVersion);
+}
+
+Result<LoadedSettings> LoadSettings() {
+  // An empty SPARK_CONF_DIR counts as unset.
+  const char* conf_dir = std::getenv("SPARK_CONF_DIR");
+  std::string dir;
+  if (conf_dir != nullptr && *conf_dir != '\0') {
+    mlog::Infof("SPARK_CONF_DIR is set to {}", conf_dir);
+    dir = conf_dir;
+  } else {
+    mlog::Infof("SPARK_CONF_DIR is not set, use default config file");
+    dir = kDefaultConfDir;
+  }
+  // Plain concatenation: a directory ending in "/" gives "//".
+  std::string settings_path = dir + "/connection.properties";
+  std::string version_path = dir + "/appversion";
+
+  auto settings_file = InputFile::Open(settings_path);
+  if (!settings_file.ok()) {
+    mlog::Errorf("Failed to open default config file: {}",
+                 settings_file.error());
+    return settings_file.error();
+  }
+  auto connection = ReadSettings(settings_file.value(), settings_path);
+  if (!connection.ok()) {
+    return connection.error();
+  }
+  if (connection.value().Endpoint.empty()) {
+    connection.value().Endpoint = DefaultEndpoint(connection.value().Region);
+  }
+
+  auto version_file = InputFile::Open(version_path);
+  if (!version_file.ok()) {
+    mlog::Errorf("Failed to open appversion file: {}", version_file.error());
+    return version_file.error();
+  }
+  auto version = ReadAppVersion(version_file.value(), version_path);
+  if (!version.ok()) {
+    return version.error();
+  }
+  return LoadedSettings{std::move(connection).value(),
+                        std::move(version).value()};
+}
+
+}  // namespace cirrun::api

@@ -1,0 +1,23 @@
+// Splitting an endpoint URL into the parts that addressing and signing need.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "common/error.h"
+
+namespace cirrun::api {
+
+/// The parts of an absolute http or https URL, as written (nothing decoded).
+struct UrlParts {
+  std::string scheme;     // lower-cased: "http" or "https"
+  std::string authority;  // host[:port], what the Host header carries
+  std::string path;       // "" or from the first "/" up to "?" or "#"
+  std::string query;      // after "?" up to "#", without the "?"
+};
+
+/// Splits `url`. Fails with `invalid endpoint URL "<url>": <reason>` when the
+/// scheme is not http or https, or the host is missing.
+Result<UrlParts> SplitUrl(std::string_view url);
+
+}  // namespace cirrun::api

@@ -1,0 +1,233 @@
+#include "api/client.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "api/fake_http_transport.h"
+#include "api/log_capture.h"
+#include "api/sigv4.h"
+#include "api/url.h"
+
+namespace cirrun::api {
+namespace {
+
+using ::testing::ElementsAre;
+using testing::FakeHttpTransport;
+using ::testing::HasSubstr;
+using testing::LogCapture;
+using ::testing::Not;
+using ::testing::Pair;
+
+CirrunConnection Settings(std::string endpoint = "http://127.0.0.1:8080") {
+  return {.AccessKeyId = "AKID",
+          .AccessKeySecret = "s3cret",
+          .Region = "cn-north",
+          .Endpoint = std::move(endpoint),
+          .WorkspaceId = "w-1"};
+}
+
+// What a server would see of `request`, for checking its signature.
+ReceivedRequest AsReceived(const HttpRequest& request) {
+  auto url = SplitUrl(request.url);
+  EXPECT_TRUE(url.ok());
+  return {request.method, url.value().path, url.value().query, request.headers,
+          request.body};
+}
+
+class ClientTest : public ::testing::Test {
+ protected:
+  std::shared_ptr<Client> MakeClient(CirrunConnection settings = Settings()) {
+    auto client = NewClient(settings);
+    EXPECT_TRUE(client.ok());
+    client.value()->SetTransport(transport_);
+    return client.value();
+  }
+
+  LogCapture log_;
+  std::shared_ptr<FakeHttpTransport> transport_ =
+      std::make_shared<FakeHttpTransport>();
+};
+
+TEST_F(ClientTest, NewClientSetsFixedHeadersAndLogsWithoutSecret) {
+  auto client = MakeClient();
+  EXPECT_EQ(client->AccessKeyId, "AKID");
+  EXPECT_EQ(client->AccessKeySecret, "s3cret");
+  EXPECT_EQ(client->RegionId, "cn-north");
+  EXPECT_EQ(client->Endpoint, "http://127.0.0.1:8080");
+  const std::string& id = client->Header.at("X-Zvk-Request-Id");
+  EXPECT_TRUE(std::regex_match(
+      id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-"
+                     "[0-9a-f]{12}")))
+      << id;
+  EXPECT_THAT(
+      client->Header,
+      ElementsAre(Pair("Content-Type", "application/json"),
+                  Pair("Version", "2024-08-14"),
+                  Pair("X-Zvk-Product", "Cirrun-spark"),
+                  Pair("X-Zvk-Region", "cn-north"),
+                  Pair("X-Zvk-Request-Id", id), Pair("X-Zvk-Source", "vxo")));
+  EXPECT_THAT(log_.Text(),
+              HasSubstr("): client: &{AKID ****** cn-north "
+                        "http://127.0.0.1:8080 map[Content-Type:application/"
+                        "json Version:2024-08-14 X-Zvk-Product:Cirrun-spark "
+                        "X-Zvk-Region:cn-north X-Zvk-Request-Id:" +
+                        id + " X-Zvk-Source:vxo]}\n"));
+  EXPECT_THAT(log_.Text(), Not(HasSubstr("s3cret")));
+  EXPECT_NE(MakeClient()->Header.at("X-Zvk-Request-Id"), id);
+}
+
+TEST_F(ClientTest, CallApiPostsBodyToEndpointSigned) {
+  auto client = MakeClient();
+  client->Header["Action"] = "GetJobRun";
+  transport_->Reply(200, "reply");
+  auto body = client->CallApi("POST", R"({"a":"<&>"})", client->Header);
+  ASSERT_TRUE(body.ok()) << body.error().message();
+  EXPECT_EQ(body.value(), "reply");
+
+  ASSERT_EQ(transport_->requests.size(), 1u);
+  const HttpRequest& sent = transport_->requests[0];
+  EXPECT_EQ(sent.method, "POST");
+  EXPECT_EQ(sent.url, "http://127.0.0.1:8080");
+  EXPECT_EQ(sent.body, R"({"a":"<&>"})");
+  std::vector<std::string> names;
+  for (const auto& header : sent.headers) {
+    names.push_back(header.first);
+  }
+  EXPECT_THAT(names,
+              ElementsAre("Host", "Action", "Content-Type", "Version",
+                          "X-Zvk-Product", "X-Zvk-Region", "X-Zvk-Request-Id",
+                          "X-Zvk-Source", "X-Amz-Date", "Authorization"));
+  EXPECT_EQ(transport_->HeaderOf(0, "Host"), "127.0.0.1:8080");
+  EXPECT_EQ(transport_->HeaderOf(0, "Action"), "GetJobRun");
+  EXPECT_THAT(*transport_->HeaderOf(0, "Authorization"),
+              ::testing::MatchesRegex(
+                  "AWS4-HMAC-SHA256 Credential=AKID/[0-9]{8}/cn-north/vxo/"
+                  "aws4_request, SignedHeaders=action;content-type;host;"
+                  "version;x-amz-date;x-zvk-product;x-zvk-region;"
+                  "x-zvk-request-id;x-zvk-source, Signature=[0-9a-f]{64}"));
+  EXPECT_TRUE(VerifySigV4(AsReceived(sent), "s3cret").ok());
+}
+
+TEST_F(ClientTest, HostIsTheEndpointAuthority) {
+  struct Case {
+    std::string endpoint;
+    std::string host;
+  };
+  const std::vector<Case> cases = {
+      {"http://vxo.cn-north.api.cirrun.test", "vxo.cn-north.api.cirrun.test"},
+      {"https://secure.example:8443", "secure.example:8443"},
+      {"http://h:1/", "h:1"},
+      {"HTTP://upper", "upper"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.endpoint);
+    transport_->requests.clear();
+    auto client = MakeClient(Settings(c.endpoint));
+    ASSERT_TRUE(client->CallApi("POST", "{}", client->Header).ok());
+    ASSERT_EQ(transport_->requests.size(), 1u);
+    EXPECT_EQ(transport_->requests[0].url, c.endpoint);
+    EXPECT_EQ(transport_->HeaderOf(0, "Host"), c.host);
+    EXPECT_TRUE(
+        VerifySigV4(AsReceived(transport_->requests[0]), "s3cret").ok());
+  }
+}
+
+TEST_F(ClientTest, EndpointWithoutHttpSchemeFailsUnsent) {
+  auto client = MakeClient(Settings("ftp://h"));
+  auto body = client->CallApi("POST", "{}", client->Header);
+  ASSERT_FALSE(body.ok());
+  EXPECT_EQ(body.error().message(),
+            "invalid endpoint URL \"ftp://h\": expected http:// or https://");
+  EXPECT_TRUE(transport_->requests.empty());
+}
+
+TEST_F(ClientTest, QueryApiSortsAndEscapesParametersAndAsksForJson) {
+  auto client = MakeClient();
+  transport_->Reply(200, "2.0.0");
+  auto body = client->GetClientVersion("1.2 3&x");
+  ASSERT_TRUE(body.ok()) << body.error().message();
+  EXPECT_EQ(body.value(), "2.0.0");
+  std::string want_url =
+      "http://127.0.0.1:8080?Action=GetClientVersion&Region=cn-north&"
+      "Version=2024-08-14&version=1.2+3%26x";
+  ASSERT_EQ(transport_->requests.size(), 1u);
+  const HttpRequest& sent = transport_->requests[0];
+  EXPECT_EQ(sent.method, "GET");
+  EXPECT_EQ(sent.url, want_url);
+  EXPECT_EQ(sent.body, "");
+  EXPECT_EQ(client->Header.at("Action"), "GetClientVersion");
+  EXPECT_EQ(transport_->HeaderOf(0, "Action"), "GetClientVersion");
+  EXPECT_EQ(transport_->HeaderOf(0, "Accept"), "application/json");
+  EXPECT_THAT(*transport_->HeaderOf(0, "Authorization"),
+              HasSubstr("SignedHeaders=accept;action;content-type;host;"));
+  EXPECT_TRUE(VerifySigV4(AsReceived(sent), "s3cret").ok());
+  EXPECT_THAT(log_.Text(), HasSubstr("[D] "));
+  EXPECT_THAT(log_.Text(), HasSubstr("): requestURL: " + want_url + "\n"));
+}
+
+TEST_F(ClientTest, LogsQueryNamesThePageInDecimal) {
+  auto client = MakeClient();
+  datas::SparkLogRequest request{
+      .PodName = "driver 1", .Page = 3, .Size = 10000, .From = -1};
+  ASSERT_TRUE(client->Logs(request).ok());
+  ASSERT_EQ(transport_->requests.size(), 1u);
+  EXPECT_EQ(transport_->requests[0].url,
+            "http://127.0.0.1:8080?Action=GetSparkLog&Region=cn-north&"
+            "Version=2024-08-14&from=-1&page=3&pod=driver+1&size=10000");
+  EXPECT_EQ(transport_->HeaderOf(0, "Action"), "GetSparkLog");
+}
+
+TEST_F(ClientTest, EmptyCredentialsFailSigningAndSendNothing) {
+  struct Case {
+    const char* name;
+    std::string key_id;
+    std::string secret;
+    std::string want;
+  };
+  const std::vector<Case> cases = {
+      {"no key id", "", "s3cret",
+       "VpcClient sign aws v4 failed: access key id is empty"},
+      {"no secret", "AKID", "",
+       "VpcClient sign aws v4 failed: secret access key is empty"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CirrunConnection settings = Settings();
+    settings.AccessKeyId = c.key_id;
+    settings.AccessKeySecret = c.secret;
+    auto client = MakeClient(settings);
+    auto json = client->CallApi("POST", "{}", client->Header);
+    ASSERT_FALSE(json.ok());
+    EXPECT_EQ(json.error().message(), c.want);
+    auto query = client->GetClientVersion("1");
+    ASSERT_FALSE(query.ok());
+    EXPECT_EQ(query.error().message(), c.want);
+    EXPECT_TRUE(transport_->requests.empty());
+  }
+}
+
+TEST_F(ClientTest, ErrorStatusStillReturnsTheBody) {
+  auto client = MakeClient();
+  transport_->Reply(500, R"({"Code":500,"Message":"boom"})");
+  auto body = client->CallApi("POST", "{}", client->Header);
+  ASSERT_TRUE(body.ok());
+  EXPECT_EQ(body.value(), R"({"Code":500,"Message":"boom"})");
+}
+
+TEST_F(ClientTest, TransportFailureIsReturnedAsItCameAndNotLogged) {
+  auto client = MakeClient();
+  transport_->Fail("Get \"http://127.0.0.1:8080?...\": refused");
+  auto body = client->GetClientVersion("1");
+  ASSERT_FALSE(body.ok());
+  EXPECT_EQ(body.error().message(),
+            "Get \"http://127.0.0.1:8080?...\": refused");
+  EXPECT_THAT(log_.Text(), Not(HasSubstr("[E] ")));
+}
+
+}  // namespace
+}  // namespace cirrun::api

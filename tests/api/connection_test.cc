@@ -1,0 +1,231 @@
+#include "api/connection.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "api/default_endpoint.h"
+#include "api/log_capture.h"
+#include "api/temp_dir.h"
+
+namespace cirrun::api {
+namespace {
+
+using testing::EnvGuard;
+using ::testing::HasSubstr;
+using testing::LogCapture;
+using ::testing::Not;
+using testing::TempDir;
+
+constexpr const char* kFullSettings = R"(AppVersion = "ignored"
+[Properties]
+AccessKeyId = "AKID"
+AccessKeySecret = "s3cret"
+Region = "cn-north"
+Endpoint = "http://127.0.0.1:9000"
+WorkspaceId = "w-1"
+ReleaseVersion = "esr-3"
+EngineType = "ray"
+Unknown = 42
+)";
+
+class LoadSettingsTest : public ::testing::Test {
+ protected:
+  LoadSettingsTest() : conf_env_("SPARK_CONF_DIR", dir_.path().c_str()) {}
+
+  void WriteConf(std::string_view settings, std::string_view version) {
+    dir_.Write("connection.properties", settings);
+    dir_.Write("appversion", version);
+  }
+  std::string Path(std::string_view name) const {
+    return (dir_.path() / name).string();
+  }
+
+  LogCapture log_;
+  TempDir dir_;
+  EnvGuard conf_env_;
+};
+
+TEST_F(LoadSettingsTest, ReadsPropertiesAndFirstVersionWord) {
+  WriteConf(kFullSettings, " \n\t1.2.3\nmore words\n");
+  auto settings = LoadSettings();
+  ASSERT_TRUE(settings.ok()) << settings.error().message();
+  const CirrunConnection& c = settings.value().connection;
+  EXPECT_EQ(c.AccessKeyId, "AKID");
+  EXPECT_EQ(c.AccessKeySecret, "s3cret");
+  EXPECT_EQ(c.Region, "cn-north");
+  EXPECT_EQ(c.Endpoint, "http://127.0.0.1:9000");
+  EXPECT_EQ(c.WorkspaceId, "w-1");
+  EXPECT_EQ(c.ReleaseVersion, "esr-3");
+  EXPECT_EQ(c.Engine, "ray");
+  EXPECT_EQ(settings.value().app_version, "1.2.3");
+  EXPECT_THAT(log_.Text(), HasSubstr("): SPARK_CONF_DIR is set to " +
+                                     dir_.path().string() + "\n"));
+  EXPECT_THAT(log_.Text(), Not(HasSubstr("s3cret")));
+}
+
+TEST_F(LoadSettingsTest, KeysMatchIgnoringCaseButExactSpellingWins) {
+  WriteConf(R"([Properties]
+accesskeyid = "AKID"
+REGION = "wrong"
+Region = "cn-north"
+ENDPOINT = "http://e"
+enginetype = "sync"
+)",
+            "1");
+  auto settings = LoadSettings();
+  ASSERT_TRUE(settings.ok()) << settings.error().message();
+  EXPECT_EQ(settings.value().connection.AccessKeyId, "AKID");
+  EXPECT_EQ(settings.value().connection.Region, "cn-north");
+  EXPECT_EQ(settings.value().connection.Endpoint, "http://e");
+  EXPECT_EQ(settings.value().connection.Engine, "sync");
+}
+
+TEST_F(LoadSettingsTest, MissingEndpointGetsTheRegionalDefault) {
+  struct Case {
+    const char* name;
+    std::string settings;
+    std::string want_prefix;
+  };
+  const std::vector<Case> cases = {
+      {"with region", "[Properties]\nRegion = \"cn-north\"\n",
+       "http://vxo.cn-north."},
+      {"without region", "[Properties]\nAccessKeyId = \"a\"\n", "http://vxo.."},
+      {"empty endpoint", "[Properties]\nRegion = \"r\"\nEndpoint = \"\"\n",
+       "http://vxo.r."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteConf(c.settings, "1");
+    auto settings = LoadSettings();
+    ASSERT_TRUE(settings.ok()) << settings.error().message();
+    const CirrunConnection& connection = settings.value().connection;
+    EXPECT_EQ(connection.Endpoint, DefaultEndpoint(connection.Region));
+    EXPECT_TRUE(connection.Endpoint.starts_with(c.want_prefix))
+        << connection.Endpoint;
+  }
+}
+
+TEST_F(LoadSettingsTest, DecodingFailuresNameTheProblem) {
+  struct Case {
+    const char* name;
+    std::string settings;
+    std::string want;  // whole message, or its start when ending in "..."
+  };
+  const std::vector<Case> cases = {
+      {"number for a text", "[Properties]\nRegion = 5\n",
+       "error decoding default config file: Properties.Region: expected a "
+       "string, found integer"},
+      {"table key matched ignoring case", "[Properties]\nregion = true\n",
+       "error decoding default config file: Properties.Region: expected a "
+       "string, found boolean"},
+      {"no Properties table", "AppVersion = \"1\"\n",
+       "error decoding default config file: missing table [Properties]"},
+      {"Properties not a table", "Properties = \"x\"\n",
+       "error decoding default config file: Properties: expected a table, "
+       "found string"},
+      {"AppVersion not a text", "AppVersion = 1\n[Properties]\n",
+       "error decoding default config file: AppVersion: expected a string, "
+       "found integer"},
+      {"not TOML", "[Properties\nRegion = \"x\"\n",
+       "error decoding default config file: line 1, column ..."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteConf(c.settings, "1");
+    auto settings = LoadSettings();
+    ASSERT_FALSE(settings.ok());
+    const std::string& message = settings.error().message();
+    if (c.want.ends_with("...")) {
+      EXPECT_THAT(message,
+                  ::testing::StartsWith(c.want.substr(0, c.want.size() - 3)));
+    } else {
+      EXPECT_EQ(message, c.want);
+    }
+  }
+}
+
+TEST_F(LoadSettingsTest, TrailingSlashDoublesAndMissingFileIsReported) {
+  std::string conf_dir = dir_.path().string() + "/";
+  EnvGuard slash("SPARK_CONF_DIR", conf_dir.c_str());
+  auto settings = LoadSettings();
+  ASSERT_FALSE(settings.ok());
+  std::string want =
+      "open " + conf_dir + "/connection.properties: no such file or directory";
+  EXPECT_EQ(settings.error().message(), want);
+  EXPECT_THAT(log_.Text(),
+              HasSubstr("): Failed to open default config file: " + want));
+}
+
+TEST_F(LoadSettingsTest, VersionFileFailures) {
+  struct Case {
+    const char* name;
+    bool write_version;
+    std::string version;
+    std::string want_log;
+    std::string want_reason;
+  };
+  const std::vector<Case> cases = {
+      {"missing", false, "",
+       "Failed to open appversion file: ", "no such file or directory"},
+      {"empty", true, "",
+       "Failed to read appversion file: ", "no version in the file"},
+      {"only blanks", true, " \n\t\r\n ",
+       "Failed to read appversion file: ", "no version in the file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(Path("appversion"));
+    dir_.Write("connection.properties", kFullSettings);
+    if (c.write_version) {
+      dir_.Write("appversion", c.version);
+    }
+    auto settings = LoadSettings();
+    ASSERT_FALSE(settings.ok());
+    std::string want = std::string(c.write_version ? "read " : "open ") +
+                       Path("appversion") + ": " + c.want_reason;
+    EXPECT_EQ(settings.error().message(), want);
+    EXPECT_THAT(log_.Text(), HasSubstr("): " + c.want_log + want + "\n"));
+  }
+}
+
+TEST(LoadSettingsDefaultDirTest, EmptyConfDirUsesConfBesideWorkingDir) {
+  LogCapture log;
+  TempDir dir;
+  dir.Write("conf/connection.properties",
+            "[Properties]\nRegion = \"from-default\"\n");
+  dir.Write("conf/appversion", "9.9\n");
+  std::filesystem::create_directories(dir.path() / "bin");
+  std::filesystem::path old_cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path() / "bin");
+  EnvGuard empty("SPARK_CONF_DIR", "");
+  auto settings = LoadSettings();
+  std::filesystem::current_path(old_cwd);
+
+  ASSERT_TRUE(settings.ok()) << settings.error().message();
+  EXPECT_EQ(settings.value().connection.Region, "from-default");
+  EXPECT_EQ(settings.value().app_version, "9.9");
+  EXPECT_THAT(log.Text(),
+              HasSubstr("): SPARK_CONF_DIR is not set, use default config "
+                        "file\n"));
+}
+
+TEST(ConnectionTextTest, MasksTheSecretAndLeavesOutEndpointAndEngine) {
+  CirrunConnection connection{.AccessKeyId = "AKID",
+                              .AccessKeySecret = "s3cret",
+                              .Region = "cn-north",
+                              .Endpoint = "http://e",
+                              .WorkspaceId = "w-1",
+                              .ReleaseVersion = "esr-3",
+                              .Engine = "ray"};
+  EXPECT_EQ(ConnectionText(connection),
+            "CirrunSparkConnection(accessKeyId=AKID, accessKeySecret=******, "
+            "regionId=cn-north, workspaceId=w-1, releaseVersion=esr-3)");
+}
+
+}  // namespace
+}  // namespace cirrun::api

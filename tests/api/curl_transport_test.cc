@@ -1,0 +1,230 @@
+#include "api/curl_transport.h"
+
+#include <arpa/inet.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "api/child_process.h"
+#include "api/client.h"
+#include "api/log_capture.h"
+#include "api/temp_dir.h"
+
+namespace cirrun::api {
+namespace {
+
+using testing::ChildProcess;
+using testing::EnvGuard;
+using ::testing::HasSubstr;
+using testing::LogCapture;
+using ::testing::StartsWith;
+
+// A socket listening on 127.0.0.1 that never accepts: connections complete
+// in the backlog and then hear nothing.
+class SilentListener {
+ public:
+  SilentListener() {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (bind(fd_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+        listen(fd_, 4) != 0 ||
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+      ADD_FAILURE() << "cannot listen on 127.0.0.1";
+    }
+    port_ = ntohs(address.sin_port);
+  }
+  ~SilentListener() { Close(); }
+  SilentListener(const SilentListener&) = delete;
+  SilentListener& operator=(const SilentListener&) = delete;
+
+  std::string Url() const {
+    return "http://127.0.0.1:" + std::to_string(port_);
+  }
+  void Close() {
+    if (fd_ >= 0) {
+      close(fd_);
+      fd_ = -1;
+    }
+  }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+// Requests to the local servers below must not go through a proxy.
+class RealTransportTest : public ::testing::Test {
+ protected:
+  EnvGuard no_proxy_{"no_proxy", "*"};
+  EnvGuard no_proxy_upper_{"NO_PROXY", "*"};
+};
+
+TEST_F(RealTransportTest, RefusedConnectionNamesMethodAndUrl) {
+  std::string url;
+  {
+    SilentListener closed;
+    url = closed.Url();
+  }
+  RealHttpTransport transport;
+  auto reply = transport.Send({"POST", url, {}, "{}"}, nullptr);
+  ASSERT_FALSE(reply.ok());
+  EXPECT_THAT(reply.error().message(), StartsWith("Post \"" + url + "\": "));
+  EXPECT_THAT(reply.error().message(), HasSubstr("connect"));
+}
+
+TEST_F(RealTransportTest, HeaderThatWouldSplitIsRefusedUnsent) {
+  SilentListener listener;
+  RealHttpTransport transport;
+  auto reply = transport.Send(
+      {"GET", listener.Url(), {{"X-Zvk-Region", "r\r\nX-Evil: 1"}}, ""},
+      nullptr);
+  ASSERT_FALSE(reply.ok());
+  EXPECT_EQ(reply.error().message(),
+            "Get \"" + listener.Url() +
+                "\": invalid header field value for \"X-Zvk-Region\"");
+}
+
+TEST_F(RealTransportTest, CancelAbandonsARequestThatGetsNoAnswer) {
+  SilentListener listener;
+  std::atomic<bool> cancel{false};
+  std::promise<void> finished;
+  std::thread canceller([&, done = finished.get_future()] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    cancel = true;
+    // Should the flag go unheeded, closing the listener resets the
+    // connection, so the test fails instead of hanging.
+    if (done.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+      listener.Close();
+    }
+  });
+  RealHttpTransport transport;
+  auto reply = transport.Send({"GET", listener.Url(), {}, ""}, &cancel);
+  finished.set_value();
+  canceller.join();
+  ASSERT_FALSE(reply.ok());
+  EXPECT_EQ(reply.error().message(),
+            "Get \"" + listener.Url() + "\": request cancelled");
+}
+
+// Signatures checked by a verifier we did not write: botocore, run by
+// Debian's python3 beside a small HTTP server (sigv4_check.py).
+class BotocoreSignatureTest : public RealTransportTest {
+ protected:
+  static constexpr const char* kSecret = "s3cret/+=";
+
+  void SetUp() override { StartChecker("cn-north"); }
+
+  // Starts the checker for `region`, replacing a running one.
+  void StartChecker(const std::string& region) {
+    region_ = region;
+    server_ = std::make_unique<ChildProcess>(std::vector<std::string>{
+        "/usr/bin/python3", CIRRUN_API_TEST_DIR "/sigv4_check.py", "AKID",
+        kSecret, region});
+    ASSERT_TRUE(server_->started())
+        << "cannot run /usr/bin/python3 (the signature check needs Debian's "
+           "python3 with python3-botocore)";
+    std::string line = server_->ReadLine(30000);
+    ASSERT_THAT(line, StartsWith("port "))
+        << "the botocore signature checker did not start: " << line;
+    endpoint_ = "http://127.0.0.1:" + line.substr(5);
+  }
+
+  std::shared_ptr<Client> MakeClient(const std::string& endpoint) {
+    auto client = NewClient({.AccessKeyId = "AKID",
+                             .AccessKeySecret = kSecret,
+                             .Region = region_,
+                             .Endpoint = endpoint});
+    EXPECT_TRUE(client.ok());
+    return client.value();
+  }
+
+  // The value after "<name>: " in the checker's answer.
+  static std::string Field(const std::string& answer, const std::string& name) {
+    std::string lines = "\n" + answer;
+    std::string prefix = "\n" + name + ": ";
+    size_t start = lines.find(prefix);
+    if (start == std::string::npos) {
+      return "<no " + name + ">";
+    }
+    start += prefix.size();
+    return lines.substr(start, lines.find('\n', start) - start);
+  }
+
+  static constexpr const char* kClientHeaders =
+      "action;content-type;host;version;x-amz-date;x-zvk-product;"
+      "x-zvk-region;x-zvk-request-id;x-zvk-source";
+
+  LogCapture log_;
+  std::unique_ptr<ChildProcess> server_;
+  std::string region_;
+  std::string endpoint_;
+};
+
+TEST_F(BotocoreSignatureTest, JsonPostIsSignedOverEveryHeaderAndTheBody) {
+  auto client = MakeClient(endpoint_);
+  client->Header["Action"] = "StartJobRun";
+  std::string body = R"({"Name":"a <b> & c","Note":"作业"})";
+  auto answer = client->CallApi("POST", body, client->Header);
+  ASSERT_TRUE(answer.ok()) << answer.error().message();
+  EXPECT_EQ(Field(answer.value(), "verdict"), "match") << answer.value();
+  EXPECT_EQ(Field(answer.value(), "signed"), kClientHeaders);
+  // curl's own Accept and Content-Length travel unsigned, as they may.
+  EXPECT_EQ(Field(answer.value(), "unsigned"),
+            "accept;authorization;content-length");
+  EXPECT_EQ(Field(answer.value(), "path"), "/");
+  EXPECT_EQ(Field(answer.value(), "body"), body);
+}
+
+// Settings without a region send the region header empty; it must still
+// arrive, as it is signed.
+TEST_F(BotocoreSignatureTest, EmptyRegionHeaderArrivesSigned) {
+  StartChecker("");
+  auto client = MakeClient(endpoint_);
+  client->Header["Action"] = "GetJobRun";
+  auto answer = client->CallApi("POST", "{}", client->Header);
+  ASSERT_TRUE(answer.ok()) << answer.error().message();
+  EXPECT_EQ(Field(answer.value(), "verdict"), "match") << answer.value();
+  EXPECT_EQ(Field(answer.value(), "signed"), kClientHeaders);
+}
+
+TEST_F(BotocoreSignatureTest, QueriesWithBlankAndAmpersandAreSigned) {
+  struct Case {
+    const char* name;
+    std::string path;  // appended to the endpoint
+  };
+  for (const Case& c : {Case{"endpoint without path", ""},
+                        Case{"endpoint with a path", "/api/v1"}}) {
+    SCOPED_TRACE(c.name);
+    auto client = MakeClient(endpoint_ + c.path);
+    auto version = client->GetClientVersion("1.2 3&x");
+    ASSERT_TRUE(version.ok()) << version.error().message();
+    EXPECT_EQ(Field(version.value(), "verdict"), "match") << version.value();
+    EXPECT_EQ(Field(version.value(), "signed"),
+              std::string("accept;") + kClientHeaders);
+    EXPECT_EQ(Field(version.value(), "unsigned"), "authorization");
+    EXPECT_EQ(Field(version.value(), "path"),
+              (c.path.empty() ? "/" : c.path) +
+                  "?Action=GetClientVersion&Region=cn-north&"
+                  "Version=2024-08-14&version=1.2+3%26x");
+
+    auto page = client->Logs({.PodName = "driver & co", .Page = 2, .Size = 5});
+    ASSERT_TRUE(page.ok()) << page.error().message();
+    EXPECT_EQ(Field(page.value(), "verdict"), "match") << page.value();
+  }
+}
+
+}  // namespace
+}  // namespace cirrun::api
