@@ -15,7 +15,6 @@
 namespace cirrun::engines {
 namespace {
 
-
 TEST(SplitInlineOptionTest, LeftmostNameUpToFirstEquals) {
   struct Case {
     std::string_view arg;

@@ -2,18 +2,84 @@
 // optionally follows it.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <string>
+
+#include "api/datas/spark_log.h"
 #include "common/error.h"
+#include "engines/spark/log_printer.h"
+#include "engines/spark/log_waiter.h"
 #include "engines/spark/spark_client.h"
 #include "engines/spark/spark_submit.h"
 
 namespace cirrun::engines::spark {
 
+/// Lines asked for by each page request.
+inline constexpr int64_t LogPageSize = 10000;
+
+/// Pause between two pages of the tail.
+inline constexpr std::chrono::milliseconds kTailPagePause{2000};
+/// Delay before the first request of the follow phase.
+inline constexpr std::chrono::milliseconds kFollowFirstDelay{1000};
+/// Delay between handling one follow reply and the next request.
+inline constexpr std::chrono::milliseconds kFollowInterval{3000};
+
+/// One driver-log view. Init fills the fields; tests may replace any of them
+/// before Run.
 class Logs {
  public:
-  /// Takes the pod ("<id>-driver"), tail and follow settings of `submit`.
+  using Meta = datas::SparkLogResponseMetaV1;
+
+  /// Following ends, with "stop follow logs", when a stop is requested
+  /// here. Init sets a token that never stops.
+  std::stop_token Ctx;
+  /// Supplies the API client of every page request.
+  CirrunSparkClient* Util = nullptr;
+  /// The driver whose log is read: "<job-run id>-driver".
+  std::string Pod;
+  /// Lines to show from the end of the log.
+  int64_t Tail = 0;
+  /// Keep polling for new lines after the tail.
+  bool Follow = false;
+  /// Receives the page texts; runs on a thread of its own during Run.
+  std::shared_ptr<Printer> LogPrinter;
+  /// Paces the requests.
+  std::shared_ptr<LogWaiter> Waiter;
+
+  /// Takes the pod ("<id>-driver"), tail and follow settings of `submit`,
+  /// the default printer and the real clock.
   void Init(CirrunSparkClient& util, const SparkSubmit& submit);
-  /// Prints the log; fails only when the length request fails.
+
+  /// Prints "Print driver logs", the tail of the log and, with Follow, the
+  /// new lines until interrupted (SIGINT, SIGTERM) or stopped through Ctx.
+  /// Fails only when the length request fails; failures and interrupts of
+  /// the later phases end the view normally.
   Error Run();
+
+  /// The length request: page 0, size 1, from 0. Fails with the transport's
+  /// error or the meta's decoding error; the page text is dropped.
+  Result<Meta> LogsGetMeta(const std::string& pod_name);
+
+  /// Prints the last `tail` of `total` lines, page by page, kTailPagePause
+  /// apart. Returns the meta of the reply that reached the end of the log
+  /// (or brought no lines); nullopt, with no error, after a SIGINT or
+  /// SIGTERM, which it catches from now on. Fails with a request's or
+  /// decoding error.
+  Result<std::optional<Meta>> LogsGetTail(const std::string& pod_name,
+                                          int64_t total, int64_t tail);
+
+  /// Polls for new lines from `page` at offset `from`: first after
+  /// kFollowFirstDelay, then kFollowInterval after each reply. When `stop`
+  /// is requested, prints "stop follow logs" and returns the last meta
+  /// received; after SIGINT or SIGTERM returns nullopt silently. Fails with a
+  /// request's or decoding error.
+  Result<std::optional<Meta>> LogsGetFollow(const std::string& pod_name,
+                                            int64_t page, int64_t from,
+                                            std::stop_token stop);
 };
 
 }  // namespace cirrun::engines::spark
