@@ -1,0 +1,198 @@
+// The driver-log view: length request, tail phase, follow phase.
+#include "engines/spark/logs.h"
+
+#include <limits>
+#include <thread>
+#include <utility>
+
+#include "console/output.h"
+#include "engines/spark/interrupt_signals.h"
+#include "engines/spark/log_messages.h"
+#include "engines/spark/log_page.h"
+
+namespace cirrun::engines::spark {
+namespace {
+
+datas::SparkLogRequest PageRequest(const std::string& pod_name, int64_t page,
+                                   int64_t size, int64_t from) {
+  datas::SparkLogRequest request;
+  request.PodName = pod_name;
+  request.Page = page;
+  request.Size = size;
+  request.From = from;
+  return request;
+}
+
+// The first line of the tail: `tail` lines before the end, or the start of a
+// log shorter than that. A negative tail (nonsense, but accepted by the
+// option) points past the end, saturating instead of overflowing.
+int64_t TailStartLine(int64_t total, int64_t tail) {
+  if (tail >= total) {
+    return 0;
+  }
+  if (tail < 0 && total > std::numeric_limits<int64_t>::max() + tail) {
+    return std::numeric_limits<int64_t>::max();
+  }
+  return total - tail;
+}
+
+// Runs the printer's loop on its own thread for the life of the view. The
+// thread is always joined: Stop lets the loop end once its texts are out.
+class PrinterThread {
+ public:
+  explicit PrinterThread(std::shared_ptr<Printer> printer)
+      : printer_(std::move(printer)), thread_([this] { printer_->Run(); }) {}
+  ~PrinterThread() {
+    printer_->Stop();
+    thread_.join();
+  }
+  PrinterThread(const PrinterThread&) = delete;
+  PrinterThread& operator=(const PrinterThread&) = delete;
+
+ private:
+  std::shared_ptr<Printer> printer_;
+  std::thread thread_;
+};
+
+}  // namespace
+
+void Logs::Init(CirrunSparkClient& util, const SparkSubmit& submit) {
+  Ctx = std::stop_token();
+  Util = &util;
+  Pod = submit.TargetJrId + std::string(kDriverPodSuffix);
+  Tail = submit.LogTail;
+  Follow = submit.LogFollow;
+  LogPrinter = NewDefaultPrinter();
+  Waiter = std::make_shared<RealLogWaiter>();
+}
+
+Error Logs::Run() {
+  console::Write(kPrintDriverLogs);
+  PrinterThread printer_thread(LogPrinter);
+
+  Result<Meta> length = LogsGetMeta(Pod);
+  if (!length.ok()) {
+    return length.error();
+  }
+  const Meta& length_meta = length.value();
+  std::optional<Meta> meta = length_meta;
+  if (length_meta.Total > 0) {
+    // A tail that fails or is interrupted still lets the view go on.
+    Result<std::optional<Meta>> tail =
+        LogsGetTail(Pod, length_meta.Total, Tail);
+    meta = tail.ok() ? tail.value() : std::nullopt;
+  }
+  if (length_meta.Total == 0 && !Follow) {
+    console::Write(kNoValues);
+    return {};
+  }
+  if (Follow) {
+    // Without a meta from the tail there is no position to continue from;
+    // the end of the log as the length request saw it is the next line.
+    int64_t page = length_meta.Total / LogPageSize;
+    int64_t from = length_meta.Total % LogPageSize;
+    if (meta.has_value()) {
+      page = meta->Total / LogPageSize;
+      from = (meta->Count + meta->Position) % LogPageSize;
+    }
+    // However following ends, the view ends normally.
+    static_cast<void>(LogsGetFollow(Pod, page, from, Ctx));
+  }
+  LogPrinter->Close();
+  return {};
+}
+
+Result<Logs::Meta> Logs::LogsGetMeta(const std::string& pod_name) {
+  Result<std::string> reply =
+      Util->Client->Logs(PageRequest(pod_name, 0, 1, 0));
+  if (!reply.ok()) {
+    return reply.error();
+  }
+  Result<MetaLog> split = getMetaLog(reply.value());
+  if (!split.ok()) {
+    return split.error();
+  }
+  return split.value().meta;
+}
+
+Result<std::optional<Logs::Meta>> Logs::LogsGetTail(const std::string& pod_name,
+                                                    int64_t total,
+                                                    int64_t tail) {
+  const int64_t start = TailStartLine(total, tail);
+  int64_t page = start / LogPageSize;
+  int64_t from = start % LogPageSize;
+  const InterruptWatch interrupt;
+  while (!interrupt.Arrived()) {
+    Result<std::string> reply = Util->Client->Logs(
+        PageRequest(pod_name, page, LogPageSize, from), interrupt.CancelFlag());
+    if (!reply.ok()) {
+      if (interrupt.Arrived()) {
+        break;  // the interrupt abandoned the request
+      }
+      return reply.error();
+    }
+    Result<MetaLog> split = getMetaLog(reply.value());
+    if (!split.ok()) {
+      return split.error();
+    }
+    LogPrinter->Log(std::move(split.value().page));
+    const Meta& meta = split.value().meta;
+    // A page without lines short of the end would be asked for again and
+    // again (the service has nothing more yet); following takes over there.
+    if (meta.Count + meta.Position >= meta.Total || meta.Count == 0) {
+      return std::optional<Meta>(meta);
+    }
+    // The pause is cut short by an interrupt; the loop test then ends it.
+    Waiter->WaitFor(kTailPagePause, std::stop_token(), interrupt);
+    ++page;
+    from = 0;
+  }
+  return std::optional<Meta>();
+}
+
+Result<std::optional<Logs::Meta>> Logs::LogsGetFollow(
+    const std::string& pod_name, int64_t page, int64_t from,
+    std::stop_token stop) {
+  const InterruptWatch interrupt;
+  std::optional<Meta> last_meta;
+  std::chrono::milliseconds delay = kFollowFirstDelay;
+  for (;;) {
+    switch (Waiter->WaitFor(delay, stop, interrupt)) {
+      case WakeReason::kStopped:
+        console::Write(kStopFollowLogs);
+        return last_meta;
+      case WakeReason::kInterrupted:
+        return std::optional<Meta>();
+      case WakeReason::kTimeUp:
+        break;
+    }
+    Result<std::string> reply = Util->Client->Logs(
+        PageRequest(pod_name, page, LogPageSize, from), interrupt.CancelFlag());
+    if (!reply.ok()) {
+      if (interrupt.Arrived()) {
+        return std::optional<Meta>();  // the interrupt abandoned the request
+      }
+      return reply.error();
+    }
+    Result<MetaLog> split = getMetaLog(reply.value());
+    if (!split.ok()) {
+      return split.error();
+    }
+    LogPrinter->Log(std::move(split.value().page));
+    const Meta& meta = split.value().meta;
+    last_meta = meta;
+    // Continue after the lines just received: on this page while it has
+    // room, else at the start of the next. A reply without lines keeps the
+    // page and resumes at its own position.
+    const int64_t position_in_page = meta.Position % LogPageSize;
+    if (meta.Count + position_in_page < LogPageSize) {
+      from = meta.Count + position_in_page;
+    } else {
+      ++page;
+      from = 0;
+    }
+    delay = kFollowInterval;
+  }
+}
+
+}  // namespace cirrun::engines::spark

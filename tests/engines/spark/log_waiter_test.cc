@@ -1,0 +1,78 @@
+#include "engines/spark/log_waiter.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <stop_token>
+#include <thread>
+
+#include "engines/spark/interrupt_signals.h"
+
+namespace cirrun::engines::spark {
+namespace {
+
+using std::chrono::milliseconds;
+using Clock = std::chrono::steady_clock;
+
+// Long enough that a wait ending early can only have been woken.
+constexpr milliseconds kLongWait{10000};
+
+TEST(RealLogWaiterTest, EndsWhenTimeIsUp) {
+  const InterruptWatch interrupt;
+  RealLogWaiter waiter;
+  const Clock::time_point start = Clock::now();
+  EXPECT_EQ(waiter.WaitFor(milliseconds(30), std::stop_token(), interrupt),
+            WakeReason::kTimeUp);
+  EXPECT_GE(Clock::now() - start, milliseconds(30));
+}
+
+TEST(RealLogWaiterTest, StopFromAnotherThreadEndsWaitEarly) {
+  const InterruptWatch interrupt;
+  RealLogWaiter waiter;
+  std::stop_source stop;
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(milliseconds(20));
+    stop.request_stop();
+  });
+  const Clock::time_point start = Clock::now();
+  EXPECT_EQ(waiter.WaitFor(kLongWait, stop.get_token(), interrupt),
+            WakeReason::kStopped);
+  EXPECT_LT(Clock::now() - start, kLongWait / 2);
+  stopper.join();
+}
+
+TEST(RealLogWaiterTest, SignalEndsWaitEarlyAndSetsCancelFlag) {
+  for (const int signal_number : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal_number);
+    const InterruptWatch interrupt;
+    EXPECT_FALSE(interrupt.Arrived());
+    RealLogWaiter waiter;
+    // From another thread, so the wake-up must come through the watch and
+    // not through this thread's own interrupted sleep.
+    std::thread signaller([signal_number] {
+      std::this_thread::sleep_for(milliseconds(20));
+      std::raise(signal_number);
+    });
+    const Clock::time_point start = Clock::now();
+    EXPECT_EQ(waiter.WaitFor(kLongWait, std::stop_token(), interrupt),
+              WakeReason::kInterrupted);
+    EXPECT_LT(Clock::now() - start, kLongWait / 2);
+    signaller.join();
+    EXPECT_TRUE(interrupt.CancelFlag()->load());
+  }
+}
+
+TEST(InterruptWatchTest, NewWatchForgetsEarlierSignals) {
+  {
+    const InterruptWatch first;
+    std::raise(SIGINT);
+    EXPECT_TRUE(first.Arrived());
+  }
+  const InterruptWatch second;
+  EXPECT_FALSE(second.Arrived());
+  EXPECT_FALSE(second.CancelFlag()->load());
+}
+
+}  // namespace
+}  // namespace cirrun::engines::spark

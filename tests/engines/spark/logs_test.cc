@@ -1,0 +1,328 @@
+#include "engines/spark/logs.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <memory>
+#include <stop_token>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "api/client.h"
+#include "console/output.h"
+#include "engines/base_client.h"
+#include "engines/spark/log_fake_service.h"
+#include "engines/spark/log_printer.h"
+#include "engines/spark/log_slow_console.h"
+#include "engines/spark/log_waiter.h"
+#include "engines/spark/spark_submit.h"
+#include "mlog/log.h"
+
+namespace cirrun::engines::spark {
+namespace {
+
+using std::chrono::milliseconds;
+
+/// Returns at once and records how long it was asked to wait. Ends following
+/// (a stop through the view's Ctx) on wait number `stop_at`, and in any case
+/// after 100 waits, so no test can loop for ever.
+class FakeLogWaiter : public LogWaiter {
+ public:
+  std::vector<milliseconds> waits;
+  std::stop_source ctx;
+  size_t stop_at = 100;
+  /// Raises SIGINT during wait number `interrupt_at` (0: never).
+  size_t interrupt_at = 0;
+
+  WakeReason WaitFor(milliseconds duration, const std::stop_token& stop,
+                     const InterruptWatch& interrupt) override {
+    waits.push_back(duration);
+    if (waits.size() == interrupt_at) {
+      std::raise(SIGINT);
+    }
+    if (waits.size() >= stop_at) {
+      ctx.request_stop();
+    }
+    if (stop.stop_requested()) {
+      return WakeReason::kStopped;
+    }
+    if (interrupt.Arrived()) {
+      return WakeReason::kInterrupted;
+    }
+    return WakeReason::kTimeUp;
+  }
+};
+
+PageQuery LengthQuery() { return {"jr-1-driver", 0, 1, 0}; }
+PageQuery Query(int64_t page, int64_t from) {
+  return {"jr-1-driver", page, LogPageSize, from};
+}
+
+class LogsTest : public ::testing::Test {
+ protected:
+  LogsTest() {
+    // Quiet: the API client logs every request URL at debug level.
+    mlog::Init({.DisableStdOut = true,
+                .Level = mlog::kLevelError,
+                .DisableUdpLog = true});
+    auto client = std::make_shared<api::Client>();
+    client->AccessKeyId = "AKID";
+    client->AccessKeySecret = "secret";
+    client->RegionId = "cn-north-1";
+    client->Endpoint = "http://vxo.cn-north-1.api.cirrun.test";
+    client->SetTransport(service_);
+    spark_ = std::make_unique<CirrunSparkClient>(
+        BaseClient{.Connection = nullptr, .Client = client, .AppVersion = ""});
+  }
+
+  /// Sets the view up as the front end does for "--logs jr-1 -n <tail>
+  /// [-f]", with the fake clock.
+  void InitView(int64_t tail, bool follow) {
+    SparkSubmit submit = NewSparkSubmit();
+    submit.Action = kActionLogs;
+    submit.TargetJrId = "jr-1";
+    submit.LogTail = tail;
+    submit.LogFollow = follow;
+    view_.Init(*spark_, submit);
+    waiter_->ctx = std::stop_source();
+    view_.Waiter = waiter_;
+    view_.Ctx = waiter_->ctx.get_token();
+  }
+
+  /// Runs the view; returns its error and sets `stdout_`.
+  Error Run() {
+    console::ScopedOutputCapture capture;
+    Error result = view_.Run();
+    stdout_ = capture.Text();
+    return result;
+  }
+
+  std::shared_ptr<FakeLogService> service_ = std::make_shared<FakeLogService>();
+  std::shared_ptr<FakeLogWaiter> waiter_ = std::make_shared<FakeLogWaiter>();
+  std::unique_ptr<CirrunSparkClient> spark_;
+  Logs view_;
+  std::string stdout_;
+};
+
+TEST_F(LogsTest, EmptyLogWithoutFollowPrintsNoValues) {
+  service_->ServeLog(0);
+  InitView(200, false);
+  ASSERT_TRUE(Run().ok());
+  EXPECT_EQ(stdout_,
+            "Print driver logs\nmeta: " + MetaJson(0, 0, 0) + "\nNo Values.\n");
+  EXPECT_EQ(service_->queries, std::vector<PageQuery>{LengthQuery()});
+}
+
+TEST_F(LogsTest, PrintsTailThenClosesWithEmptyLine) {
+  service_->ServeLog(3);
+  InitView(2, false);
+  ASSERT_TRUE(Run().ok());
+  EXPECT_EQ(stdout_,
+            "Print driver logs\n"
+            "meta: " +
+                MetaJson(1, 3, 0) + "\n" + "meta: " + MetaJson(2, 3, 1) + "\n" +
+                "line 1\nline 2\n"
+                "\n");
+}
+
+TEST_F(LogsTest, FirstTailRequestStartsTailLinesBeforeTheEnd) {
+  struct Case {
+    const char* name;
+    int64_t total;
+    int64_t tail;
+    PageQuery want;
+  };
+  const std::vector<Case> cases = {
+      {"within first page", 1000, 200, Query(0, 800)},
+      {"on a later page", 25000, 200, Query(2, 4800)},
+      {"tail longer than log", 20, 50, Query(0, 0)},
+      {"tail far longer than log", 20, INT64_MAX, Query(0, 0)},
+      {"tail zero starts at the end", 1000, 0, Query(0, 1000)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    service_->queries.clear();
+    service_->ServeLog(c.total);
+    InitView(c.tail, false);
+    ASSERT_TRUE(Run().ok());
+    ASSERT_EQ(service_->queries.size(), 2u);
+    EXPECT_EQ(service_->queries[1], c.want);
+    EXPECT_TRUE(waiter_->waits.empty());
+  }
+}
+
+TEST_F(LogsTest, LongTailIsFetchedPageByPageAndSlowPrinterPrintsAll) {
+  service_->ServeLog(35000);
+  InitView(20000, false);
+  SlowConsole console;
+  view_.LogPrinter = std::make_shared<defaultPrinter>(console.Writer());
+  ASSERT_TRUE(Run().ok());
+  EXPECT_EQ(service_->queries,
+            (std::vector<PageQuery>{LengthQuery(), Query(1, 5000), Query(2, 0),
+                                    Query(3, 0)}));
+  EXPECT_EQ(waiter_->waits,
+            (std::vector<milliseconds>{kTailPagePause, kTailPagePause}));
+  EXPECT_EQ(console.Writes(),
+            (std::vector<std::string>{LogLines(15000, 5000) + "\n",
+                                      LogLines(20000, 10000) + "\n",
+                                      LogLines(30000, 5000) + "\n", "\n"}));
+}
+
+TEST_F(LogsTest, TailPageWithoutLinesEndsTail) {
+  service_->Script({PageReply(1, 35000, 0), PageReply(0, 35000, 15000)});
+  InitView(20000, false);
+  ASSERT_TRUE(Run().ok());
+  EXPECT_EQ(service_->queries.size(), 2u);
+  EXPECT_TRUE(waiter_->waits.empty());
+}
+
+TEST_F(LogsTest, FollowContinuesAfterTheLinesReceived) {
+  service_->Script({
+      PageReply(1, 9990, 0),       // length
+      PageReply(10, 9990, 9980),   // tail, reaches the end
+      PageReply(10, 10000, 9990),  // fills the page: next page, offset 0
+      PageReply(3, 20008, 20005),  // same page, after the 3 lines
+      PageReply(0, 20008, 20005),  // no lines: same page, at the position
+      PageReply(0, 20008, 20005),
+  });
+  InitView(10, true);
+  waiter_->stop_at = 5;
+  ASSERT_TRUE(Run().ok());
+  EXPECT_EQ(
+      service_->queries,
+      (std::vector<PageQuery>{LengthQuery(), Query(0, 9980), Query(0, 9990),
+                              Query(1, 0), Query(1, 8), Query(1, 5)}));
+  EXPECT_EQ(waiter_->waits,
+            (std::vector<milliseconds>{kFollowFirstDelay, kFollowInterval,
+                                       kFollowInterval, kFollowInterval,
+                                       kFollowInterval}));
+  EXPECT_EQ(stdout_,
+            "Print driver logs\n"
+            "meta: " +
+                MetaJson(1, 9990, 0) + "\n" +
+                "meta: " + MetaJson(10, 9990, 9980) + "\n" +
+                "meta: " + MetaJson(10, 10000, 9990) + "\n" +
+                "meta: " + MetaJson(3, 20008, 20005) + "\n" +
+                "meta: " + MetaJson(0, 20008, 20005) + "\n" +
+                "meta: " + MetaJson(0, 20008, 20005) + "\n" +
+                "stop follow logs\n"
+                "\n");
+}
+
+TEST_F(LogsTest, FollowOfEmptyLogStartsAtTheBeginning) {
+  service_->Script({PageReply(0, 0, 0), PageReply(0, 0, 0)});
+  InitView(200, true);
+  waiter_->stop_at = 2;
+  ASSERT_TRUE(Run().ok());
+  EXPECT_EQ(service_->queries,
+            (std::vector<PageQuery>{LengthQuery(), Query(0, 0)}));
+  EXPECT_EQ(stdout_.find("No Values."), std::string::npos);
+}
+
+TEST_F(LogsTest, InterruptWhileFollowingEndsQuietly) {
+  struct Case {
+    const char* name;
+    bool during_request;  // else during the wait before the next request
+  };
+  for (const Case& c :
+       {Case{"request in flight", true}, Case{"between requests", false}}) {
+    SCOPED_TRACE(c.name);
+    service_->queries.clear();
+    waiter_->waits.clear();
+    service_->reply =
+        [&c](const PageQuery&, size_t index,
+             const std::atomic<bool>* cancel) -> Result<api::HttpReply> {
+      if (c.during_request && index == 3) {
+        std::raise(SIGINT);
+        return HangUntilCancelled(cancel);
+      }
+      return api::HttpReply{200, PageReply(index < 2 ? 5 : 0, 5, 0)};
+    };
+    InitView(200, true);
+    waiter_->interrupt_at = c.during_request ? 0 : 3;
+    ASSERT_TRUE(Run().ok());
+    EXPECT_EQ(service_->queries.size(), 4u);
+    EXPECT_EQ(stdout_.find("stop follow logs"), std::string::npos);
+    EXPECT_TRUE(stdout_.ends_with("\n\n")) << stdout_;
+  }
+}
+
+TEST_F(LogsTest, TailEndedEarlyFollowsFromTheLengthOfTheLog) {
+  enum class Ending { kInterrupted, kTransportError, kUndecodable };
+  struct Case {
+    const char* name;
+    Ending ending;
+    bool follow;
+  };
+  const std::vector<Case> cases = {
+      {"interrupted, no follow", Ending::kInterrupted, false},
+      {"interrupted", Ending::kInterrupted, true},
+      {"transport error", Ending::kTransportError, true},
+      {"undecodable page", Ending::kUndecodable, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    service_->queries.clear();
+    waiter_->waits.clear();
+    // 35000 lines with a tail of 20000: the second page of the tail fails.
+    service_->reply =
+        [&c](const PageQuery& query, size_t index,
+             const std::atomic<bool>* cancel) -> Result<api::HttpReply> {
+      if (index != 2) {
+        return api::HttpReply{200, PageOfLog(35000, query)};
+      }
+      switch (c.ending) {
+        case Ending::kInterrupted:
+          std::raise(SIGINT);
+          return HangUntilCancelled(cancel);
+        case Ending::kTransportError:
+          return Error("connection reset");
+        case Ending::kUndecodable:
+          return api::HttpReply{502, "Bad Gateway"};
+      }
+      return Error("unreachable");
+    };
+    InitView(20000, c.follow);
+    // One pause in the tail, then two waits of following.
+    waiter_->stop_at = 3;
+    ASSERT_TRUE(Run().ok());
+    std::vector<PageQuery> want = {LengthQuery(), Query(1, 5000), Query(2, 0)};
+    if (c.follow) {
+      want.push_back(Query(3, 5000));
+    }
+    EXPECT_EQ(service_->queries, want);
+    EXPECT_TRUE(stdout_.ends_with("\n\n")) << stdout_;
+  }
+}
+
+TEST_F(LogsTest, FailedLengthRequestFailsTheView) {
+  struct Case {
+    const char* name;
+    Result<api::HttpReply> reply;
+    std::string want_stdout;
+  };
+  const std::vector<Case> cases = {
+      {"transport error", Error("connection refused"), "Print driver logs\n"},
+      {"reply without a closing brace", api::HttpReply{200, "no meta here"},
+       "Print driver logs\nmeta: \n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    service_->reply = [&c](const PageQuery&, size_t, const std::atomic<bool>*) {
+      return c.reply;
+    };
+    InitView(200, true);
+    const Error result = Run();
+    EXPECT_FALSE(result.ok());
+    if (!c.reply.ok()) {
+      EXPECT_EQ(result.message(), c.reply.error().message());
+    }
+    EXPECT_EQ(stdout_, c.want_stdout);
+  }
+}
+
+}  // namespace
+}  // namespace cirrun::engines::spark
