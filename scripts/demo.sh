@@ -1,11 +1,80 @@
 #!/usr/bin/env bash
-# Builds the client and runs a short tour of it against the local emulator.
+# Builds the client and the local emulator, starts the emulator on a free
+# port with a generated demo settings folder, and runs a short tour of the
+# client against it. The emulator is stopped when the tour ends or on Ctrl-C.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$PWD
+
 scripts/deps.sh
-scripts/build.sh build
-if [ ! -x build/cirrun-emulator ]; then
-  echo "The local emulator is not built yet; build/spark-submit is ready:"
-  build/spark-submit -h
-  exit 0
+scripts/build.sh build >/dev/null
+
+work=$(mktemp -d)
+emulator_pid=
+cleanup() {
+  if [ -n "$emulator_pid" ]; then
+    kill "$emulator_pid" 2>/dev/null || true
+    wait "$emulator_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+mkdir -p "$work/conf" "$work/run"
+cat >"$work/conf/connection.properties" <<SETTINGS
+[Properties]
+AccessKeyId = "AKIDDEMO"
+AccessKeySecret = "demo-secret-$(od -An -N8 -tx1 /dev/urandom | tr -d ' \n')"
+Region = "cn-north-1"
+WorkspaceId = "ws-demo"
+SETTINGS
+cp conf/appversion "$work/conf/appversion"
+
+# The emulator takes the keys from the same settings and prints its port.
+"$root/build/cirrun-emulator" --port 0 --conf "$work/conf" \
+  --running-ms 8000 >"$work/emulator.out" 2>"$work/emulator.err" &
+emulator_pid=$!
+for _ in $(seq 50); do
+  grep -q '^listening on ' "$work/emulator.out" 2>/dev/null && break
+  sleep 0.1
+done
+address=$(sed -n 's/^listening on //p' "$work/emulator.out")
+if [ -z "$address" ]; then
+  echo "the emulator did not start:" >&2
+  cat "$work/emulator.err" >&2
+  exit 1
 fi
+echo "Endpoint = \"http://$address\"" >>"$work/conf/connection.properties"
+
+export SPARK_CONF_DIR="$work/conf"
+cd "$work/run"
+
+# Shows a command line, then runs it; the tour goes on when a step fails.
+step() {
+  printf '\n\033[1m$ spark-submit %s\033[0m\n' "$*"
+  "$root/build/spark-submit" "$@" || echo "(exit status $?)"
+}
+
+submit_out=$(mktemp -p "$work")
+printf '\n\033[1m$ spark-submit --name demo --driver-cores 1 --driver-memory 1g --executor-cores 1 --executor-memory 2g --num-executors 2 --conf spark.sql.shuffle.partitions=8 wordcount.py input.txt\033[0m\n'
+"$root/build/spark-submit" --name demo --driver-cores 1 --driver-memory 1g \
+  --executor-cores 1 --executor-memory 2g --num-executors 2 \
+  --conf spark.sql.shuffle.partitions=8 wordcount.py input.txt |
+  tee "$submit_out"
+job=$(sed -n 's/.*JobRunId: \([^ ]*\).*/\1/p' "$submit_out" | head -n 1 |
+  sed 's/\x1b\[[0-9;]*m//g')
+
+step --list
+step --status "$job"
+step --detail "$job"
+sleep 2
+step --logs "$job" -n 5
+printf '\n\033[1m$ spark-submit --logs %s -f   (Ctrl-C after 6 seconds)\033[0m\n' "$job"
+timeout -s INT 6 "$root/build/spark-submit" --logs "$job" -f || true
+step --kill "$job"
+step --status "$job"
+step --detail-workspace
+step --version
+
+printf '\nThe diagnostic log of these runs: %s (removed on exit)\n' "$work/run/log.log"

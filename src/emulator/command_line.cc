@@ -1,0 +1,206 @@
+// Option scanning and settings reading for the emulator's start-up.
+#include "emulator/command_line.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <chrono>
+#include <functional>
+#include <map>
+
+#include "api/input_file.h"
+#include "api/settings_decoder.h"
+
+namespace cirrun::emulator {
+
+const std::string_view kUsage = R"(Usage: cirrun-emulator [options]
+A local, in-memory stand-in for the Cirrun service. Listens on 127.0.0.1
+only and prints "listening on 127.0.0.1:<port>" once it accepts requests.
+
+  --port N                 port to listen on; 0 (default) picks a free one
+  --conf DIR               read AccessKeyId, AccessKeySecret, Region and
+                           WorkspaceId from DIR/connection.properties
+  --access-key-id ID       the access key the client must sign with
+  --access-key-secret KEY  its secret (prefer --conf: a command line is
+                           visible to other users of the machine)
+  --region NAME            the region the client must sign for
+  --workspace ID           the one workspace the service knows
+  --latest-version V       what GetClientVersion answers (default 1.2.0)
+  --pending-ms N           how long a job run stays PENDING (default 2000)
+  --running-ms N           how long it then stays RUNNING (default 10000)
+  --script FILE            answer the actions named in FILE from it
+  --record FILE            append every request received to FILE, one JSON
+                           object per line (created owner-only: request
+                           bodies hold the client's credentials)
+  --log FILE               log one line per request to FILE
+  -h, --help               show this text
+Options given on the command line win over the settings of --conf.
+)";
+
+namespace {
+
+constexpr int kMaxPort = 65535;
+// A life-cycle phase longer than a day is a typing mistake, not a test.
+constexpr int64_t kMaxPhaseMs = int64_t{24} * 60 * 60 * 1000;
+
+Result<int64_t> WholeNumber(std::string_view option, std::string_view text,
+                            int64_t max) {
+  int64_t value = 0;
+  const auto [end, error] =
+      std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() ||
+      end != text.data() + text.size() || value < 0 || value > max) {
+    return Error(
+        fmt::format("{} must be 0..{}, got \"{}\"", option, max, text));
+  }
+  return value;
+}
+
+using Setter = std::function<Error(CommandLine&, const std::string&)>;
+
+Setter Text(std::string CommandLine::*field) {
+  return [field](CommandLine& line, const std::string& value) {
+    line.*field = value;
+    return Error();
+  };
+}
+
+Setter OptionalText(std::optional<std::string> CommandLine::*field) {
+  return [field](CommandLine& line, const std::string& value) {
+    line.*field = value;
+    return Error();
+  };
+}
+
+Setter Milliseconds(std::string_view option,
+                    std::optional<int64_t> CommandLine::*field) {
+  return [option, field](CommandLine& line, const std::string& value) {
+    Result<int64_t> number = WholeNumber(option, value, kMaxPhaseMs);
+    if (!number.ok()) {
+      return number.error();
+    }
+    line.*field = number.value();
+    return Error();
+  };
+}
+
+const std::map<std::string, Setter, std::less<>>& Options() {
+  static const auto& options = *new std::map<std::string, Setter, std::less<>>{
+      {"--port",
+       [](CommandLine& line, const std::string& value) {
+         Result<int64_t> port = WholeNumber("--port", value, kMaxPort);
+         if (!port.ok()) {
+           return port.error();
+         }
+         line.port = static_cast<int>(port.value());
+         return Error();
+       }},
+      {"--conf", Text(&CommandLine::conf_dir)},
+      {"--access-key-id", OptionalText(&CommandLine::access_key_id)},
+      {"--access-key-secret", OptionalText(&CommandLine::access_key_secret)},
+      {"--region", OptionalText(&CommandLine::region)},
+      {"--workspace", OptionalText(&CommandLine::workspace)},
+      {"--latest-version", OptionalText(&CommandLine::latest_version)},
+      {"--pending-ms", Milliseconds("--pending-ms", &CommandLine::pending_ms)},
+      {"--running-ms", Milliseconds("--running-ms", &CommandLine::running_ms)},
+      {"--script", Text(&CommandLine::script_path)},
+      {"--record", Text(&CommandLine::record_path)},
+      {"--log", Text(&CommandLine::log_path)},
+  };
+  return options;
+}
+
+Error ReadSettings(const std::string& dir, EmulatorConfig& config) {
+  const std::string path = dir + "/connection.properties";
+  Result<api::InputFile> file = api::InputFile::Open(path);
+  if (!file.ok()) {
+    return file.error();
+  }
+  Result<std::string> text = file.value().ReadAll();
+  if (!text.ok()) {
+    return text.error();
+  }
+  Result<api::CirrunConnection> settings =
+      api::DecodeSettings(text.value(), path);
+  if (!settings.ok()) {
+    return Error(path + ": " + settings.error().message());
+  }
+  const api::CirrunConnection& connection = settings.value();
+  config.access_key = {.id = connection.AccessKeyId,
+                       .secret = connection.AccessKeySecret};
+  config.region = connection.Region;
+  config.workspace_id = connection.WorkspaceId;
+  return Error();
+}
+
+}  // namespace
+
+Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLine line;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "-h" || arg == "--help") {
+      line.help = true;
+      continue;
+    }
+    const size_t equals = arg.find('=');
+    const std::string name = arg.substr(0, equals);
+    const auto option = Options().find(name);
+    if (option == Options().end()) {
+      return Error("unknown option " + name);
+    }
+    std::string value;
+    if (equals != std::string::npos) {
+      value = arg.substr(equals + 1);
+    } else if (i + 1 < args.size()) {
+      value = args[++i];
+    } else {
+      return Error("option " + name + " needs a value");
+    }
+    if (Error error = option->second(line, value); !error.ok()) {
+      return error;
+    }
+  }
+  return line;
+}
+
+Result<EmulatorConfig> BuildConfig(const CommandLine& command_line) {
+  EmulatorConfig config;
+  if (!command_line.conf_dir.empty()) {
+    if (Error error = ReadSettings(command_line.conf_dir, config);
+        !error.ok()) {
+      return error;
+    }
+  }
+  config.access_key.id =
+      command_line.access_key_id.value_or(config.access_key.id);
+  config.access_key.secret =
+      command_line.access_key_secret.value_or(config.access_key.secret);
+  config.region = command_line.region.value_or(config.region);
+  config.workspace_id = command_line.workspace.value_or(config.workspace_id);
+  config.latest_version =
+      command_line.latest_version.value_or(config.latest_version);
+  if (command_line.pending_ms) {
+    config.life_cycle.pending =
+        std::chrono::milliseconds(*command_line.pending_ms);
+  }
+  if (command_line.running_ms) {
+    config.life_cycle.running =
+        std::chrono::milliseconds(*command_line.running_ms);
+  }
+  const std::pair<const std::string*, std::string_view> required[] = {
+      {&config.access_key.id, "access key id (--access-key-id or --conf)"},
+      {&config.access_key.secret,
+       "access key secret (--access-key-secret or --conf)"},
+      {&config.region, "region (--region or --conf)"},
+      {&config.workspace_id, "workspace (--workspace or --conf)"},
+  };
+  for (const auto& [value, what] : required) {
+    if (value->empty()) {
+      return Error(fmt::format("no {}", what));
+    }
+  }
+  return config;
+}
+
+}  // namespace cirrun::emulator

@@ -1,0 +1,102 @@
+// cirrun-emulator: start-up of the local stand-in for the service.
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "emulator/command_line.h"
+#include "emulator/emulator.h"
+#include "emulator/http_server.h"
+#include "emulator/request_recorder.h"
+#include "emulator/script.h"
+#include "emulator/stop_signals.h"
+#include "mlog/log.h"
+
+namespace {
+
+using namespace cirrun::emulator;
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "cirrun-emulator: %s\n", message.c_str());
+  return 1;
+}
+
+// Standard output carries only the "listening on" line, so the log goes to
+// a file or nowhere.
+void InitLog(const std::string& path) {
+  if (path.empty()) {
+    mlog::SetLevel(mlog::kLevelError + 1);
+    return;
+  }
+  mlog::Init({.Path = path,
+              .DisableStdOut = true,
+              .Level = mlog::kLevelInfo,
+              .DisableUdpLog = true});
+}
+
+int Main(int argc, char** argv) {
+  auto command_line =
+      ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (!command_line.ok()) {
+    std::fprintf(stderr, "cirrun-emulator: %s\n\n%.*s",
+                 command_line.error().message().c_str(),
+                 static_cast<int>(kUsage.size()), kUsage.data());
+    return 2;
+  }
+  if (command_line.value().help) {
+    std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
+    return 0;
+  }
+  const CommandLine& options = command_line.value();
+  auto config = BuildConfig(options);
+  if (!config.ok()) {
+    return Fail(config.error().message());
+  }
+  InitLog(options.log_path);
+
+  std::optional<Script> script;
+  if (!options.script_path.empty()) {
+    auto loaded = Script::Load(options.script_path);
+    if (!loaded.ok()) {
+      return Fail(loaded.error().message());
+    }
+    script = std::move(loaded).value();
+  }
+  std::unique_ptr<RequestRecorder> recorder;
+  if (!options.record_path.empty()) {
+    auto opened = RequestRecorder::Open(options.record_path);
+    if (!opened.ok()) {
+      return Fail(opened.error().message());
+    }
+    recorder = std::move(opened).value();
+  }
+
+  RealClock clock;
+  Emulator emulator(std::move(config).value(), clock, std::move(script));
+  HttpServer server(emulator, recorder.get());
+  auto port = server.Bind(options.port);
+  if (!port.ok()) {
+    return Fail(port.error().message());
+  }
+  std::printf("listening on 127.0.0.1:%d\n", port.value());
+  std::fflush(stdout);
+  ServeUntilStopSignal(server);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  BlockStopSignals();
+  // Nothing is expected to throw; this only keeps an escaped exception from
+  // ending the process without a word.
+  try {
+    return Main(argc, argv);
+  } catch (const std::exception& e) {
+    return Fail(std::string("unexpected failure: ") + e.what());
+  } catch (...) {
+    return Fail("unexpected failure");
+  }
+}

@@ -1,0 +1,80 @@
+// The two query actions of the emulated service: driver-log pages and the
+// latest client version. Both answer plain text, not the JSON envelope.
+#include <fmt/format.h>
+
+#include <charconv>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "emulator/driver_log.h"
+#include "emulator/emulator.h"
+#include "emulator/job_run_views.h"
+#include "emulator/query_params.h"
+
+namespace cirrun::emulator {
+namespace {
+
+// Page numbers, sizes and offsets beyond this are refused, which keeps
+// page * size + from far inside the 64-bit range.
+constexpr int64_t kMaxPageNumber = 1'000'000'000;
+
+constexpr std::string_view kDriverPodSuffix = "-driver";
+
+using QueryParams = std::map<std::string, std::string, std::less<>>;
+
+// A whole number 0..kMaxPageNumber; absent counts as 0.
+Result<int64_t> PageNumber(const QueryParams& params, std::string_view name) {
+  const auto found = params.find(name);
+  if (found == params.end()) {
+    return int64_t{0};
+  }
+  const std::string& text = found->second;
+  int64_t value = 0;
+  const auto [end, error] =
+      std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() ||
+      end != text.data() + text.size() || value < 0 || value > kMaxPageNumber) {
+    return Error(fmt::format("{} must be a whole number 0..{}, got \"{}\"",
+                             name, kMaxPageNumber, text));
+  }
+  return value;
+}
+
+}  // namespace
+
+Reply Emulator::GetSparkLog(const Exchange& exchange) {
+  const QueryParams params = ParseQuery(exchange.request.query);
+  PageRequest page;
+  for (auto [name, slot] :
+       {std::pair{"page", &page.page}, std::pair{"size", &page.size},
+        std::pair{"from", &page.from}}) {
+    Result<int64_t> value = PageNumber(params, name);
+    if (!value.ok()) {
+      return FailureReply(400, value.error().message(), exchange.request_id);
+    }
+    *slot = value.value();
+  }
+  // The pod of a Spark run's driver is "<jobRunId>-driver"; any other pod
+  // has an empty log.
+  DriverLog log;
+  const auto pod = params.find("pod");
+  if (pod != params.end() && pod->second.ends_with(kDriverPodSuffix)) {
+    const std::string_view id =
+        std::string_view(pod->second)
+            .substr(0, pod->second.size() - kDriverPodSuffix.size());
+    if (const StoredJobRun* run = job_runs_.Find(JobKind::kSpark, id)) {
+      log = DriverLogOf(*run, config_.life_cycle, exchange.now);
+    }
+  }
+  return {.body = DriverLogPage(log, page, exchange.now),
+          .content_type = std::string(kTextContentType)};
+}
+
+Reply Emulator::GetClientVersion(const Exchange&) {
+  return {.body = config_.latest_version,
+          .content_type = std::string(kTextContentType)};
+}
+
+}  // namespace cirrun::emulator

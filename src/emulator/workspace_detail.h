@@ -1,0 +1,24 @@
+// The emulator's workspace as the workspace detail shows it.
+#pragma once
+
+#include <vector>
+
+#include "api/datas/workspace.h"
+#include "emulator/clock.h"
+#include "emulator/emulator_config.h"
+#include "emulator/job_run_store.h"
+
+namespace cirrun::emulator {
+
+/// Placeholder value of the workspace's Spark password. It opens nothing:
+/// it is there so that clients can show that they mask it.
+inline constexpr std::string_view kEmulatorSparkPassword =
+    "emulator-spark-password";
+
+/// A plausible detail of the workspace: fixed quotas, the time since
+/// `created`, and the resources that the `active` runs hold at `now`.
+datas::DetailWorkspaceResponseData WorkspaceDetail(
+    const EmulatorConfig& config, TimePoint created, TimePoint now,
+    const std::vector<const StoredJobRun*>& active);
+
+}  // namespace cirrun::emulator

@@ -1,0 +1,149 @@
+"""The emulator as a process: start-up, what its HTTP layer refuses,
+requests signed by botocore, reply delays, recording, and stopping."""
+
+import http.client
+import json
+import os
+import signal
+import subprocess
+import tempfile
+import threading
+import time
+import unittest
+
+from botocore.auth import SigV4Auth
+from botocore.awsrequest import AWSRequest
+from botocore.credentials import Credentials
+
+from emulator import (ACCESS_KEY_ID, ACCESS_KEY_SECRET, EMULATOR, REGION,
+                      EmulatorProcess, write_settings)
+
+
+class EmulatorProcessTest(unittest.TestCase):
+
+    def setUp(self):
+        self._tmp = tempfile.TemporaryDirectory()
+        self.root = self._tmp.name
+        write_settings(self.root, "http://unused")
+        self.record = os.path.join(self.root, "requests.jsonl")
+
+    def tearDown(self):
+        self._tmp.cleanup()
+
+    def start(self, script=None):
+        script_path = None
+        if script is not None:
+            script_path = os.path.join(self.root, "script.json")
+            with open(script_path, "w", encoding="utf-8") as f:
+                json.dump(script, f)
+        emulator = EmulatorProcess(self.root, self.record, script_path)
+        self.addCleanup(emulator.stop)
+        return emulator
+
+    def send(self, emulator, method, body=b"", headers=None):
+        connection = http.client.HTTPConnection("127.0.0.1", emulator.port,
+                                                timeout=30)
+        try:
+            connection.request(method, "/", body=body, headers=headers or {})
+            reply = connection.getresponse()
+            return reply.status, reply.read()
+        finally:
+            connection.close()
+
+    def test_refusals_are_json_envelopes_with_a_code(self):
+        emulator = self.start()
+        cases = [
+            ("unsigned", "POST", b'{"Action":"GetJobRun"}', 403, 403,
+             "signature check failed: missing Authorization header"),
+            ("oversized body", "POST", b"x" * (1024 * 1024 + 1), 400, 400,
+             "request body exceeds 1048576 bytes"),
+            ("other method", "PUT", b"{}", None, None, "cannot serve PUT /"),
+        ]
+        for name, method, body, status, code, message in cases:
+            with self.subTest(name):
+                got_status, got_body = self.send(emulator, method, body)
+                reply = json.loads(got_body)
+                self.assertEqual(reply["Message"], message)
+                self.assertEqual(reply["Code"], got_status)
+                if status is not None:
+                    self.assertEqual(got_status, status)
+                    self.assertEqual(reply["Code"], code)
+
+    def signed_post(self, emulator, action):
+        """A POST of `action` signed by botocore, as http.client sends it."""
+        body = json.dumps({"Action": action, "Version": "2024-08-14"})
+        request = AWSRequest(
+            method="POST", url=f"http://127.0.0.1:{emulator.port}/",
+            data=body.encode(),
+            headers={"Action": action, "Content-Type": "application/json"})
+        SigV4Auth(Credentials(ACCESS_KEY_ID, ACCESS_KEY_SECRET), "vxo",
+                  REGION).add_auth(request)
+        return self.send(emulator, "POST", body.encode(),
+                         dict(request.headers.items()))
+
+    def test_records_requests_and_plays_scripted_replies_with_delay(self):
+        emulator = self.start(script={"Actions": [{
+            "Action": "GetJobRun",
+            "Replies": [{"Status": 503, "Body": "<p>slow</p>",
+                         "DelayMs": 400}]}]})
+        started = time.monotonic()
+        status, body = self.signed_post(emulator, "GetJobRun")
+        self.assertGreaterEqual(time.monotonic() - started, 0.4)
+        self.assertEqual((status, body), (503, b"<p>slow</p>"))
+
+        recorded = emulator.requests()
+        self.assertEqual(len(recorded), 1)
+        self.assertEqual(recorded[0]["method"], "POST")
+        self.assertEqual(recorded[0]["target"], "/")
+        self.assertEqual(recorded[0]["body"],
+                         '{"Action": "GetJobRun", "Version": "2024-08-14"}')
+        self.assertIn({"name": "Action", "value": "GetJobRun"},
+                      recorded[0]["headers"])
+        self.assertEqual(os.stat(self.record).st_mode & 0o777, 0o600)
+
+    def test_a_stop_cuts_a_scripted_delay_short(self):
+        emulator = self.start(script={"Actions": [{
+            "Action": "GetJobRun", "Replies": [{"DelayMs": 60000}]}]})
+        waiting = threading.Thread(
+            target=lambda: self.signed_post(emulator, "GetJobRun"))
+        waiting.start()
+        deadline = time.monotonic() + 10
+        while not emulator.requests() and time.monotonic() < deadline:
+            time.sleep(0.05)
+        started = time.monotonic()
+        emulator.proc.send_signal(signal.SIGTERM)
+        self.assertEqual(emulator.proc.wait(timeout=10), 0)
+        self.assertLess(time.monotonic() - started, 5)
+        waiting.join(timeout=10)
+
+    def test_stops_cleanly_on_interrupt(self):
+        emulator = self.start()
+        emulator.proc.send_signal(signal.SIGINT)
+        self.assertEqual(emulator.proc.wait(timeout=10), 0)
+
+    def test_start_up_failures_are_reported_on_standard_error(self):
+        bad_script = os.path.join(self.root, "bad.json")
+        with open(bad_script, "w", encoding="utf-8") as f:
+            f.write('{"Actions":[{"Action":"A"}]}')
+        cases = [
+            (["--bogus"], 2, "cirrun-emulator: unknown option --bogus\n"),
+            (["--port", "70000"], 2,
+             'cirrun-emulator: --port must be 0..65535, got "70000"\n'),
+            (["--access-key-id", "A", "--access-key-secret", "S",
+              "--region", "r"], 1,
+             "cirrun-emulator: no workspace (--workspace or --conf)\n"),
+            (["--conf", self.root, "--script", bad_script], 1,
+             "cirrun-emulator: script: action A has no replies\n"),
+        ]
+        for args, status, first_line in cases:
+            with self.subTest(args=args):
+                proc = subprocess.run([EMULATOR, *args], capture_output=True,
+                                      timeout=30, check=False)
+                self.assertEqual(proc.returncode, status)
+                self.assertEqual(proc.stdout, b"")
+                self.assertTrue(proc.stderr.decode().startswith(first_line),
+                                proc.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
