@@ -50,14 +50,23 @@ echo "Endpoint = \"http://$address\"" >>"$work/conf/connection.properties"
 export SPARK_CONF_DIR="$work/conf"
 cd "$work/run"
 
+# Command lines stand out in bold on a terminal.
+bold='' plain=''
+if [ -t 1 ] && [ -z "${NO_COLOR+set}" ]; then
+  bold=$'\033[1m' plain=$'\033[0m'
+fi
+show() { printf '\n%s$ spark-submit %s%s\n' "$bold" "$*" "$plain"; }
+
 # Shows a command line, then runs it; the tour goes on when a step fails.
 step() {
-  printf '\n\033[1m$ spark-submit %s\033[0m\n' "$*"
+  show "$@"
   "$root/build/spark-submit" "$@" || echo "(exit status $?)"
 }
 
 submit_out=$(mktemp -p "$work")
-printf '\n\033[1m$ spark-submit --name demo --driver-cores 1 --driver-memory 1g --executor-cores 1 --executor-memory 2g --num-executors 2 --conf spark.sql.shuffle.partitions=8 wordcount.py input.txt\033[0m\n'
+show --name demo --driver-cores 1 --driver-memory 1g --executor-cores 1 \
+  --executor-memory 2g --num-executors 2 \
+  --conf spark.sql.shuffle.partitions=8 wordcount.py input.txt
 "$root/build/spark-submit" --name demo --driver-cores 1 --driver-memory 1g \
   --executor-cores 1 --executor-memory 2g --num-executors 2 \
   --conf spark.sql.shuffle.partitions=8 wordcount.py input.txt |
@@ -68,9 +77,9 @@ job=$(sed -n 's/.*JobRunId: \([^ ]*\).*/\1/p' "$submit_out" | head -n 1 |
 step --list
 step --status "$job"
 step --detail "$job"
-sleep 2
+sleep 4
 step --logs "$job" -n 5
-printf '\n\033[1m$ spark-submit --logs %s -f   (Ctrl-C after 6 seconds)\033[0m\n' "$job"
+show --logs "$job" -f "  (interrupted after 6 seconds)"
 timeout -s INT 6 "$root/build/spark-submit" --logs "$job" -f || true
 step --kill "$job"
 step --status "$job"
