@@ -9,17 +9,17 @@
 #include <vector>
 
 #include "api/fake_http_transport.h"
-#include "api/log_capture.h"
 #include "api/sigv4.h"
 #include "api/url.h"
+#include "support/log_capture.h"
 
 namespace cirrun::api {
 namespace {
 
+using cirrun::testing::LogCapture;
 using ::testing::ElementsAre;
 using testing::FakeHttpTransport;
 using ::testing::HasSubstr;
-using testing::LogCapture;
 using ::testing::Not;
 using ::testing::Pair;
 

@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "api/default_endpoint.h"
-#include "api/log_capture.h"
 #include "api/temp_dir.h"
+#include "support/log_capture.h"
 
 namespace cirrun::api {
 namespace {
 
+using cirrun::testing::LogCapture;
 using testing::EnvGuard;
 using ::testing::HasSubstr;
-using testing::LogCapture;
 using ::testing::Not;
 using testing::TempDir;
 

@@ -17,16 +17,16 @@
 
 #include "api/child_process.h"
 #include "api/client.h"
-#include "api/log_capture.h"
 #include "api/temp_dir.h"
+#include "support/log_capture.h"
 
 namespace cirrun::api {
 namespace {
 
+using cirrun::testing::LogCapture;
 using testing::ChildProcess;
 using testing::EnvGuard;
 using ::testing::HasSubstr;
-using testing::LogCapture;
 using ::testing::StartsWith;
 
 // A socket listening on 127.0.0.1 that never accepts: connections complete

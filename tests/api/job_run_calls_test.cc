@@ -7,14 +7,14 @@
 
 #include "api/client.h"
 #include "api/fake_http_transport.h"
-#include "api/log_capture.h"
+#include "support/log_capture.h"
 
 namespace cirrun::api {
 namespace {
 
+using cirrun::testing::LogCapture;
 using testing::FakeHttpTransport;
 using ::testing::HasSubstr;
-using testing::LogCapture;
 using ::testing::Not;
 
 class JobRunCallsTest : public ::testing::Test {

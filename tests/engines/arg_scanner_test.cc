@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engines/log_capture.h"
+#include "support/log_capture.h"
 
 namespace cirrun::engines {
 namespace {

@@ -16,8 +16,8 @@
 #include "console/message.h"
 #include "console/output.h"
 #include "engines/base_client.h"
-#include "engines/log_capture.h"
 #include "engines/spark/spark_client.h"
+#include "support/log_capture.h"
 
 namespace cirrun::engines::spark {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/render.h"
-#include "engines/log_capture.h"
+#include "support/log_capture.h"
 
 namespace cirrun::engines::spark {
 namespace {

@@ -14,12 +14,7 @@ namespace cirrun::testing {
 
 class LogCapture {
  public:
-  LogCapture()
-      : path_(std::filesystem::path(::testing::TempDir()) /
-              (std::string(::testing::UnitTest::GetInstance()
-                               ->current_test_info()
-                               ->name()) +
-               ".log")) {
+  LogCapture() : path_(UniquePath()) {
     std::filesystem::remove(path_);
     mlog::Init({.Path = path_.string(),
                 .DisableStdOut = true,
@@ -43,6 +38,12 @@ class LogCapture {
   }
 
  private:
+  static std::filesystem::path UniquePath() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return std::filesystem::path(::testing::TempDir()) /
+           (std::string(info->test_suite_name()) + "_" + info->name() + ".log");
+  }
+
   std::filesystem::path path_;
 };
 
