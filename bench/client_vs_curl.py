@@ -96,7 +96,7 @@ def peak_memory_kib(command, env, cwd):
 
 
 def main():
-    build_dir = sys.argv[1]
+    build_dir = os.path.abspath(sys.argv[1])
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 200
     client = os.path.join(build_dir, "spark-submit")
     emulator, endpoint = start_emulator(build_dir)

@@ -2,6 +2,10 @@
 #include "api/settings_decoder.h"
 
 #include <fmt/format.h>
+
+// The parser is compiled into this file alone (no shared library to load
+// at start-up).
+#define TOML_HEADER_ONLY 1
 #include <toml++/toml.h>
 
 #include <exception>
