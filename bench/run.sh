@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Builds an optimised client and emulator and compares one client run with
+# Builds the client and emulator as they would ship (size-optimised, link-time
+# optimisation, unused sections dropped) and compares one client run with
 # curl sending the same signed request. Usage: bench/run.sh [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCIRRUN_BUILD_TESTS=OFF >/dev/null
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
+  -DCIRRUN_BUILD_TESTS=OFF -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON \
+  "-DCMAKE_CXX_FLAGS=-ffunction-sections -fdata-sections" \
+  -DCMAKE_EXE_LINKER_FLAGS=-Wl,--gc-sections >/dev/null
 cmake --build build-release --target spark-submit cirrun-emulator
 /usr/bin/python3 bench/client_vs_curl.py build-release "${1:-200}"
