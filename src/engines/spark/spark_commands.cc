@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "api/client.h"
 #include "api/datas/json.h"
 #include "api/datas/spark_submit.h"
 #include "api/datas/workspace.h"
@@ -26,6 +27,21 @@ namespace {
 constexpr const char* kSparkReleaseVersion = "3.4.3";
 constexpr const char* kSparkJobType = "spark";
 constexpr std::string_view kDetailWorkspaceAction = "DetailWorkspace";
+
+// The job run `id` of the workspace, for the detail and state views; a
+// failure is logged here.
+Result<datas::GetJobRunResponse> FetchJobRun(api::Client& client,
+                                             const std::string& workspace_id,
+                                             const std::string& id) {
+  datas::GetJobRunRequest request;
+  request.Base.WorkspaceId = workspace_id;
+  request.JobRunId = id;
+  auto reply = client.GetJobRun(request);
+  if (!reply.ok()) {
+    mlog::Errorf(kGetJobRunFailedLog, reply.error());
+  }
+  return reply;
+}
 
 // The submission data as one JSON line, with the credentials the service
 // echoes back masked.
@@ -66,12 +82,9 @@ Error CirrunSparkClient::SubmitAndPoll() {
 Error CirrunSparkClient::GetJobRun() {
   // Shown before the request, so a failure still names the job run.
   console::Printf(kDetailJobRun, SparkSubmit_.TargetJrId);
-  datas::GetJobRunRequest request;
-  request.Base.WorkspaceId = Connection->WorkspaceId;
-  request.JobRunId = SparkSubmit_.TargetJrId;
-  auto reply = Client->GetJobRun(request);
+  auto reply =
+      FetchJobRun(*Client, Connection->WorkspaceId, SparkSubmit_.TargetJrId);
   if (!reply.ok()) {
-    mlog::Errorf(kGetJobRunFailedLog, reply.error());
     return reply.error();
   }
   const datas::GetJobRunResponseBodyJobRun& run = reply.value().Data;
@@ -93,12 +106,9 @@ Error CirrunSparkClient::GetJobRun() {
 }
 
 Error CirrunSparkClient::GetJobRunState() {
-  datas::GetJobRunRequest request;
-  request.Base.WorkspaceId = Connection->WorkspaceId;
-  request.JobRunId = SparkSubmit_.TargetJrId;
-  auto reply = Client->GetJobRun(request);
+  auto reply =
+      FetchJobRun(*Client, Connection->WorkspaceId, SparkSubmit_.TargetJrId);
   if (!reply.ok()) {
-    mlog::Errorf(kGetJobRunFailedLog, reply.error());
     return reply.error();
   }
   console::Green(kJobRunStatus, SparkSubmit_.TargetJrId,
