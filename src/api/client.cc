@@ -14,7 +14,6 @@
 #include "api/request_id.h"
 #include "api/sigv4.h"
 #include "api/url.h"
-#include "common/mask.h"
 #include "common/render.h"
 #include "mlog/log.h"
 
@@ -120,9 +119,7 @@ Result<std::shared_ptr<Client>> NewClient(const CirrunConnection& connection) {
       {"X-Zvk-Region", connection.Region},
       {"X-Zvk-Request-Id", request_id.value()},
   };
-  Client shown = *client;
-  shown.AccessKeySecret = std::string(kSecretMask);
-  mlog::Infof("client: {}", RenderRef(shown));
+  mlog::Infof("client: {}", RenderRef(*client));
   return client;
 }
 

@@ -1,5 +1,5 @@
 // The signed API client: settings-derived credentials and headers, JSON and
-// query requests signed with AWS Signature Version 4, and the job-run calls.
+// query requests signed with AWS Signature Version 4, the judged call.
 #pragma once
 
 #include <atomic>
@@ -13,11 +13,10 @@
 
 #include "api/connection.h"
 #include "api/datas/json.h"
-#include "api/datas/spark_log.h"
-#include "api/datas/spark_submit.h"
 #include "api/http_transport.h"
 #include "common/error.h"
 #include "common/record.h"
+#include "mlog/log.h"
 
 namespace cirrun::api {
 
@@ -36,11 +35,11 @@ class Client {
   HeaderMap Header;
 
   static constexpr auto Fields() {
-    return std::make_tuple(Field("AccessKeyId", &Client::AccessKeyId),
-                           Field("AccessKeySecret", &Client::AccessKeySecret),
-                           Field("RegionId", &Client::RegionId),
-                           Field("Endpoint", &Client::Endpoint),
-                           Field("Header", &Client::Header));
+    return std::make_tuple(
+        Field("AccessKeyId", &Client::AccessKeyId),
+        Field("AccessKeySecret", &Client::AccessKeySecret, FieldKind::kSecret),
+        Field("RegionId", &Client::RegionId),
+        Field("Endpoint", &Client::Endpoint), Field("Header", &Client::Header));
   }
 
   /// Sends a signed JSON request (method, body, headers as given) to
@@ -70,20 +69,38 @@ class Client {
     return {{std::string(action), datas::kApiVersion, RegionId}, request};
   }
 
-  // Job-run calls. Each sets the Action header, sends, decodes and judges.
-  Result<datas::GetJobRunResponse> StartJobRun(
-      const datas::StartJobRunRequest& request);
-  Result<datas::GetJobRunResponse> GetJobRun(
-      const datas::GetJobRunRequest& request);
-  Result<datas::ListJobRunsResponse> ListJobRuns(
-      const datas::ListJobRunsRequest& request);
-  Result<datas::HttpResponse> CancelJobRun(
-      const datas::CancelJobRunRequest& request);
-  /// One driver-log page (GetSparkLog), unjudged. `cancel` abandons it.
-  Result<std::string> Logs(const datas::SparkLogRequest& request,
-                           const std::atomic<bool>* cancel = nullptr);
-  /// The latest client version (GetClientVersion), unjudged.
-  Result<std::string> GetClientVersion(std::string_view version);
+  /// Sends `request` under `action` as a signed JSON POST: sets the Action
+  /// header (it stays set afterwards), merges the envelope and returns the
+  /// reply body whatever the HTTP status. A transport or signing failure is
+  /// logged at error level as "call api error: <error>" and returned.
+  template <Record R>
+  Result<std::string> CallRaw(std::string_view action, const R& request) {
+    Header["Action"] = std::string(action);
+    auto body = CallApi("POST", Body(action, request), Header);
+    if (!body.ok()) {
+      mlog::Errorf("call api error: {}", body.error());
+    }
+    return body;
+  }
+
+  /// CallRaw, then the reply decoded into `Reply` with Convert and judged by
+  /// its Code alone (the HTTP status plays no part); each failure is logged
+  /// where it is found and returned.
+  template <class Reply, Record R>
+  Result<Reply> Call(std::string_view action, const R& request) {
+    auto body = CallRaw(action, request);
+    if (!body.ok()) {
+      return body.error();
+    }
+    Reply reply;
+    if (Error error = datas::Convert(body.value(), reply); !error.ok()) {
+      return error;
+    }
+    if (Error error = datas::JudgeReply(reply); !error.ok()) {
+      return error;
+    }
+    return reply;
+  }
 
   /// Replaces the HTTP transport (tests). The default sends with libcurl.
   void SetTransport(std::shared_ptr<HttpTransport> transport);

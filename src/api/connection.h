@@ -22,13 +22,13 @@ struct CirrunConnection {
 
   static constexpr auto Fields() {
     using S = CirrunConnection;
-    return std::make_tuple(Field("AccessKeyId", &S::AccessKeyId),
-                           Field("AccessKeySecret", &S::AccessKeySecret),
-                           Field("Region", &S::Region),
-                           Field("Endpoint", &S::Endpoint),
-                           Field("WorkspaceId", &S::WorkspaceId),
-                           Field("ReleaseVersion", &S::ReleaseVersion),
-                           KeyedField("Engine", "EngineType", &S::Engine));
+    return std::make_tuple(
+        Field("AccessKeyId", &S::AccessKeyId),
+        Field("AccessKeySecret", &S::AccessKeySecret, FieldKind::kSecret),
+        Field("Region", &S::Region), Field("Endpoint", &S::Endpoint),
+        Field("WorkspaceId", &S::WorkspaceId),
+        Field("ReleaseVersion", &S::ReleaseVersion),
+        KeyedField("Engine", "EngineType", &S::Engine));
   }
 };
 

@@ -3,10 +3,10 @@
 
 #include <string_view>
 
+#include "common/credentials.h"
 #include "common/mask.h"
 #include "common/render.h"
 #include "engines/arg_scanner.h"
-#include "engines/opts.h"
 
 namespace cirrun::cli {
 
@@ -17,7 +17,7 @@ std::string MaskedArgsText(const std::vector<std::string>& args) {
     const std::string& arg = args[i];
     // Masks exactly what the option scanner would take as the value.
     const engines::InlineOption split = engines::SplitInlineOption(arg);
-    if (split.value && engines::IsCredentialOption(split.name)) {
+    if (split.value && IsCredentialOption(split.name)) {
       const size_t value_start = split.value->data() - arg.data();
       const size_t value_end = value_start + split.value->size();
       shown.push_back(arg.substr(0, value_start) + std::string(kSecretMask) +
@@ -25,7 +25,7 @@ std::string MaskedArgsText(const std::vector<std::string>& args) {
       continue;
     }
     shown.push_back(arg);
-    if (engines::IsCredentialOption(arg) && i + 1 < args.size()) {
+    if (IsCredentialOption(arg) && i + 1 < args.size()) {
       shown.emplace_back(kSecretMask);
       ++i;
     }

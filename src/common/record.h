@@ -23,11 +23,27 @@ using Strings = Slice<std::string>;
 /// ascending byte order, which is the order of JSON and of "%v".
 using MapDb = std::optional<std::map<std::string, std::string>>;
 
-enum class FieldKind {
-  kPlain,      // written under its key
-  kOmitEmpty,  // left out of JSON when it holds its empty value
-  kEmbedded,   // a record whose fields stand at the enclosing level in JSON
+/// How a field is written and shown; kinds combine with "|".
+enum class FieldKind : unsigned {
+  kPlain = 0,      // written under its key
+  kOmitEmpty = 1,  // left out of JSON when it holds its empty value
+  kEmbedded = 2,   // a record whose fields stand at the enclosing level in JSON
+  kSecret = 4,     // a credential: every text form shows the mask instead
+  // A text map whose entries under a credential option name ("--token", ...)
+  // are credentials; the other entries are shown as they are.
+  kSecretEntries = 8,
 };
+
+constexpr FieldKind operator|(FieldKind a, FieldKind b) {
+  return static_cast<FieldKind>(static_cast<unsigned>(a) |
+                                static_cast<unsigned>(b));
+}
+
+/// Whether `kind` includes every kind of `flags`.
+constexpr bool HasKind(FieldKind kind, FieldKind flags) {
+  return (static_cast<unsigned>(kind) & static_cast<unsigned>(flags)) ==
+         static_cast<unsigned>(flags);
+}
 
 /// One declared field: its name, JSON key, kind and member pointer.
 template <class R, class M>

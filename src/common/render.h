@@ -1,6 +1,6 @@
 // The generic value rendering ("%v"): texts as they are, integers in decimal,
 // booleans as true/false, lists in brackets, maps as map[k:v ...] with sorted
-// keys, records as their fields in braces.
+// keys, records as their fields in braces, credentials masked.
 #pragma once
 
 #include <map>
@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "common/credentials.h"
 #include "common/error.h"
 #include "common/record.h"
 
@@ -32,7 +33,8 @@ template <class>
 inline constexpr bool kUnsupported = false;
 }  // namespace render_detail
 
-/// Appends the "%v" form of `value` to `out`.
+/// Appends the "%v" form of `value` to `out`; fields that a record declares
+/// as credentials appear as the mask.
 template <class T>
 void AppendValue(std::string& out, const T& value) {
   using namespace render_detail;
@@ -47,12 +49,20 @@ void AppendValue(std::string& out, const T& value) {
   } else if constexpr (Record<T>) {
     out += '{';
     bool first = true;
-    ForEachField(value, [&](const auto&, const auto& field) {
+    ForEachField(value, [&](const auto& decl, const auto& field) {
       if (!first) {
         out += ' ';
       }
       first = false;
-      AppendValue(out, field);
+      // No text form shows a credential: a field declared as one is shown
+      // masked wherever the record is rendered.
+      if (MayHoldSecret(decl.kind)) {
+        auto shown = field;
+        MaskField(decl, shown);
+        AppendValue(out, shown);
+      } else {
+        AppendValue(out, field);
+      }
     });
     out += '}';
   } else if constexpr (IsOptional<T>::value) {

@@ -14,12 +14,21 @@ std::string_view FindCliOption(std::string_view name) {
   return {};
 }
 
-bool Contains(std::span<const std::string_view> list, std::string_view s) {
-  return std::find(list.begin(), list.end(), s) != list.end();
+std::string ActionName(std::string_view option) {
+  std::string action;
+  for (size_t i = 0; i < option.size(); ++i) {
+    if (option.substr(i, 2) == "--") {
+      ++i;
+      continue;
+    }
+    const char c = option[i];
+    action += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  return action;
 }
 
-bool IsCredentialOption(std::string_view name) {
-  return Contains(kCredentialOptions, name);
+bool Contains(std::span<const std::string_view> list, std::string_view s) {
+  return std::find(list.begin(), list.end(), s) != list.end();
 }
 
 }  // namespace cirrun::engines

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace cirrun::engines {
@@ -68,12 +69,9 @@ inline constexpr std::array<std::string_view, 52> opts = {
 /// there is none. The result refers to the static table.
 std::string_view FindCliOption(std::string_view name);
 
-/// The options whose values are credentials: never shown or logged in clear.
-inline constexpr std::array<std::string_view, 2> kCredentialOptions = {
-    "--token", "--qvs-secret-key"};
-
-/// Whether `name` is one of kCredentialOptions.
-bool IsCredentialOption(std::string_view name);
+/// The action an action option selects: its name with every "--" removed,
+/// in upper case ("--detail-workspace" gives "DETAIL-WORKSPACE").
+std::string ActionName(std::string_view option);
 
 /// Whether `s` is an element of `list`.
 bool Contains(std::span<const std::string_view> list, std::string_view s);

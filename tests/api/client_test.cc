@@ -149,7 +149,7 @@ TEST_F(ClientTest, EndpointWithoutHttpSchemeFailsUnsent) {
 TEST_F(ClientTest, QueryApiSortsAndEscapesParametersAndAsksForJson) {
   auto client = MakeClient();
   transport_->Reply(200, "2.0.0");
-  auto body = client->GetClientVersion("1.2 3&x");
+  auto body = client->QueryApi("GetClientVersion", {{"version", "1.2 3&x"}});
   ASSERT_TRUE(body.ok()) << body.error().message();
   EXPECT_EQ(body.value(), "2.0.0");
   std::string want_url =
@@ -168,18 +168,6 @@ TEST_F(ClientTest, QueryApiSortsAndEscapesParametersAndAsksForJson) {
   EXPECT_TRUE(VerifySigV4(AsReceived(sent), "s3cret").ok());
   EXPECT_THAT(log_.Text(), HasSubstr("[D] "));
   EXPECT_THAT(log_.Text(), HasSubstr("): requestURL: " + want_url + "\n"));
-}
-
-TEST_F(ClientTest, LogsQueryNamesThePageInDecimal) {
-  auto client = MakeClient();
-  datas::SparkLogRequest request{
-      .PodName = "driver 1", .Page = 3, .Size = 10000, .From = -1};
-  ASSERT_TRUE(client->Logs(request).ok());
-  ASSERT_EQ(transport_->requests.size(), 1u);
-  EXPECT_EQ(transport_->requests[0].url,
-            "http://127.0.0.1:8080?Action=GetSparkLog&Region=cn-north&"
-            "Version=2024-08-14&from=-1&page=3&pod=driver+1&size=10000");
-  EXPECT_EQ(transport_->HeaderOf(0, "Action"), "GetSparkLog");
 }
 
 TEST_F(ClientTest, EmptyCredentialsFailSigningAndSendNothing) {
@@ -204,7 +192,7 @@ TEST_F(ClientTest, EmptyCredentialsFailSigningAndSendNothing) {
     auto json = client->CallApi("POST", "{}", client->Header);
     ASSERT_FALSE(json.ok());
     EXPECT_EQ(json.error().message(), c.want);
-    auto query = client->GetClientVersion("1");
+    auto query = client->QueryApi("GetClientVersion", {{"version", "1"}});
     ASSERT_FALSE(query.ok());
     EXPECT_EQ(query.error().message(), c.want);
     EXPECT_TRUE(transport_->requests.empty());
@@ -222,7 +210,7 @@ TEST_F(ClientTest, ErrorStatusStillReturnsTheBody) {
 TEST_F(ClientTest, TransportFailureIsReturnedAsItCameAndNotLogged) {
   auto client = MakeClient();
   transport_->Fail("Get \"http://127.0.0.1:8080?...\": refused");
-  auto body = client->GetClientVersion("1");
+  auto body = client->QueryApi("GetClientVersion", {{"version", "1"}});
   ASSERT_FALSE(body.ok());
   EXPECT_EQ(body.error().message(),
             "Get \"http://127.0.0.1:8080?...\": refused");

@@ -209,7 +209,8 @@ TEST_F(BotocoreSignatureTest, QueriesWithBlankAndAmpersandAreSigned) {
                         Case{"endpoint with a path", "/api/v1"}}) {
     SCOPED_TRACE(c.name);
     auto client = MakeClient(endpoint_ + c.path);
-    auto version = client->GetClientVersion("1.2 3&x");
+    auto version =
+        client->QueryApi("GetClientVersion", {{"version", "1.2 3&x"}});
     ASSERT_TRUE(version.ok()) << version.error().message();
     EXPECT_EQ(Field(version.value(), "verdict"), "match") << version.value();
     EXPECT_EQ(Field(version.value(), "signed"),
@@ -220,7 +221,9 @@ TEST_F(BotocoreSignatureTest, QueriesWithBlankAndAmpersandAreSigned) {
                   "?Action=GetClientVersion&Region=cn-north&"
                   "Version=2024-08-14&version=1.2+3%26x");
 
-    auto page = client->Logs({.PodName = "driver & co", .Page = 2, .Size = 5});
+    auto page = client->QueryApi(
+        "GetSparkLog",
+        {{"pod", "driver & co"}, {"from", "0"}, {"page", "2"}, {"size", "5"}});
     ASSERT_TRUE(page.ok()) << page.error().message();
     EXPECT_EQ(Field(page.value(), "verdict"), "match") << page.value();
   }

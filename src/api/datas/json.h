@@ -10,6 +10,7 @@
 #include "api/datas/json_reader.h"
 #include "api/datas/json_value.h"
 #include "api/datas/json_writer.h"
+#include "common/credentials.h"
 #include "common/error.h"
 #include "common/record.h"
 #include "mlog/log.h"
@@ -55,12 +56,14 @@ Error DecodeJson(std::string_view body, R& out) {
 }
 
 /// The reply decoder: DecodeJson, and on failure logs at error level
-/// "convert body: <body>,  error: <message>" and returns "rsp body: <body>".
+/// "convert body: <body>,  error: <message>" and returns "rsp body: <body>",
+/// the body in both with its credentials masked.
 template <Record R>
 Error Convert(std::string_view body, R& out) {
   if (Error error = DecodeJson(body, out); !error.ok()) {
-    mlog::Errorf("convert body: {},  error: {}", body, error.message());
-    return Error("rsp body: " + std::string(body));
+    const std::string shown = MaskCredentialsInText(body);
+    mlog::Errorf("convert body: {},  error: {}", shown, error.message());
+    return Error("rsp body: " + shown);
   }
   return Error();
 }

@@ -50,7 +50,7 @@ bool ReadJsonMember(const JsonMember& member, KeyMatch match, R& record,
     }
     using Value = std::decay_t<decltype(field)>;
     if constexpr (Record<Value>) {
-      if (decl.kind == FieldKind::kEmbedded) {
+      if (HasKind(decl.kind, FieldKind::kEmbedded)) {
         matched = ReadJsonMember(member, match, field, path, error);
         return;
       }

@@ -44,12 +44,12 @@ void AppendJsonMembers(std::string& out, const R& record, bool& first) {
   ForEachField(record, [&](const auto& decl, const auto& value) {
     using Value = std::decay_t<decltype(value)>;
     if constexpr (Record<Value>) {
-      if (decl.kind == FieldKind::kEmbedded) {
+      if (HasKind(decl.kind, FieldKind::kEmbedded)) {
         AppendJsonMembers(out, value, first);
         return;
       }
     }
-    if (decl.kind == FieldKind::kOmitEmpty && IsEmptyValue(value)) {
+    if (HasKind(decl.kind, FieldKind::kOmitEmpty) && IsEmptyValue(value)) {
       return;
     }
     if (!first) {

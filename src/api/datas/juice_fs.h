@@ -21,12 +21,13 @@ struct CreateJuiceFsRequest {
 
   static constexpr auto Fields() {
     using S = CreateJuiceFsRequest;
-    return std::make_tuple(Embedded("BaseRequestData", &S::Base),
-                           Field("AccessKeyId", &S::AccessKeyId),
-                           Field("AccessKeySecret", &S::AccessKeySecret),
-                           Field("Name", &S::Name), Field("Token", &S::Token),
-                           Field("PathPattern", &S::PathPattern),
-                           Field("StorageSize", &S::StorageSize));
+    return std::make_tuple(
+        Embedded("BaseRequestData", &S::Base),
+        Field("AccessKeyId", &S::AccessKeyId),
+        Field("AccessKeySecret", &S::AccessKeySecret, FieldKind::kSecret),
+        Field("Name", &S::Name), Field("Token", &S::Token, FieldKind::kSecret),
+        Field("PathPattern", &S::PathPattern),
+        Field("StorageSize", &S::StorageSize));
   }
 };
 
@@ -68,7 +69,8 @@ struct GetJuiceFsRspData {
     return std::make_tuple(
         Field("JuiceFsId", &S::JuiceFsId),
         Field("WorkspaceId", &S::WorkspaceId), Field("Name", &S::Name),
-        Field("Token", &S::Token), Field("PathPattern", &S::PathPattern),
+        Field("Token", &S::Token, FieldKind::kSecret),
+        Field("PathPattern", &S::PathPattern),
         Field("StorageSize", &S::StorageSize), Field("Status", &S::Status));
   }
 };

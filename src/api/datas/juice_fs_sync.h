@@ -31,13 +31,14 @@ struct CreateJuiceFsSyncJobRequest {
     return std::make_tuple(
         Embedded("BaseRequestData", &S::Base),
         Field("AccessKeyId", &S::AccessKeyId),
-        Field("AccessKeySecret", &S::AccessKeySecret),
+        Field("AccessKeySecret", &S::AccessKeySecret, FieldKind::kSecret),
         Field("JuiceFsName", &S::JuiceFsName),
-        Field("JuiceFsToken", &S::JuiceFsToken),
+        Field("JuiceFsToken", &S::JuiceFsToken, FieldKind::kSecret),
         Field("JuiceFsPath", &S::JuiceFsPath, kOmit),
         Field("QvsUrl", &S::QvsUrl),
         Field("QvsAccessKeyId", &S::QvsAccessKeyId, kOmit),
-        Field("QvsAccessKeySecret", &S::QvsAccessKeySecret, kOmit),
+        Field("QvsAccessKeySecret", &S::QvsAccessKeySecret,
+              kOmit | FieldKind::kSecret),
         Field("ToQvs", &S::ToQvs), Field("WorkerNum", &S::WorkerNum),
         Field("WorkerCpu", &S::WorkerCpu), Field("WorkerMem", &S::WorkerMem));
   }

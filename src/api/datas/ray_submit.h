@@ -55,11 +55,12 @@ struct SubmitRayJobRequest {
 
   static constexpr auto Fields() {
     using S = SubmitRayJobRequest;
-    return std::make_tuple(Embedded("BaseRequestData", &S::Base),
-                           Field("AccessKeyId", &S::AccessKeyId),
-                           Field("AccessKeySecret", &S::AccessKeySecret),
-                           Field("ReleaseVersion", &S::ReleaseVersion),
-                           Field("RaySubmitData", &S::RaySubmitData));
+    return std::make_tuple(
+        Embedded("BaseRequestData", &S::Base),
+        Field("AccessKeyId", &S::AccessKeyId),
+        Field("AccessKeySecret", &S::AccessKeySecret, FieldKind::kSecret),
+        Field("ReleaseVersion", &S::ReleaseVersion),
+        Field("RaySubmitData", &S::RaySubmitData));
   }
 };
 

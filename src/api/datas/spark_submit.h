@@ -48,7 +48,8 @@ struct SparkSubmitData {
         Field("PyFiles", &S::PyFiles), Field("Archives", &S::Archives),
         Field("Packages", &S::Packages), Field("CacheFile", &S::CacheFile),
         Field("Image", &S::Image), Field("ProxyUser", &S::ProxyUser),
-        Field("Params", &S::Params), Field("HighPriority", &S::HighPriority));
+        Field("Params", &S::Params, FieldKind::kSecretEntries),
+        Field("HighPriority", &S::HighPriority));
   }
 };
 
@@ -106,11 +107,12 @@ struct StartJobRunRequest {
 
   static constexpr auto Fields() {
     using S = StartJobRunRequest;
-    return std::make_tuple(Embedded("BaseRequestData", &S::Base),
-                           Field("AccessKeyId", &S::AccessKeyId),
-                           Field("AccessKeySecret", &S::AccessKeySecret),
-                           Field("ReleaseVersion", &S::ReleaseVersion),
-                           Field("SparkSubmitData", &S::SparkSubmitData));
+    return std::make_tuple(
+        Embedded("BaseRequestData", &S::Base),
+        Field("AccessKeyId", &S::AccessKeyId),
+        Field("AccessKeySecret", &S::AccessKeySecret, FieldKind::kSecret),
+        Field("ReleaseVersion", &S::ReleaseVersion),
+        Field("SparkSubmitData", &S::SparkSubmitData));
   }
 };
 

@@ -86,7 +86,7 @@ struct DetailWorkspaceResponseData {
     return std::make_tuple(
         Embedded("WorkspaceData", &S::WorkspaceData),
         Field("SparkUser", &S::SparkUser),
-        Field("SparkPassword", &S::SparkPassword),
+        Field("SparkPassword", &S::SparkPassword, FieldKind::kSecret),
         Field("EndPoint", &S::EndPoint),
         Field("UsedResources", &S::UsedResources),
         Field("UsedGpuResources", &S::UsedGpuResources),

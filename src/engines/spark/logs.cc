@@ -9,6 +9,7 @@
 #include "engines/spark/interrupt_signals.h"
 #include "engines/spark/log_messages.h"
 #include "engines/spark/log_page.h"
+#include "engines/spark/spark_queries.h"
 
 namespace cirrun::engines::spark {
 namespace {
@@ -104,7 +105,7 @@ Error Logs::Run() {
 
 Result<Logs::Meta> Logs::LogsGetMeta(const std::string& pod_name) {
   Result<std::string> reply =
-      Util->Client->Logs(PageRequest(pod_name, 0, 1, 0));
+      FetchLogPage(*Util->Client, PageRequest(pod_name, 0, 1, 0));
   if (!reply.ok()) {
     return reply.error();
   }
@@ -123,8 +124,9 @@ Result<std::optional<Logs::Meta>> Logs::LogsGetTail(const std::string& pod_name,
   int64_t from = start % LogPageSize;
   const InterruptWatch interrupt;
   while (!interrupt.Arrived()) {
-    Result<std::string> reply = Util->Client->Logs(
-        PageRequest(pod_name, page, LogPageSize, from), interrupt.CancelFlag());
+    Result<std::string> reply = FetchLogPage(
+        *Util->Client, PageRequest(pod_name, page, LogPageSize, from),
+        interrupt.CancelFlag());
     if (!reply.ok()) {
       if (interrupt.Arrived()) {
         break;  // the interrupt abandoned the request
@@ -166,8 +168,9 @@ Result<std::optional<Logs::Meta>> Logs::LogsGetFollow(
       case WakeReason::kTimeUp:
         break;
     }
-    Result<std::string> reply = Util->Client->Logs(
-        PageRequest(pod_name, page, LogPageSize, from), interrupt.CancelFlag());
+    Result<std::string> reply = FetchLogPage(
+        *Util->Client, PageRequest(pod_name, page, LogPageSize, from),
+        interrupt.CancelFlag());
     if (!reply.ok()) {
       if (interrupt.Arrived()) {
         return std::optional<Meta>();  // the interrupt abandoned the request

@@ -1,4 +1,5 @@
-// Texts the spark engine's job commands show and log.
+// Texts only the spark engine's job commands show and log; those it shares
+// with other engines are in engines/messages.h.
 #pragma once
 
 namespace cirrun::engines::spark {
@@ -7,61 +8,20 @@ namespace cirrun::engines::spark {
 inline constexpr const char* kStartRunRequestLog = "start run request is: {}";
 inline constexpr const char* kStartJobRunFailedLog =
     "Failed to start job run: {}";
-inline constexpr const char* kSubmitSucceeded = "作业提交成功, JobRunId: {}";
-/// First operand of the line that shows the submission data as JSON.
-inline constexpr const char* kSubmitParamsLabel = "  提交参数  | ";
+inline constexpr const char* kLabelResourceState = "资源状态";
 
 // Detail and state of one job run.
-inline constexpr const char* kDetailJobRun = "Detail JobRunId: 【{}】\n";
 inline constexpr const char* kGetJobRunFailedLog = "Failed to get job run: {}";
-inline constexpr const char* kJobRunStatus =
-    "Get JobRunId: 【{}】 Status: 【{}】\n";
 
 // Kill.
 inline constexpr const char* kKillFailedLog =
     "Kill JobRunId: 【{}】 Failed, Reason:【{}】";
-inline constexpr const char* kKillSucceeded = "Kill JobRunId: 【{}】 Success";
 
 // List.
-inline constexpr const char* kListStartLog = "start listing job run";
 inline constexpr const char* kListFailedLog = "Failed to list job run: {}";
-inline constexpr const char* kListTotals =
-    "Total Application Num: 【{}】, List : 【{}】\n{}";
 
 // Client version.
 inline constexpr const char* kVersionStartLog = "start Get Version";
 inline constexpr const char* kClientVersion = "Client Version: {}\n";
-
-// Workspace.
-inline constexpr const char* kDetailWorkspace = "Detail Workspace: 【{}】\n";
-inline constexpr const char* kCallApiFailedLog = "call api error: {}";
-/// First operand of the line that shows the decoded workspace reply.
-inline constexpr const char* kResultLabel = "result: ";
-
-// Row labels of the job-run tables.
-inline constexpr const char* kLabelJobRunId = "作业ID";
-inline constexpr const char* kLabelJobName = "作业名称";
-inline constexpr const char* kLabelWorkSpace = "WorkSpace";
-inline constexpr const char* kLabelWebUi = "WebUi地址";
-inline constexpr const char* kLabelResourceState = "资源状态";
-inline constexpr const char* kLabelState = "状态";
-inline constexpr const char* kLabelSubmitTime = "提交时间";
-inline constexpr const char* kLabelStartTime = "开始时间";
-inline constexpr const char* kLabelEndTime = "结束时间";
-inline constexpr const char* kLabelReleaseVersion = "版本";
-inline constexpr const char* kLabelResourceUsage = "CU最大资源占用";
-inline constexpr const char* kLabelGpuResourceUsage = "GPU最大资源占用";
-
-// Row labels of the workspace table.
-inline constexpr const char* kLabelWorkspaceId = "WorkspaceID";
-inline constexpr const char* kLabelWorkspaceName = "Workspace名称";
-inline constexpr const char* kLabelCreateTime = "创建时间";
-inline constexpr const char* kLabelRunningTime = "运行时间(s)";
-inline constexpr const char* kLabelResourceSpec = "CU资源配额";
-inline constexpr const char* kLabelAllocatedResources = "CU已使用资源";
-inline constexpr const char* kLabelGpuType = "GPU型号";
-inline constexpr const char* kLabelGpuResourceSpec = "GPU资源配额";
-inline constexpr const char* kLabelAllocatedGpuResources = "GPU已使用资源";
-inline constexpr const char* kLabelHistoryServer = "History地址";
 
 }  // namespace cirrun::engines::spark

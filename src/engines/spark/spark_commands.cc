@@ -7,15 +7,17 @@
 #include "api/client.h"
 #include "api/datas/json.h"
 #include "api/datas/spark_submit.h"
-#include "api/datas/workspace.h"
-#include "api/job_runs_table.h"
+#include "common/credentials.h"
 #include "common/render.h"
-#include "common/split.h"
 #include "console/message.h"
 #include "console/property_table.h"
+#include "engines/job_runs_to_cancel.h"
+#include "engines/messages.h"
+#include "engines/spark/job_runs_list.h"
 #include "engines/spark/messages.h"
 #include "engines/spark/spark_client.h"
-#include "engines/spark/spark_masking.h"
+#include "engines/spark/spark_queries.h"
+#include "engines/workspace_view.h"
 #include "mlog/log.h"
 
 namespace cirrun::engines::spark {
@@ -26,7 +28,6 @@ namespace {
 // the settings name.
 constexpr const char* kSparkReleaseVersion = "3.4.3";
 constexpr const char* kSparkJobType = "spark";
-constexpr std::string_view kDetailWorkspaceAction = "DetailWorkspace";
 
 // The job run `id` of the workspace, for the detail and state views; a
 // failure is logged here.
@@ -36,7 +37,7 @@ Result<datas::GetJobRunResponse> FetchJobRun(api::Client& client,
   datas::GetJobRunRequest request;
   request.Base.WorkspaceId = workspace_id;
   request.JobRunId = id;
-  auto reply = client.GetJobRun(request);
+  auto reply = client.Call<datas::GetJobRunResponse>("GetJobRun", request);
   if (!reply.ok()) {
     mlog::Errorf(kGetJobRunFailedLog, reply.error());
   }
@@ -58,9 +59,9 @@ Error CirrunSparkClient::SubmitAndPoll() {
   request.AccessKeySecret = Connection->AccessKeySecret;
   request.ReleaseVersion = kSparkReleaseVersion;
   request.SparkSubmitData = SparkSubmit_.SparkSubmitData;
-  mlog::Infof(kStartRunRequestLog, RenderValue(MaskSecrets(request)));
+  mlog::Infof(kStartRunRequestLog, RenderValue(request));
 
-  auto reply = Client->StartJobRun(request);
+  auto reply = Client->Call<datas::GetJobRunResponse>("StartJobRun", request);
   if (!reply.ok()) {
     mlog::Errorf(kStartJobRunFailedLog, reply.error());
     return reply.error();
@@ -119,11 +120,8 @@ Error CirrunSparkClient::GetJobRunState() {
 Error CirrunSparkClient::CancelJobRun() {
   datas::CancelJobRunRequest request;
   request.Base.WorkspaceId = Connection->WorkspaceId;
-  request.JobRunIds.emplace();
-  for (std::string& id : SplitAtEvery(SparkSubmit_.TargetJrId, ',')) {
-    request.JobRunIds->push_back({std::move(id), kSparkJobType});
-  }
-  auto reply = Client->CancelJobRun(request);
+  request.JobRunIds = JobRunsToCancel(SparkSubmit_.TargetJrId, kSparkJobType);
+  auto reply = Client->Call<datas::HttpResponse>("CancelJobRun", request);
   if (!reply.ok()) {
     // The API client has already logged the cause at error level; this line
     // ties it to the ids as the user gave them.
@@ -139,13 +137,13 @@ Error CirrunSparkClient::ListJobRuns() {
   datas::ListJobRunsRequest request;
   request.Base.WorkspaceId = Connection->WorkspaceId;
   request.MaxResults = SparkSubmit_.MaxResults;
-  auto reply = Client->ListJobRuns(request);
+  auto reply = Client->Call<datas::ListJobRunsResponse>("ListJobRuns", request);
   if (!reply.ok()) {
     mlog::Errorf(kListFailedLog, reply.error());
     return reply.error();
   }
   const datas::ListJobRunsResponseBody& data = reply.value().Data;
-  const std::string runs = api::PrintJobRunsTable(data.JobRuns.value_or(
+  const std::string runs = PrintJobRunsTable(data.JobRuns.value_or(
       std::vector<datas::ListJobRunResponseBodyJobRun>{}));
   console::Printf(kListTotals, data.TotalCount, data.MaxResults, runs);
   return {};
@@ -153,7 +151,7 @@ Error CirrunSparkClient::ListJobRuns() {
 
 Error CirrunSparkClient::GetClientVersion() {
   mlog::Infof(kVersionStartLog);
-  auto reply = Client->GetClientVersion(AppVersion);
+  auto reply = FetchClientVersion(*Client, AppVersion);
   if (!reply.ok()) {
     mlog::Errorf("{}", reply.error());
     return reply.error();
@@ -163,45 +161,7 @@ Error CirrunSparkClient::GetClientVersion() {
 }
 
 Error CirrunSparkClient::DetailWorkspace() {
-  // Shown before the request, so a failure still names the workspace.
-  console::Printf(kDetailWorkspace, Connection->WorkspaceId);
-  Client->Header["Action"] = kDetailWorkspaceAction;
-  datas::DetailWorkspaceRequest request;
-  request.Base.WorkspaceId = Connection->WorkspaceId;
-  auto body = Client->CallApi(
-      "POST", Client->Body(kDetailWorkspaceAction, request), Client->Header);
-  if (!body.ok()) {
-    mlog::Errorf(kCallApiFailedLog, body.error());
-    return body.error();
-  }
-  datas::DetailWorkspaceResponse reply;
-  if (Error error = datas::Convert(body.value(), reply); !error.ok()) {
-    return error;
-  }
-  // The whole reply is shown before it is judged, so a refusal still shows
-  // what the service said.
-  console::PrintLine(kResultLabel, MaskSecrets(reply));
-  if (Error error = datas::JudgeReply(reply); !error.ok()) {
-    return error;
-  }
-  const datas::WorkspaceData& workspace = reply.Data.WorkspaceData;
-  console::PropertyTable table(console::TableStyle::kBorderless);
-  table.AppendRow(kLabelWorkspaceId, workspace.WorkspaceId);
-  table.AppendRow(kLabelWorkspaceName, workspace.WorkspaceName);
-  table.AppendRow(kLabelState, workspace.Status);
-  table.AppendRow(kLabelCreateTime, workspace.CreateTime);
-  table.AppendRow(kLabelRunningTime, std::to_string(workspace.RunningTime));
-  table.AppendRow(kLabelResourceSpec, std::to_string(workspace.ResourceSpec));
-  table.AppendRow(kLabelAllocatedResources,
-                  std::to_string(workspace.AllocatedResources));
-  table.AppendRow(kLabelGpuType, workspace.GpuType);
-  table.AppendRow(kLabelGpuResourceSpec,
-                  std::to_string(workspace.GpuResourceSpec));
-  table.AppendRow(kLabelAllocatedGpuResources,
-                  std::to_string(workspace.AllocatedGpuResources));
-  table.AppendRow(kLabelHistoryServer, workspace.HistoryServer);
-  table.Print();
-  return {};
+  return ShowWorkspaceDetail(*this);
 }
 
 }  // namespace cirrun::engines::spark

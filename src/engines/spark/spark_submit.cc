@@ -1,19 +1,19 @@
 // Parsing and checking the spark engine's command line.
 #include "engines/spark/spark_submit.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstddef>
 #include <string>
 #include <vector>
 
+#include "common/credentials.h"
 #include "common/mask.h"
 #include "common/split.h"
 #include "engines/arg_scanner.h"
+#include "engines/field_options.h"
 #include "engines/opts.h"
+#include "engines/submit_checks.h"
 #include "mlog/log.h"
 
 namespace cirrun::engines::spark {
@@ -30,10 +30,7 @@ constexpr std::array<std::string_view, 5> noValueOpts = {
 constexpr int64_t kDefaultMaxResults = 10;
 
 template <class Member>
-struct FieldOption {
-  std::string_view name;
-  Member SparkSubmitData::*field;
-};
+using FieldOption = engines::FieldOption<SparkSubmitData, Member>;
 
 // Options that only fill a field of the submission data; none of them is
 // kept in Params.
@@ -65,24 +62,9 @@ constexpr std::array<std::string_view, 3> kTargetActionsInParams = {
 constexpr std::array<std::string_view, 2> kBareActions = {"--version",
                                                           "--detail-workspace"};
 
-template <class Member, size_t N>
-const FieldOption<Member>* FindFieldOption(
-    const std::array<FieldOption<Member>, N>& options, std::string_view name) {
-  auto found = std::find_if(options.begin(), options.end(),
-                            [&](const auto& o) { return o.name == name; });
-  return found == options.end() ? nullptr : &*found;
-}
-
 // Integers never fail here: a malformed one is 0, one beyond the 64-bit range
 // is the nearest limit, so a bad resource count surfaces in validation.
 int64_t ToInteger(std::string_view text) { return ParseDecimalInt(text).value; }
-
-std::string ActionName(std::string_view option) {
-  std::string action(option.substr(option.find_first_not_of('-')));
-  std::transform(action.begin(), action.end(), action.begin(),
-                 [](unsigned char c) { return std::toupper(c); });
-  return action;
-}
 
 // A resource setting given as --conf fills its field only while no earlier
 // option has; otherwise it is passed on in Conf like any other setting.
@@ -159,33 +141,6 @@ void ApplyParamsOption(SparkSubmit& submit, std::string_view opt,
     data.Params.emplace();
   }
   (*data.Params)[std::string(opt)] = value;
-}
-
-bool IsGigabytes(std::string_view memory) {
-  return memory.size() >= 2 && (memory.back() == 'g' || memory.back() == 'G') &&
-         std::all_of(memory.begin(), memory.end() - 1,
-                     [](char c) { return c >= '0' && c <= '9'; });
-}
-
-Error CheckCount(int64_t count, std::string_view option) {
-  if (count == 0) {
-    return Error(fmt::format("submit App Must Specify {}", option));
-  }
-  if (count < 0) {
-    return Error(fmt::format("submit App {} must be >= 0", option));
-  }
-  return {};
-}
-
-Error CheckMemory(std::string_view memory, std::string_view option) {
-  if (memory.empty()) {
-    return Error(fmt::format("submit App Must Specify {}", option));
-  }
-  if (!IsGigabytes(memory)) {
-    return Error(
-        fmt::format("submit App {} must be in the format like 1g", option));
-  }
-  return {};
 }
 
 // Hands the scanner's findings to the record.

@@ -1,10 +1,10 @@
-#include "api/job_runs_table.h"
+#include "engines/spark/job_runs_list.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace cirrun::api {
+namespace cirrun::engines::spark {
 namespace {
 
 TEST(JobRunsTableTest, EmptyListGivesHeaderAndUnderlineOnly) {
@@ -54,4 +54,4 @@ TEST(JobRunsTableTest, RowsAreNumberedFromOneAndAlignedTogether) {
 }
 
 }  // namespace
-}  // namespace cirrun::api
+}  // namespace cirrun::engines::spark

@@ -1,3 +1,5 @@
+// The judged call every engine uses: the request on the wire, the Action
+// header, and the judgement of the reply by its Code.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -6,6 +8,7 @@
 #include <vector>
 
 #include "api/client.h"
+#include "api/datas/spark_submit.h"
 #include "api/fake_http_transport.h"
 #include "support/log_capture.h"
 
@@ -17,9 +20,9 @@ using testing::FakeHttpTransport;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-class JobRunCallsTest : public ::testing::Test {
+class ClientCallTest : public ::testing::Test {
  protected:
-  JobRunCallsTest() {
+  ClientCallTest() {
     auto client = NewClient({.AccessKeyId = "AKID",
                              .AccessKeySecret = "s3cret",
                              .Region = "cn-north",
@@ -29,11 +32,11 @@ class JobRunCallsTest : public ::testing::Test {
     client_->SetTransport(transport_);
   }
 
-  datas::GetJobRunRequest GetRequest() const {
+  Result<datas::GetJobRunResponse> GetJobRun() {
     datas::GetJobRunRequest request;
     request.Base.WorkspaceId = "w-1";
     request.JobRunId = "j-1";
-    return request;
+    return client_->Call<datas::GetJobRunResponse>("GetJobRun", request);
   }
 
   LogCapture log_;
@@ -42,11 +45,11 @@ class JobRunCallsTest : public ::testing::Test {
   std::shared_ptr<Client> client_;
 };
 
-TEST_F(JobRunCallsTest, GetJobRunSendsEnvelopeAndDecodesReply) {
+TEST_F(ClientCallTest, SendsTheEnvelopeAndDecodesTheReply) {
   transport_->Reply(
       200,
       R"({"Code":0,"RequestId":"r","Data":{"JobRunId":"j-1","State":"Running"}})");
-  auto reply = client_->GetJobRun(GetRequest());
+  auto reply = GetJobRun();
   ASSERT_TRUE(reply.ok()) << reply.error().message();
   EXPECT_EQ(reply.value().Data.State, "Running");
   ASSERT_EQ(transport_->requests.size(), 1u);
@@ -57,39 +60,32 @@ TEST_F(JobRunCallsTest, GetJobRunSendsEnvelopeAndDecodesReply) {
       R"("WorkspaceId":"w-1","JobRunId":"j-1"})");
 }
 
-TEST_F(JobRunCallsTest, CallsShareTheRequestIdAndSendTheirOwnAction) {
+TEST_F(ClientCallTest, EachCallSetsItsActionAndKeepsTheRequestId) {
   datas::ListJobRunsRequest list;
-  list.Base.WorkspaceId = "w-1";
   datas::CancelJobRunRequest cancel;
-  cancel.Base.WorkspaceId = "w-1";
-  cancel.JobRunIds =
-      std::vector<datas::JobRun>{{.JobRunId = "j-1", .JobType = "spark"}};
-  datas::StartJobRunRequest start;
-  ASSERT_TRUE(client_->ListJobRuns(list).ok());
-  ASSERT_TRUE(client_->CancelJobRun(cancel).ok());
-  ASSERT_TRUE(client_->StartJobRun(start).ok());
-  ASSERT_EQ(transport_->requests.size(), 3u);
+  ASSERT_TRUE(client_->Call<datas::HttpResponse>("ListJobRuns", list).ok());
+  ASSERT_TRUE(client_->CallRaw("CancelJobRun", cancel).ok());
+  ASSERT_EQ(transport_->requests.size(), 2u);
   EXPECT_EQ(transport_->HeaderOf(0, "Action"), "ListJobRuns");
   EXPECT_EQ(transport_->HeaderOf(1, "Action"), "CancelJobRun");
-  EXPECT_EQ(transport_->HeaderOf(2, "Action"), "StartJobRun");
   EXPECT_THAT(transport_->requests[1].body,
               HasSubstr(R"("Action":"CancelJobRun")"));
+  // The entry stays set to the last action sent.
+  EXPECT_EQ(client_->Header.at("Action"), "CancelJobRun");
   EXPECT_EQ(transport_->HeaderOf(0, "X-Zvk-Request-Id"),
             client_->Header.at("X-Zvk-Request-Id"));
   EXPECT_EQ(transport_->HeaderOf(1, "X-Zvk-Request-Id"),
             transport_->HeaderOf(0, "X-Zvk-Request-Id"));
-  EXPECT_EQ(transport_->HeaderOf(2, "X-Zvk-Request-Id"),
-            transport_->HeaderOf(0, "X-Zvk-Request-Id"));
 }
 
-TEST_F(JobRunCallsTest, ReplyIsJudgedByCodeNotStatus) {
+TEST_F(ClientCallTest, ReplyIsJudgedByCodeNotStatus) {
   transport_->Reply(503, R"({"Code":0,"Data":{"JobRunId":"j-1"}})");
-  auto reply = client_->GetJobRun(GetRequest());
+  auto reply = GetJobRun();
   ASSERT_TRUE(reply.ok()) << reply.error().message();
   EXPECT_EQ(reply.value().Data.JobRunId, "j-1");
 }
 
-TEST_F(JobRunCallsTest, FailuresAreLoggedAndReturned) {
+TEST_F(ClientCallTest, FailuresAreLoggedAndReturned) {
   struct Case {
     const char* name;
     bool transport_fails;
@@ -116,7 +112,7 @@ TEST_F(JobRunCallsTest, FailuresAreLoggedAndReturned) {
     } else {
       transport_->Reply(200, c.body);
     }
-    auto reply = client_->GetJobRun(GetRequest());
+    auto reply = GetJobRun();
     ASSERT_FALSE(reply.ok());
     EXPECT_EQ(reply.error().message(), c.want_error);
     EXPECT_THAT(log_.Text(), HasSubstr("[E] "));
@@ -124,12 +120,14 @@ TEST_F(JobRunCallsTest, FailuresAreLoggedAndReturned) {
   }
 }
 
-TEST_F(JobRunCallsTest, QueryCallsDoNotLogTheirFailures) {
-  transport_->Fail("Get \"x\": refused");
-  auto page = client_->Logs({.PodName = "p"});
-  ASSERT_FALSE(page.ok());
-  EXPECT_EQ(page.error().message(), "Get \"x\": refused");
-  EXPECT_THAT(log_.Text(), Not(HasSubstr("[E] ")));
+TEST_F(ClientCallTest, UndecodableReplyShowsItsCredentialsMasked) {
+  transport_->Reply(200, R"(<p>{"Token": "tk-1", "AccessKeySecret":"sk-2"</p>)");
+  auto reply = GetJobRun();
+  ASSERT_FALSE(reply.ok());
+  EXPECT_EQ(reply.error().message(),
+            R"(rsp body: <p>{"Token": "******", "AccessKeySecret":"******"</p>)");
+  EXPECT_THAT(log_.Text(), Not(HasSubstr("tk-1")));
+  EXPECT_THAT(log_.Text(), Not(HasSubstr("sk-2")));
 }
 
 }  // namespace

@@ -1,0 +1,52 @@
+// Texts that more than one engine shows or logs, word for word alike.
+#pragma once
+
+namespace cirrun::engines {
+
+// Job runs (Spark and Ray).
+inline constexpr const char* kSubmitSucceeded = "作业提交成功, JobRunId: {}";
+/// First operand of the line that shows the submission data as JSON.
+inline constexpr const char* kSubmitParamsLabel = "  提交参数  | ";
+inline constexpr const char* kDetailJobRun = "Detail JobRunId: 【{}】\n";
+inline constexpr const char* kJobRunStatus =
+    "Get JobRunId: 【{}】 Status: 【{}】\n";
+inline constexpr const char* kKillSucceeded = "Kill JobRunId: 【{}】 Success";
+inline constexpr const char* kListStartLog = "start listing job run";
+inline constexpr const char* kListTotals =
+    "Total Application Num: 【{}】, List : 【{}】\n{}";
+
+/// First operand of the line that shows a decoded reply.
+inline constexpr const char* kResultLabel = "result: ";
+/// First operand of the line that shows a reply body as received.
+inline constexpr const char* kBodyLabel = "body: ";
+
+// Row labels of the job-run tables.
+inline constexpr const char* kLabelJobRunId = "作业ID";
+inline constexpr const char* kLabelJobName = "作业名称";
+inline constexpr const char* kLabelWorkSpace = "WorkSpace";
+inline constexpr const char* kLabelWebUi = "WebUi地址";
+inline constexpr const char* kLabelState = "状态";
+inline constexpr const char* kLabelSubmitTime = "提交时间";
+inline constexpr const char* kLabelStartTime = "开始时间";
+inline constexpr const char* kLabelEndTime = "结束时间";
+inline constexpr const char* kLabelReleaseVersion = "版本";
+inline constexpr const char* kLabelResourceUsage = "CU最大资源占用";
+inline constexpr const char* kLabelGpuResourceUsage = "GPU最大资源占用";
+
+// Workspace.
+inline constexpr const char* kDetailWorkspace = "Detail Workspace: 【{}】\n";
+inline constexpr const char* kLabelWorkspaceId = "WorkspaceID";
+inline constexpr const char* kLabelWorkspaceName = "Workspace名称";
+inline constexpr const char* kLabelCreateTime = "创建时间";
+inline constexpr const char* kLabelRunningTime = "运行时间(s)";
+inline constexpr const char* kLabelResourceSpec = "CU资源配额";
+inline constexpr const char* kLabelAllocatedResources = "CU已使用资源";
+inline constexpr const char* kLabelGpuType = "GPU型号";
+inline constexpr const char* kLabelGpuResourceSpec = "GPU资源配额";
+inline constexpr const char* kLabelAllocatedGpuResources = "GPU已使用资源";
+inline constexpr const char* kLabelHistoryServer = "History地址";
+
+// Options and actions.
+inline constexpr const char* kUnknownOption = "Unknown option: {}";
+
+}  // namespace cirrun::engines

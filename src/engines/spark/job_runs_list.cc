@@ -1,0 +1,40 @@
+// The list of Spark job runs.
+#include "engines/spark/job_runs_list.h"
+
+#include "console/tab_table.h"
+
+namespace cirrun::engines::spark {
+
+namespace {
+
+// The dash counts are fixed; they do not follow the header words.
+constexpr std::array<console::TabColumn, 11> kColumns = {{
+    {"ID", "----"},
+    {"AppId", "-----"},
+    {"AppName", "--------"},
+    {"AppStatus", "-------"},
+    {"JobRunId", "--------"},
+    {"SubmitTime", "---------"},
+    {"StartTime", "----------"},
+    {"EndTime", "------"},
+    {"ReleaseVersion", "--------------"},
+    {"ResourceUsage", "--------------"},
+    {"GpuResourceUsage", "--------------"},
+}};
+
+}  // namespace
+
+std::string PrintJobRunsTable(
+    const std::vector<datas::ListJobRunResponseBodyJobRun>& job_runs) {
+  console::TabTable table(kColumns);
+  for (size_t i = 0; i < job_runs.size(); ++i) {
+    const datas::ListJobRunResponseBodyJobRun& run = job_runs[i];
+    table.AppendRow(i + 1, run.AppId, run.AppName, run.AppStatus, run.JobRunId,
+                    run.SubmitTime, run.StartTime, run.EndTime,
+                    run.ReleaseVersion, run.ResourceUsage,
+                    run.GpuResourceUsage);
+  }
+  return table.Render();
+}
+
+}  // namespace cirrun::engines::spark

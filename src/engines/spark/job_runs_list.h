@@ -1,0 +1,16 @@
+// The list of Spark job runs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "api/datas/spark_submit.h"
+
+namespace cirrun::engines::spark {
+
+/// The job runs as a tab-aligned table: a header line, a fixed underline and
+/// one line per run numbered from 1. Prints nothing.
+std::string PrintJobRunsTable(
+    const std::vector<datas::ListJobRunResponseBodyJobRun>& job_runs);
+
+}  // namespace cirrun::engines::spark

@@ -1,0 +1,52 @@
+// The workspace view that the Spark and Ray engines share.
+#include "engines/workspace_view.h"
+
+#include <string>
+
+#include "api/datas/workspace.h"
+#include "console/message.h"
+#include "console/property_table.h"
+#include "engines/messages.h"
+
+namespace cirrun::engines {
+
+Error ShowWorkspaceDetail(const BaseClient& base) {
+  // Shown before the request, so a failure still names the workspace.
+  console::Printf(kDetailWorkspace, base.Connection->WorkspaceId);
+  datas::DetailWorkspaceRequest request;
+  request.Base.WorkspaceId = base.Connection->WorkspaceId;
+  auto body = base.Client->CallRaw("DetailWorkspace", request);
+  if (!body.ok()) {
+    return body.error();
+  }
+  datas::DetailWorkspaceResponse reply;
+  if (Error error = datas::Convert(body.value(), reply); !error.ok()) {
+    return error;
+  }
+  // The whole reply is shown before it is judged, so a refusal still shows
+  // what the service said; the rendering masks the Spark password.
+  console::PrintLine(kResultLabel, reply);
+  if (Error error = datas::JudgeReply(reply); !error.ok()) {
+    return error;
+  }
+  const datas::WorkspaceData& workspace = reply.Data.WorkspaceData;
+  console::PropertyTable table(console::TableStyle::kBorderless);
+  table.AppendRow(kLabelWorkspaceId, workspace.WorkspaceId);
+  table.AppendRow(kLabelWorkspaceName, workspace.WorkspaceName);
+  table.AppendRow(kLabelState, workspace.Status);
+  table.AppendRow(kLabelCreateTime, workspace.CreateTime);
+  table.AppendRow(kLabelRunningTime, std::to_string(workspace.RunningTime));
+  table.AppendRow(kLabelResourceSpec, std::to_string(workspace.ResourceSpec));
+  table.AppendRow(kLabelAllocatedResources,
+                  std::to_string(workspace.AllocatedResources));
+  table.AppendRow(kLabelGpuType, workspace.GpuType);
+  table.AppendRow(kLabelGpuResourceSpec,
+                  std::to_string(workspace.GpuResourceSpec));
+  table.AppendRow(kLabelAllocatedGpuResources,
+                  std::to_string(workspace.AllocatedGpuResources));
+  table.AppendRow(kLabelHistoryServer, workspace.HistoryServer);
+  table.Print();
+  return {};
+}
+
+}  // namespace cirrun::engines

@@ -1,0 +1,106 @@
+// Credentials in every text form: declared secret fields, credential map
+// entries, and credentials inside raw reply texts.
+#include "common/credentials.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/render.h"
+
+namespace cirrun {
+namespace {
+
+struct Login {
+  std::string User;
+  std::string Password;
+  static constexpr auto Fields() {
+    return std::make_tuple(
+        Field("User", &Login::User),
+        Field("Password", &Login::Password, FieldKind::kSecret));
+  }
+};
+
+struct Request {
+  std::string Secret;
+  std::string Hint;
+  Login Nested;
+  Slice<Login> Logins;
+  MapDb Params;
+  static constexpr auto Fields() {
+    return std::make_tuple(
+        Field("Secret", &Request::Secret,
+              FieldKind::kOmitEmpty | FieldKind::kSecret),
+        Field("Hint", &Request::Hint), Field("Nested", &Request::Nested),
+        Field("Logins", &Request::Logins),
+        Field("Params", &Request::Params, FieldKind::kSecretEntries));
+  }
+};
+
+Request Sample() {
+  return {.Secret = "",
+          .Hint = "sk-1",
+          .Nested = {"u", "pw-1"},
+          .Logins = std::vector<Login>{{"a", "pw-2"}, {"b", ""}},
+          .Params = std::map<std::string, std::string>{
+              {"--token", "tk-1"}, {"--qvs-secret-key", ""}, {"--name", "n"}}};
+}
+
+TEST(CredentialsTest, MaskedCopyReplacesEveryDeclaredSecretAtAnyDepth) {
+  const Request masked = MaskSecrets(Sample());
+  EXPECT_EQ(masked.Secret, "******");  // empty ones too
+  EXPECT_EQ(masked.Hint, "sk-1");      // only declared fields are secrets
+  EXPECT_EQ(masked.Nested.Password, "******");
+  EXPECT_EQ(masked.Logins->at(0).Password, "******");
+  EXPECT_EQ(masked.Logins->at(1).Password, "******");
+  EXPECT_EQ(masked.Params->at("--token"), "******");
+  EXPECT_EQ(masked.Params->at("--qvs-secret-key"), "******");
+  EXPECT_EQ(masked.Params->at("--name"), "n");
+}
+
+TEST(CredentialsTest, ValueRenderingNeverShowsADeclaredSecret) {
+  EXPECT_EQ(RenderValue(Sample()),
+            "{****** sk-1 {u ******} [{a ******} {b ******}] "
+            "map[--name:n --qvs-secret-key:****** --token:******]}");
+}
+
+TEST(CredentialsTest, ReplyTextsKeepEveryByteButCredentialValues) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string want;
+  };
+  const std::vector<Case> cases = {
+      {"json", R"({"Code":0,"Token":"tk","Name":"n"})",
+       R"({"Code":0,"Token":"******","Name":"n"})"},
+      {"every key, any case, blanks kept",
+       R"({"accesskeysecret" : "a","SPARKPASSWORD":	"b","JuiceFsToken":"c",)"
+       R"("QvsAccessKeySecret":"d","--token":"e","--qvs-secret-key":"f"})",
+       R"({"accesskeysecret" : "******","SPARKPASSWORD":	"******",)"
+       R"("JuiceFsToken":"******","QvsAccessKeySecret":"******",)"
+       R"("--token":"******","--qvs-secret-key":"******"})"},
+      {"escaped quote inside the value", R"({"Token":"a\"b","X":"y"})",
+       R"({"Token":"******","X":"y"})"},
+      {"empty value", R"({"Token":""})", R"({"Token":"******"})"},
+      {"a key as a value is no key", R"({"Name":"Token","X":"y"})",
+       R"({"Name":"Token","X":"y"})"},
+      {"non-string value stays", R"({"Token":12,"X":"Token"})",
+       R"({"Token":12,"X":"Token"})"},
+      {"not json", R"(<html>"Token":"tk"</html>)",
+       R"(<html>"Token":"******"</html>)"},
+      {"cut off inside the value", R"({"Token":"tk-sec)",
+       R"({"Token":"******)"},
+      {"cut off inside a key", R"({"Tok)", R"({"Tok)"},
+      {"other keys containing the word", R"({"TokenId":"t","MyToken":"u"})",
+       R"({"TokenId":"t","MyToken":"u"})"},
+      {"empty", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(MaskCredentialsInText(c.text), c.want);
+  }
+}
+
+}  // namespace
+}  // namespace cirrun
