@@ -1,0 +1,38 @@
+// The list of Ray job runs.
+#include "engines/ray/ray_job_runs_list.h"
+
+#include "console/tab_table.h"
+
+namespace cirrun::engines::ray {
+
+namespace {
+
+// The dash counts are fixed; they do not follow the header words.
+constexpr std::array<console::TabColumn, 10> kColumns = {{
+    {"ID", "----"},
+    {"JobId", "-----"},
+    {"JobName", "--------"},
+    {"AppStatus", "-------"},
+    {"SubmitTime", "---------"},
+    {"StartTime", "----------"},
+    {"EndTime", "------"},
+    {"ReleaseVersion", "--------------"},
+    {"ResourceUsage", "--------------"},
+    {"GpuResourceUsage", "--------------"},
+}};
+
+}  // namespace
+
+std::string PrintRayJobRunsTable(
+    const std::vector<datas::GetRayJobRunRspData>& job_runs) {
+  console::TabTable table(kColumns);
+  for (size_t i = 0; i < job_runs.size(); ++i) {
+    const datas::GetRayJobRunRspData& run = job_runs[i];
+    table.AppendRow(i + 1, run.JobRunId, run.Name, run.State, run.SubmitTime,
+                    run.StartTime, run.EndTime, run.ReleaseVersion,
+                    run.ResourceUsage, run.GpuResourceUsage);
+  }
+  return table.Render();
+}
+
+}  // namespace cirrun::engines::ray

@@ -1,0 +1,16 @@
+// The list of Ray job runs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "api/datas/ray_submit.h"
+
+namespace cirrun::engines::ray {
+
+/// The job runs as a tab-aligned table: a header line, a fixed underline and
+/// one line per run numbered from 1. Prints nothing.
+std::string PrintRayJobRunsTable(
+    const std::vector<datas::GetRayJobRunRspData>& job_runs);
+
+}  // namespace cirrun::engines::ray

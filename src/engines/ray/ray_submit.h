@@ -1,0 +1,59 @@
+// The parsed command line of the ray engine: the action, the job run it
+// targets, the size of a listing and the Ray job to submit.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "api/datas/ray_submit.h"
+#include "common/error.h"
+#include "common/record.h"
+#include "engines/cirrun_client.h"
+
+namespace cirrun::engines::ray {
+
+struct RaySubmit {
+  /// SUBMIT, KILL, LIST, STATUS, DETAIL or DETAIL-WORKSPACE.
+  std::string Action = kActionSubmit;
+  /// The job run of STATUS and DETAIL; for KILL possibly "id1,id2,...".
+  std::string TargetJrId;
+  int64_t MaxResults = 0;
+  /// Conf stays unset (sent as null) until a --conf fills it.
+  datas::RaySubmitData RaySubmitData;
+
+  static constexpr auto Fields() {
+    using S = RaySubmit;
+    return std::make_tuple(Field("Action", &S::Action),
+                           Field("TargetJrId", &S::TargetJrId),
+                           Field("MaxResults", &S::MaxResults),
+                           Field("RaySubmitData", &S::RaySubmitData));
+  }
+};
+
+/// Scans `args` (the command line without the program name, the engine
+/// option included) into `submit`. An argument that is no recognised option
+/// name is logged at info level and fails with "Unknown option: <name>"; a
+/// failure of Handle ends the scan with that failure. An option that needs a
+/// value but ends the command line is only logged; parsing ends there
+/// successfully.
+Error ParseRayArgs(RaySubmit& submit, const std::vector<std::string>& args);
+
+/// Applies one recognised option, spelled as in `opts`, with its value.
+/// Logs "<name> <value>" at debug level with credential values masked.
+/// Fails, with the text also logged at error level, for an integer option
+/// whose value is no 64-bit decimal integer ("<option>, Invalid value for
+/// option: <value>, must int"); fails, unlogged, for a --conf value without
+/// "=" ("Invalid conf option: <value>"). A name the engine does not handle
+/// is logged at error level as "Unknown option: <name>" and changes nothing.
+Error Handle(RaySubmit& submit, std::string_view opt, std::string_view value);
+
+/// For a submit: the first check that fails, as the text shown to the user,
+/// after which `submit` may be partly normalised; on success both memory
+/// values end in "Gi" (4g becomes 4Gi). Success at once for other actions.
+/// Logs nothing.
+Error ValidRaySubmit(RaySubmit& submit);
+
+}  // namespace cirrun::engines::ray
