@@ -65,4 +65,17 @@ struct Response {
   }
 };
 
+/// The data of a reply that only reports its verdict.
+struct CommonResponseBody {
+  std::string JobRunId;
+
+  static constexpr auto Fields() {
+    return std::make_tuple(Field("JobRunId", &CommonResponseBody::JobRunId,
+                                 FieldKind::kOmitEmpty));
+  }
+};
+
+/// A reply judged by its Code alone.
+using HttpResponse = Response<CommonResponseBody>;
+
 }  // namespace cirrun::datas

@@ -116,15 +116,6 @@ struct StartJobRunRequest {
   }
 };
 
-struct CommonResponseBody {
-  std::string JobRunId;
-
-  static constexpr auto Fields() {
-    return std::make_tuple(Field("JobRunId", &CommonResponseBody::JobRunId,
-                                 FieldKind::kOmitEmpty));
-  }
-};
-
 /// A Spark job run; also the result of a submit.
 struct GetJobRunResponseBodyJobRun {
   std::string JobRunId;
@@ -204,7 +195,6 @@ struct ListJobRunsResponseBody {
   }
 };
 
-using HttpResponse = Response<CommonResponseBody>;
 using GetJobRunResponse = Response<GetJobRunResponseBodyJobRun>;
 using ListJobRunsResponse = Response<ListJobRunsResponseBody>;
 

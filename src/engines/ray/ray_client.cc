@@ -15,6 +15,7 @@
 #include "engines/ray/messages.h"
 #include "engines/ray/ray_job_runs_list.h"
 #include "engines/ray/ray_usage.h"
+#include "engines/shown_call.h"
 #include "engines/workspace_view.h"
 #include "mlog/log.h"
 
@@ -62,22 +63,13 @@ Error CirrunRayClient::SubmitAndPoll() {
   request.AccessKeySecret = Connection->AccessKeySecret;
   request.ReleaseVersion = kRayReleaseVersion;
   request.RaySubmitData = RaySubmit_.RaySubmitData;
-  auto body = Client->CallRaw("StartRayJobRun", request);
-  if (!body.ok()) {
-    return body.error();
+  auto reply = CallShowingBody<datas::SubmitRayJobRsp>(
+      *Client, "StartRayJobRun", request);
+  if (!reply.ok()) {
+    return reply.error();
   }
-  // The body is shown as it came, before it is judged, so a refusal still
-  // shows what the service said.
-  console::PrintLine(kBodyLabel, MaskCredentialsInText(body.value()));
-  datas::SubmitRayJobRsp reply;
-  if (Error error = datas::Convert(body.value(), reply); !error.ok()) {
-    return error;
-  }
-  if (Error error = datas::JudgeReply(reply); !error.ok()) {
-    return error;
-  }
-  console::PrintLine(kResultLabel, reply);
-  const datas::SubmitRayJobRspData& run = reply.Data;
+  console::PrintLine(kResultLabel, reply.value());
+  const datas::SubmitRayJobRspData& run = reply.value().Data;
   console::Green(kSubmitSucceeded, run.JobRunId);
   console::PropertyTable table(console::TableStyle::kBoxed);
   table.AppendRow(kLabelJobRunId, run.JobRunId);

@@ -1,19 +1,42 @@
-// The sync engine client.
+// The sync engine client: starts and lists jobs that copy data between a
+// volume and the object store.
 #pragma once
 
+#include <string>
 #include <utility>
+#include <vector>
 
+#include "common/error.h"
 #include "engines/base_client.h"
-#include "engines/sync/sync_usage.h"
-#include "engines/unbuilt_engine_client.h"
+#include "engines/cirrun_client.h"
+#include "engines/sync/sync_job_submit.h"
 
 namespace cirrun::engines::sync {
 
-// Answers with its usage block; its commands come in a later build.
-class CirrunJuiceFsSyncJobClient : public UnbuiltEngineClient {
+class CirrunJuiceFsSyncJobClient : public BaseClient,
+                                   public CirrunClientInterface {
  public:
   explicit CirrunJuiceFsSyncJobClient(BaseClient base)
-      : UnbuiltEngineClient(std::move(base), "sync", kSyncUsage) {}
+      : BaseClient(std::move(base)) {}
+
+  Error CancelJobRun() override { return {}; }
+  Error DetailWorkspace() override { return {}; }
+  std::string GetAction() override;
+  std::string GetHelp() override;
+  Error GetJobRun() override { return {}; }
+  Error GetJobRunState() override { return {}; }
+  void InitSubmit() override;
+  Error ListJobRuns() override;
+  Error ParseArgs(const std::vector<std::string>& args) override;
+  /// Starts a sync job; it is not watched afterwards.
+  Error SubmitAndPoll() override;
+  Error Valid() override;
+
+  /// The parsed command line.
+  const sync::SyncJobSubmit& Submit() const { return SyncJobSubmit_; }
+
+ private:
+  sync::SyncJobSubmit SyncJobSubmit_;
 };
 
 }  // namespace cirrun::engines::sync

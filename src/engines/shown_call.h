@@ -1,0 +1,39 @@
+// The call whose reply body is shown as received before it is judged.
+#pragma once
+
+#include <string_view>
+
+#include "api/client.h"
+#include "api/datas/json.h"
+#include "common/credentials.h"
+#include "common/error.h"
+#include "common/record.h"
+#include "console/message.h"
+#include "engines/messages.h"
+
+namespace cirrun::engines {
+
+/// Sends `request` under `action`, prints "body:  <reply body>" with the
+/// credentials in it masked, then decodes the reply into `Reply` and judges
+/// it by its Code. The body line stands whatever follows, so a refusal still
+/// shows what the service said; a service-side failure still fails the call.
+/// Each failure is logged where it is found and returned.
+template <class Reply, Record R>
+Result<Reply> CallShowingBody(api::Client& client, std::string_view action,
+                              const R& request) {
+  auto body = client.CallRaw(action, request);
+  if (!body.ok()) {
+    return body.error();
+  }
+  console::PrintLine(kBodyLabel, MaskCredentialsInText(body.value()));
+  Reply reply;
+  if (Error error = datas::Convert(body.value(), reply); !error.ok()) {
+    return error;
+  }
+  if (Error error = datas::JudgeReply(reply); !error.ok()) {
+    return error;
+  }
+  return reply;
+}
+
+}  // namespace cirrun::engines

@@ -1,0 +1,133 @@
+// Parsing and checking the sync engine's command line.
+#include "engines/sync/sync_job_submit.h"
+
+#include <fmt/format.h>
+
+#include <array>
+
+#include "common/credentials.h"
+#include "common/mask.h"
+#include "common/parse_int.h"
+#include "engines/arg_scanner.h"
+#include "engines/field_options.h"
+#include "engines/messages.h"
+#include "engines/opts.h"
+#include "mlog/log.h"
+
+namespace cirrun::engines::sync {
+
+namespace {
+
+using datas::CreateJuiceFsSyncJobRequest;
+
+// Options of the sync engine that take no value.
+constexpr std::array<std::string_view, 2> noValueOpts = {"--list", "--to-qvs"};
+
+// A list without a count asks for this many jobs.
+constexpr int64_t kDefaultMaxResults = 10;
+
+constexpr std::array<FieldOption<CreateJuiceFsSyncJobRequest, std::string>, 6>
+    kTextOptions = {{
+        {"--name", &CreateJuiceFsSyncJobRequest::JuiceFsName},
+        {"--token", &CreateJuiceFsSyncJobRequest::JuiceFsToken},
+        {"--sub-path", &CreateJuiceFsSyncJobRequest::JuiceFsPath},
+        {"--qvs-url", &CreateJuiceFsSyncJobRequest::QvsUrl},
+        {"--qvs-access-key", &CreateJuiceFsSyncJobRequest::QvsAccessKeyId},
+        {"--qvs-secret-key", &CreateJuiceFsSyncJobRequest::QvsAccessKeySecret},
+    }};
+
+// The conversion's own failure text: it names the conversion and quotes the
+// value.
+Error ConversionError(std::string_view value, DecimalStatus status) {
+  return Error(fmt::format("ParseInt: parsing \"{}\": {}", value,
+                           status == DecimalStatus::kOutOfRange
+                               ? "value out of range"
+                               : "invalid syntax"));
+}
+
+struct Requirement {
+  std::string CreateJuiceFsSyncJobRequest::*field;
+  std::string_view option;
+};
+
+// The options a start needs, in the order they are checked.
+constexpr std::array<Requirement, 4> kRequired = {{
+    {&CreateJuiceFsSyncJobRequest::JuiceFsToken, "--token"},
+    {&CreateJuiceFsSyncJobRequest::JuiceFsName, "--name"},
+    {&CreateJuiceFsSyncJobRequest::QvsUrl, "--qvs-url"},
+    {&CreateJuiceFsSyncJobRequest::JuiceFsPath, "--sub-path"},
+}};
+
+class SyncOptionHandler final : public OptionHandler {
+ public:
+  explicit SyncOptionHandler(SyncJobSubmit& submit) : submit_(submit) {}
+
+  Error Handle(std::string_view name, std::string_view value) override {
+    return sync::Handle(submit_, name, value);
+  }
+  Result<bool> HandleUnknown(std::string_view name) override {
+    mlog::Infof(kUnknownOption, name);
+    return Error(fmt::format(kUnknownOption, name));
+  }
+
+ private:
+  SyncJobSubmit& submit_;
+};
+
+}  // namespace
+
+Error ParseSyncJobArgs(SyncJobSubmit& submit,
+                       const std::vector<std::string>& args) {
+  SyncOptionHandler handler(submit);
+  return ScanArgs(args, noValueOpts, handler).error;
+}
+
+Error Handle(SyncJobSubmit& submit, std::string_view opt,
+             std::string_view value) {
+  mlog::Debugf("{} {}", opt, IsCredentialOption(opt) ? kSecretMask : value);
+  CreateJuiceFsSyncJobRequest& job = submit.CreateJuiceFsSyncJobRequest;
+  if (const auto* text = FindFieldOption(kTextOptions, opt)) {
+    job.*(text->field) = value;
+  } else if (opt == "--list") {
+    submit.Action = ActionName(opt);
+    // The scanner hands over a count only when it reads as an integer.
+    submit.MaxResults =
+        value.empty() ? kDefaultMaxResults : ParseDecimalInt(value).value;
+  } else if (opt == "--to-qvs") {
+    job.ToQvs = true;  // an inline value such as =false is dropped
+  } else if (opt == "--worker-num") {
+    const DecimalInt parsed = ParseDecimalInt(value);
+    if (parsed.status != DecimalStatus::kOk) {
+      mlog::Errorf("Invalid value for option: {}, must be integer", opt);
+      return ConversionError(value, parsed.status);
+    }
+    job.WorkerNum = parsed.value;
+  } else if (opt != "--engine") {
+    mlog::Errorf(kUnknownOption, opt);
+  }
+  return {};
+}
+
+Error ValidSyncJobSubmit(const SyncJobSubmit& submit) {
+  if (submit.Action != kActionSubmit) {
+    return {};
+  }
+  const CreateJuiceFsSyncJobRequest& job = submit.CreateJuiceFsSyncJobRequest;
+  for (const Requirement& required : kRequired) {
+    if ((job.*(required.field)).empty()) {
+      mlog::Errorf("Missing required option: {}", required.option);
+      return Error(fmt::format("missing required option: {}", required.option));
+    }
+  }
+  if (job.JuiceFsPath.ends_with('/') != job.QvsUrl.ends_with('/')) {
+    mlog::Errorf(
+        "Invalid value for option: --sub-path or --qvs-url, must both have or "
+        "not have / at the end");
+    return Error(
+        "invalid value for option: --sub-path or --qvs-url, must both have or "
+        "not have / at the end");
+  }
+  return {};
+}
+
+}  // namespace cirrun::engines::sync

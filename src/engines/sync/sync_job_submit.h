@@ -1,0 +1,58 @@
+// The parsed command line of the sync engine: the action, the size of a
+// listing and the sync job to start.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "api/datas/juice_fs_sync.h"
+#include "common/error.h"
+#include "common/record.h"
+#include "engines/cirrun_client.h"
+
+namespace cirrun::engines::sync {
+
+struct SyncJobSubmit {
+  /// SUBMIT (start a job) or LIST.
+  std::string Action = kActionSubmit;
+  int64_t MaxResults = 0;
+  /// The options write straight into the request; the settings fill in the
+  /// workspace and keys when it is sent.
+  datas::CreateJuiceFsSyncJobRequest CreateJuiceFsSyncJobRequest;
+
+  static constexpr auto Fields() {
+    using S = SyncJobSubmit;
+    return std::make_tuple(
+        Field("Action", &S::Action), Field("MaxResults", &S::MaxResults),
+        Field("CreateJuiceFsSyncJobRequest", &S::CreateJuiceFsSyncJobRequest));
+  }
+};
+
+/// Scans `args` (the command line without the program name) into `submit`.
+/// An argument that is no recognised option name is logged at info level
+/// and fails with "Unknown option: <name>"; a failure of Handle ends the
+/// scan with that failure. An option that needs a value but ends the command
+/// line is only logged; parsing ends there successfully.
+Error ParseSyncJobArgs(SyncJobSubmit& submit,
+                       const std::vector<std::string>& args);
+
+/// Applies one recognised option, spelled as in `opts`, with its value.
+/// Logs "<name> <value>" at debug level with credential values masked.
+/// Fails only for a --worker-num value that is no 64-bit decimal integer:
+/// logs "Invalid value for option: --worker-num, must be integer" at error
+/// level and returns `ParseInt: parsing "<value>": invalid syntax` (or
+/// "value out of range"). --engine is taken silently; any other name the
+/// engine does not handle is logged at error level as "Unknown option:
+/// <name>".
+Error Handle(SyncJobSubmit& submit, std::string_view opt,
+             std::string_view value);
+
+/// For a start: token, name, object-store URL and sub-path must be given,
+/// and the sub-path and URL must both end with "/" or neither; the first
+/// failure is logged at error level and returned. Success for a list.
+Error ValidSyncJobSubmit(const SyncJobSubmit& submit);
+
+}  // namespace cirrun::engines::sync

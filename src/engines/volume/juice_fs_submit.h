@@ -1,0 +1,69 @@
+// The parsed command line of the tarn engine: the action, the volume to
+// delete, the size of a listing and the volume to create.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "common/error.h"
+#include "common/record.h"
+#include "engines/cirrun_client.h"
+
+namespace cirrun::engines::volume {
+
+/// The data of a volume to create; copied into the create request.
+struct JuiceFsSubmitData {
+  std::string Name;
+  std::string Token;
+  std::string PathPattern;
+  std::string StorageSize;
+
+  static constexpr auto Fields() {
+    using S = JuiceFsSubmitData;
+    return std::make_tuple(Field("Name", &S::Name),
+                           Field("Token", &S::Token, FieldKind::kSecret),
+                           Field("PathPattern", &S::PathPattern),
+                           Field("StorageSize", &S::StorageSize));
+  }
+};
+
+struct JuiceFsSubmit {
+  /// SUBMIT (create), KILL (delete) or LIST.
+  std::string Action = kActionSubmit;
+  /// The volume a delete names; the last --delete wins whatever the action.
+  std::string TargetJrId;
+  int64_t MaxResults = 0;
+  volume::JuiceFsSubmitData JuiceFsSubmitData;
+
+  static constexpr auto Fields() {
+    using S = JuiceFsSubmit;
+    return std::make_tuple(Field("Action", &S::Action),
+                           Field("TargetJrId", &S::TargetJrId),
+                           Field("MaxResults", &S::MaxResults),
+                           Field("JuiceFsSubmitData", &S::JuiceFsSubmitData));
+  }
+};
+
+/// Scans `args` (the command line without the program name) into `submit`.
+/// An argument that is no recognised option name is logged at info level
+/// and fails with "Unknown option: <name>". An option that needs a value but
+/// ends the command line is only logged; parsing ends there successfully.
+Error ParseJuiceFsArgs(JuiceFsSubmit& submit,
+                       const std::vector<std::string>& args);
+
+/// Applies one recognised option, spelled as in `opts`, with its value.
+/// Logs "<name> <value>" at debug level with credential values masked; a
+/// name the engine does not handle is logged at error level as "Unknown
+/// option: <name>" and changes nothing. Never fails.
+void Handle(JuiceFsSubmit& submit, std::string_view opt,
+            std::string_view value);
+
+/// For a create: the sub-path must be given and begin with "/"; each
+/// failure is logged at error level and returned. Success at once for the
+/// other actions.
+Error ValidJuiceFsSubmit(const JuiceFsSubmit& submit);
+
+}  // namespace cirrun::engines::volume
