@@ -80,4 +80,18 @@ Error JudgeReply(const Response<D>& reply) {
   return Error(reply.Message);
 }
 
+/// Convert into a fresh `Reply`, then JudgeReply: the decoded reply, or the
+/// first of their failures (each logged where it is found).
+template <class Reply>
+Result<Reply> ConvertAndJudge(std::string_view body) {
+  Reply reply;
+  if (Error error = Convert(body, reply); !error.ok()) {
+    return error;
+  }
+  if (Error error = JudgeReply(reply); !error.ok()) {
+    return error;
+  }
+  return reply;
+}
+
 }  // namespace cirrun::datas
