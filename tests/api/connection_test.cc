@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -190,6 +191,55 @@ TEST_F(LoadSettingsTest, VersionFileFailures) {
                        Path("appversion") + ": " + c.want_reason;
     EXPECT_EQ(settings.error().message(), want);
     EXPECT_THAT(log_.Text(), HasSubstr("): " + c.want_log + want + "\n"));
+  }
+}
+
+TEST_F(LoadSettingsTest, FilesMustBeSmallRegularFiles) {
+  enum class Kind { kDirectory, kFifo, kLinkToEndlessDevice, kTwoMiB };
+  struct Case {
+    const char* name;
+    Kind kind;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"directory", Kind::kDirectory, "not a regular file"},
+      {"FIFO without a writer", Kind::kFifo, "not a regular file"},
+      {"link to /dev/zero", Kind::kLinkToEndlessDevice, "not a regular file"},
+      {"2 MiB", Kind::kTwoMiB, "larger than 1 MiB"},
+  };
+  struct File {
+    const char* name;
+    const char* log;
+  };
+  for (const File file :
+       {File{"connection.properties", "Failed to open default config file: "},
+        File{"appversion", "Failed to open appversion file: "}}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(file.name) + ", " + c.name);
+      WriteConf(kFullSettings, "v1\n");
+      const std::string path = Path(file.name);
+      std::filesystem::remove(path);
+      switch (c.kind) {
+        case Kind::kDirectory:
+          std::filesystem::create_directory(path);
+          break;
+        case Kind::kFifo:
+          ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+          break;
+        case Kind::kLinkToEndlessDevice:
+          std::filesystem::create_symlink("/dev/zero", path);
+          break;
+        case Kind::kTwoMiB:
+          dir_.Write(file.name, "v1 " + std::string(2 << 20, 'x'));
+          break;
+      }
+      auto settings = LoadSettings();
+      ASSERT_FALSE(settings.ok());
+      const std::string want = "open " + path + ": " + c.reason;
+      EXPECT_EQ(settings.error().message(), want);
+      EXPECT_THAT(log_.Text(), HasSubstr("): " + std::string(file.log) + want));
+      std::filesystem::remove_all(path);
+    }
   }
 }
 
