@@ -6,6 +6,10 @@
 // The parser is compiled into this file alone (no shared library to load
 // at start-up).
 #define TOML_HEADER_ONLY 1
+// The parser's own assertions stay off as in a release build: in 3.3 one of
+// them stops the process on a table header such as "[$x]", which the parser
+// then goes on to reject with a proper error.
+#define TOML_ASSERT(expr) static_cast<void>(0)
 #include <toml++/toml.h>
 
 #include <exception>

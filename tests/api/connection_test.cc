@@ -134,6 +134,10 @@ TEST_F(LoadSettingsTest, DecodingFailuresNameTheProblem) {
        "found integer"},
       {"not TOML", "[Properties\nRegion = \"x\"\n",
        "error decoding default config file: line 1, column ..."},
+      {"table name starting with a sign", "[$roperties]\nRegion = \"x\"\n",
+       "error decoding default config file: line 1, column 2: Error while "
+       "parsing key: expected bare key starting character or string "
+       "delimiter, saw '$'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
