@@ -138,6 +138,14 @@ TEST_F(LoadSettingsTest, DecodingFailuresNameTheProblem) {
        "error decoding default config file: line 1, column 2: Error while "
        "parsing key: expected bare key starting character or string "
        "delimiter, saw '$'"},
+      {"non-ASCII character where a blank may stand", "\xEF\xBB\xBE",
+       "error decoding default config file: line 1, column 1: Error while "
+       "parsing root table: expected keys, tables, whitespace or comments, "
+       "saw '\xEF\xBB\xBE'"},
+      {"accented letter before a value",
+       "[Properties]\nRegion =\xC3\xA9\"x\"\n",
+       "error decoding default config file: line 2, column 9: Error while "
+       "parsing value: could not determine value type"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
