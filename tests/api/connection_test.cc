@@ -10,17 +10,18 @@
 #include <vector>
 
 #include "api/default_endpoint.h"
-#include "api/temp_dir.h"
+#include "api/env_guard.h"
 #include "support/log_capture.h"
+#include "support/temp_dir.h"
 
 namespace cirrun::api {
 namespace {
 
 using cirrun::testing::LogCapture;
+using cirrun::testing::TempDir;
 using testing::EnvGuard;
 using ::testing::HasSubstr;
 using ::testing::Not;
-using testing::TempDir;
 
 constexpr const char* kFullSettings = R"(AppVersion = "ignored"
 [Properties]
@@ -115,7 +116,7 @@ TEST_F(LoadSettingsTest, DecodingFailuresNameTheProblem) {
   struct Case {
     const char* name;
     std::string settings;
-    std::string want;  // whole message, or its start when ending in "..."
+    std::string want;
   };
   const std::vector<Case> cases = {
       {"number for a text", "[Properties]\nRegion = 5\n",
@@ -133,7 +134,8 @@ TEST_F(LoadSettingsTest, DecodingFailuresNameTheProblem) {
        "error decoding default config file: AppVersion: expected a string, "
        "found integer"},
       {"not TOML", "[Properties\nRegion = \"x\"\n",
-       "error decoding default config file: line 1, column ..."},
+       "error decoding default config file: line 1, column 12: Error while "
+       "parsing table header: expected ']', saw '\\n'"},
       {"table name starting with a sign", "[$roperties]\nRegion = \"x\"\n",
        "error decoding default config file: line 1, column 2: Error while "
        "parsing key: expected bare key starting character or string "
@@ -152,13 +154,7 @@ TEST_F(LoadSettingsTest, DecodingFailuresNameTheProblem) {
     WriteConf(c.settings, "1");
     auto settings = LoadSettings();
     ASSERT_FALSE(settings.ok());
-    const std::string& message = settings.error().message();
-    if (c.want.ends_with("...")) {
-      EXPECT_THAT(message,
-                  ::testing::StartsWith(c.want.substr(0, c.want.size() - 3)));
-    } else {
-      EXPECT_EQ(message, c.want);
-    }
+    EXPECT_EQ(settings.error().message(), c.want);
   }
 }
 

@@ -342,11 +342,15 @@ TEST_F(LogsTest, FailedLengthRequestFailsTheView) {
     const char* name;
     Result<api::HttpReply> reply;
     std::string want_stdout;
+    std::string want_error;
   };
   const std::vector<Case> cases = {
-      {"transport error", Error("connection refused"), "Print driver logs\n"},
+      {"transport error", Error("connection refused"), "Print driver logs\n",
+       "connection refused"},
       {"reply without a closing brace", api::HttpReply{200, "no meta here"},
-       "Print driver logs\nmeta: \n"},
+       "Print driver logs\nmeta: \n",
+       "parse error at line 1, column 1: syntax error while parsing value - "
+       "unexpected end of input; expected '[', '{', or a literal"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -355,10 +359,7 @@ TEST_F(LogsTest, FailedLengthRequestFailsTheView) {
     };
     InitView(200, true);
     const Error result = Run();
-    EXPECT_FALSE(result.ok());
-    if (!c.reply.ok()) {
-      EXPECT_EQ(result.message(), c.reply.error().message());
-    }
+    EXPECT_EQ(result.message(), c.want_error);
     EXPECT_EQ(stdout_, c.want_stdout);
   }
 }
