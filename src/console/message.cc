@@ -53,12 +53,4 @@ void PrintColored(Color color, std::string_view text) {
   Write(message);
 }
 
-std::string FillPlaceholders(std::string_view format, fmt::format_args args) {
-  try {
-    return fmt::vformat(format, args);
-  } catch (const fmt::format_error&) {
-    return std::string(format);
-  }
-}
-
 }  // namespace cirrun::console

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/format_at.h"
 #include "common/render.h"
 #include "console/output.h"
 
@@ -29,40 +30,28 @@ bool ColorEnabled();
 /// (the reset after the line break).
 void PrintColored(Color color, std::string_view text);
 
-/// `format` with its {} placeholders filled from `args`. A format that does
-/// not match its arguments is a programming error; it yields the format text
-/// unchanged rather than an exception.
-std::string FillPlaceholders(std::string_view format, fmt::format_args args);
-
 /// A colour message. With no argument the format is printed literally (a "%"
-/// or "{" stays); otherwise its {} placeholders are filled.
+/// or "{" stays); otherwise its {} placeholders are filled, and a format that
+/// does not match its arguments does not compile.
 template <class... Args>
-void ColorPrintf(Color color, std::string_view format, const Args&... args) {
-  if constexpr (sizeof...(Args) == 0) {
-    PrintColored(color, format);
-  } else {
-    PrintColored(color,
-                 FillPlaceholders(format, fmt::make_format_args(args...)));
-  }
+void ColorPrintf(Color color, FormatFor<Args...> format, const Args&... args) {
+  PrintColored(color, FormatText<Args...>(format, args...));
 }
 
 template <class... Args>
-void Red(std::string_view format, const Args&... args) {
-  ColorPrintf(Color::kRed, format, args...);
+void Red(FormatFor<Args...> format, const Args&... args) {
+  ColorPrintf<Args...>(Color::kRed, format, args...);
 }
 template <class... Args>
-void Green(std::string_view format, const Args&... args) {
-  ColorPrintf(Color::kGreen, format, args...);
+void Green(FormatFor<Args...> format, const Args&... args) {
+  ColorPrintf<Args...>(Color::kGreen, format, args...);
 }
 
-/// Plain text: the format with its {} placeholders filled, nothing added.
+/// Plain text: the format with its {} placeholders filled, nothing added;
+/// without arguments, the format itself.
 template <class... Args>
-void Printf(std::string_view format, const Args&... args) {
-  if constexpr (sizeof...(Args) == 0) {
-    Write(format);
-  } else {
-    Write(FillPlaceholders(format, fmt::make_format_args(args...)));
-  }
+void Printf(FormatFor<Args...> format, const Args&... args) {
+  Write(FormatText<Args...>(format, args...));
 }
 
 /// A line of operands: their "%v" forms joined by single blanks, then a line

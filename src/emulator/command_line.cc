@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <utility>
 
 #include "api/input_file.h"
 #include "api/settings_decoder.h"
@@ -21,8 +22,9 @@ only and prints "listening on 127.0.0.1:<port>" once it accepts requests.
   --conf DIR               read AccessKeyId, AccessKeySecret, Region and
                            WorkspaceId from DIR/connection.properties
   --access-key-id ID       the access key the client must sign with
-  --access-key-secret KEY  its secret (prefer --conf: a command line is
-                           visible to other users of the machine)
+  --access-key-secret-file FILE
+                           its secret: the first line of FILE (never a
+                           command-line value, which other users can see)
   --region NAME            the region the client must sign for
   --workspace ID           the one workspace the service knows
   --latest-version V       what GetClientVersion answers (default 1.2.0)
@@ -97,7 +99,7 @@ const std::map<std::string, Setter, std::less<>>& Options() {
        }},
       {"--conf", Text(&CommandLine::conf_dir)},
       {"--access-key-id", OptionalText(&CommandLine::access_key_id)},
-      {"--access-key-secret", OptionalText(&CommandLine::access_key_secret)},
+      {"--access-key-secret-file", Text(&CommandLine::access_key_secret_file)},
       {"--region", OptionalText(&CommandLine::region)},
       {"--workspace", OptionalText(&CommandLine::workspace)},
       {"--latest-version", OptionalText(&CommandLine::latest_version)},
@@ -108,6 +110,27 @@ const std::map<std::string, Setter, std::less<>>& Options() {
       {"--log", Text(&CommandLine::log_path)},
   };
   return options;
+}
+
+// The first line of a file holding only the secret, without its line break.
+Result<std::string> ReadSecretFile(const std::string& path) {
+  Result<api::InputFile> file = api::InputFile::Open(path);
+  if (!file.ok()) {
+    return file.error();
+  }
+  Result<std::string> text = file.value().ReadAll();
+  if (!text.ok()) {
+    return text.error();
+  }
+  std::string_view secret = text.value();
+  secret = secret.substr(0, secret.find('\n'));
+  if (secret.ends_with('\r')) {
+    secret.remove_suffix(1);
+  }
+  if (secret.empty()) {
+    return Error(path + ": no secret on the first line");
+  }
+  return std::string(secret);
 }
 
 Error ReadSettings(const std::string& dir, EmulatorConfig& config) {
@@ -174,8 +197,14 @@ Result<EmulatorConfig> BuildConfig(const CommandLine& command_line) {
   }
   config.access_key.id =
       command_line.access_key_id.value_or(config.access_key.id);
-  config.access_key.secret =
-      command_line.access_key_secret.value_or(config.access_key.secret);
+  if (!command_line.access_key_secret_file.empty()) {
+    Result<std::string> secret =
+        ReadSecretFile(command_line.access_key_secret_file);
+    if (!secret.ok()) {
+      return secret.error();
+    }
+    config.access_key.secret = std::move(secret).value();
+  }
   config.region = command_line.region.value_or(config.region);
   config.workspace_id = command_line.workspace.value_or(config.workspace_id);
   config.latest_version =
@@ -191,7 +220,7 @@ Result<EmulatorConfig> BuildConfig(const CommandLine& command_line) {
   const std::pair<const std::string*, std::string_view> required[] = {
       {&config.access_key.id, "access key id (--access-key-id or --conf)"},
       {&config.access_key.secret,
-       "access key secret (--access-key-secret or --conf)"},
+       "access key secret (--access-key-secret-file or --conf)"},
       {&config.region, "region (--region or --conf)"},
       {&config.workspace_id, "workspace (--workspace or --conf)"},
   };

@@ -20,7 +20,7 @@ struct CommandLine {
   int port = 0;
   std::string conf_dir;
   std::optional<std::string> access_key_id;
-  std::optional<std::string> access_key_secret;
+  std::string access_key_secret_file;
   std::optional<std::string> region;
   std::optional<std::string> workspace;
   std::optional<std::string> latest_version;
@@ -38,8 +38,8 @@ Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args);
 
 /// The configuration: the Properties of DIR/connection.properties when
 /// --conf DIR is given, then the options, which win. Fails when the settings
-/// cannot be read, or naming the access key id, secret, region or workspace
-/// that is still missing.
+/// or the secret file cannot be read, or naming the access key id, secret,
+/// region or workspace that is still missing.
 Result<EmulatorConfig> BuildConfig(const CommandLine& command_line);
 
 }  // namespace cirrun::emulator

@@ -8,12 +8,19 @@
 #include <string>
 #include <thread>
 
+#include "emulator/connection_threads.h"
 #include "mlog/log.h"
 
 namespace cirrun::emulator {
 namespace {
 
 constexpr const char* kLoopback = "127.0.0.1";
+// A connection that sends nothing for this long, before its request or
+// between two requests, is closed.
+constexpr std::chrono::seconds kIdleTimeout{5};
+// Clients of a test run are few; the bound only keeps a flood of
+// connections from exhausting the process's threads.
+constexpr size_t kMaxConnections = 256;
 
 // cpp-httplib adds the peer's and its own address as pseudo-headers; they
 // were not sent by the client.
@@ -60,6 +67,11 @@ HttpServer::HttpServer(Emulator& emulator, RequestRecorder* recorder)
       emulator_(emulator),
       recorder_(recorder) {
   server_->set_payload_max_length(kMaxRequestBodyBytes);
+  server_->set_read_timeout(kIdleTimeout);
+  server_->set_keep_alive_timeout(kIdleTimeout.count());
+  server_->new_task_queue = [] {
+    return new ConnectionThreads(kMaxConnections);
+  };
   auto handle = [this](const httplib::Request& request,
                        httplib::Response& response) {
     const api::ReceivedRequest received = ToReceived(request);

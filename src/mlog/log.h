@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "common/error.h"
+#include "common/format_at.h"
 #include "common/render.h"
 
 namespace mlog {
@@ -48,35 +49,12 @@ namespace detail {
 bool Enabled(int level);
 void Write(int level, const std::source_location& where, std::string message);
 
-/// A format text that remembers where it was written.
-struct FormatAt {
-  // Implicit so that call sites stay printf-like.
-  FormatAt(const char* text,
-           std::source_location loc = std::source_location::current())
-      : format(text), where(loc) {}
-  FormatAt(std::string_view text,
-           std::source_location loc = std::source_location::current())
-      : format(text), where(loc) {}
-  FormatAt(const std::string& text,
-           std::source_location loc = std::source_location::current())
-      : format(text), where(loc) {}
-  std::string_view format;
-  std::source_location where;
-};
-
 template <class... Args>
-void Logf(int level, const FormatAt& f, const Args&... args) {
+void Logf(int level, const cirrun::FormatAt<Args...>& f, const Args&... args) {
   if (!Enabled(level)) {
     return;
   }
-  std::string message;
-  if constexpr (sizeof...(Args) == 0) {
-    message = f.format;
-  } else {
-    message = fmt::vformat(fmt::string_view(f.format.data(), f.format.size()),
-                           fmt::make_format_args(args...));
-  }
-  Write(level, f.where, std::move(message));
+  Write(level, f.where, cirrun::FormatText(f, args...));
 }
 
 template <class T>
@@ -85,20 +63,21 @@ constexpr bool IsText() {
 }
 }  // namespace detail
 
-/// Debug entry (level 2); `format` uses {} placeholders.
+/// Debug entry (level 2); `format` uses {} placeholders, checked against the
+/// arguments when the call compiles; without arguments it is taken literally.
 template <class... Args>
-void Debugf(const detail::FormatAt& format, const Args&... args) {
-  detail::Logf(kLevelDebug, format, args...);
+void Debugf(cirrun::FormatFor<Args...> format, const Args&... args) {
+  detail::Logf<Args...>(kLevelDebug, format, args...);
 }
 /// Info entry (level 3).
 template <class... Args>
-void Infof(const detail::FormatAt& format, const Args&... args) {
-  detail::Logf(kLevelInfo, format, args...);
+void Infof(cirrun::FormatFor<Args...> format, const Args&... args) {
+  detail::Logf<Args...>(kLevelInfo, format, args...);
 }
 /// Error entry (level 5), also offered to the track log.
 template <class... Args>
-void Errorf(const detail::FormatAt& format, const Args&... args) {
-  detail::Logf(kLevelError, format, args...);
+void Errorf(cirrun::FormatFor<Args...> format, const Args&... args) {
+  detail::Logf<Args...>(kLevelError, format, args...);
 }
 
 /// Unformatted error entry: the operands' "%v" forms one after another, with

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -9,17 +10,18 @@
 #include <vector>
 
 #include "api/default_endpoint.h"
-#include "api/temp_dir.h"
+#include "api/env_guard.h"
 #include "support/log_capture.h"
+#include "support/temp_dir.h"
 
 namespace cirrun::api {
 namespace {
 
 using cirrun::testing::LogCapture;
+using cirrun::testing::TempDir;
 using testing::EnvGuard;
 using ::testing::HasSubstr;
 using ::testing::Not;
-using testing::TempDir;
 
 constexpr const char* kFullSettings = R"(AppVersion = "ignored"
 [Properties]
@@ -114,7 +116,7 @@ TEST_F(LoadSettingsTest, DecodingFailuresNameTheProblem) {
   struct Case {
     const char* name;
     std::string settings;
-    std::string want;  // whole message, or its start when ending in "..."
+    std::string want;
   };
   const std::vector<Case> cases = {
       {"number for a text", "[Properties]\nRegion = 5\n",
@@ -132,20 +134,27 @@ TEST_F(LoadSettingsTest, DecodingFailuresNameTheProblem) {
        "error decoding default config file: AppVersion: expected a string, "
        "found integer"},
       {"not TOML", "[Properties\nRegion = \"x\"\n",
-       "error decoding default config file: line 1, column ..."},
+       "error decoding default config file: line 1, column 12: Error while "
+       "parsing table header: expected ']', saw '\\n'"},
+      {"table name starting with a sign", "[$roperties]\nRegion = \"x\"\n",
+       "error decoding default config file: line 1, column 2: Error while "
+       "parsing key: expected bare key starting character or string "
+       "delimiter, saw '$'"},
+      {"non-ASCII character where a blank may stand", "\xEF\xBB\xBE",
+       "error decoding default config file: line 1, column 1: Error while "
+       "parsing root table: expected keys, tables, whitespace or comments, "
+       "saw '\xEF\xBB\xBE'"},
+      {"accented letter before a value",
+       "[Properties]\nRegion =\xC3\xA9\"x\"\n",
+       "error decoding default config file: line 2, column 9: Error while "
+       "parsing value: could not determine value type"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteConf(c.settings, "1");
     auto settings = LoadSettings();
     ASSERT_FALSE(settings.ok());
-    const std::string& message = settings.error().message();
-    if (c.want.ends_with("...")) {
-      EXPECT_THAT(message,
-                  ::testing::StartsWith(c.want.substr(0, c.want.size() - 3)));
-    } else {
-      EXPECT_EQ(message, c.want);
-    }
+    EXPECT_EQ(settings.error().message(), c.want);
   }
 }
 
@@ -190,6 +199,55 @@ TEST_F(LoadSettingsTest, VersionFileFailures) {
                        Path("appversion") + ": " + c.want_reason;
     EXPECT_EQ(settings.error().message(), want);
     EXPECT_THAT(log_.Text(), HasSubstr("): " + c.want_log + want + "\n"));
+  }
+}
+
+TEST_F(LoadSettingsTest, FilesMustBeSmallRegularFiles) {
+  enum class Kind { kDirectory, kFifo, kLinkToEndlessDevice, kTwoMiB };
+  struct Case {
+    const char* name;
+    Kind kind;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"directory", Kind::kDirectory, "not a regular file"},
+      {"FIFO without a writer", Kind::kFifo, "not a regular file"},
+      {"link to /dev/zero", Kind::kLinkToEndlessDevice, "not a regular file"},
+      {"2 MiB", Kind::kTwoMiB, "larger than 1 MiB"},
+  };
+  struct File {
+    const char* name;
+    const char* log;
+  };
+  for (const File file :
+       {File{"connection.properties", "Failed to open default config file: "},
+        File{"appversion", "Failed to open appversion file: "}}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(file.name) + ", " + c.name);
+      WriteConf(kFullSettings, "v1\n");
+      const std::string path = Path(file.name);
+      std::filesystem::remove(path);
+      switch (c.kind) {
+        case Kind::kDirectory:
+          std::filesystem::create_directory(path);
+          break;
+        case Kind::kFifo:
+          ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+          break;
+        case Kind::kLinkToEndlessDevice:
+          std::filesystem::create_symlink("/dev/zero", path);
+          break;
+        case Kind::kTwoMiB:
+          dir_.Write(file.name, "v1 " + std::string(2 << 20, 'x'));
+          break;
+      }
+      auto settings = LoadSettings();
+      ASSERT_FALSE(settings.ok());
+      const std::string want = "open " + path + ": " + c.reason;
+      EXPECT_EQ(settings.error().message(), want);
+      EXPECT_THAT(log_.Text(), HasSubstr("): " + std::string(file.log) + want));
+      std::filesystem::remove_all(path);
+    }
   }
 }
 

@@ -17,7 +17,7 @@
 
 #include "api/child_process.h"
 #include "api/client.h"
-#include "api/temp_dir.h"
+#include "api/env_guard.h"
 #include "support/log_capture.h"
 
 namespace cirrun::api {

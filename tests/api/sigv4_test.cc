@@ -189,22 +189,31 @@ TEST(ParseAuthorizationTest, ReadsScopeAndRejectsMalformedHeaders) {
               ::testing::ElementsAre("host", "x-amz-date"));
   EXPECT_EQ(parsed.value().signature, "abc");
 
-  for (const char* malformed : {
-           "",
-           "Basic dXNlcg==",
-           "AWS4-HMAC-SHA256 Credential=AK/20250131/r/vxo/aws4_request",
-           "AWS4-HMAC-SHA256 Credential=AK/20250131/r/vxo, SignedHeaders=host, "
-           "Signature=abc",
-           "AWS4-HMAC-SHA256 Credential=AK/20250131/r/vxo/aws4_request, "
-           "SignedHeaders=host;;date, Signature=abc",
-           "AWS4-HMAC-SHA256 Credential=AK/20250131/r/vxo/aws4_request, "
-           "SignedHeaders=host, Signature=",
-       }) {
-    SCOPED_TRACE(malformed);
-    auto result = ParseAuthorization(malformed);
+  struct Case {
+    const char* header;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"", "expected AWS4-HMAC-SHA256"},
+      {"Basic dXNlcg==", "expected AWS4-HMAC-SHA256"},
+      {"AWS4-HMAC-SHA256 Credential=AK/20250131/r/vxo/aws4_request",
+       "needs Credential, SignedHeaders and Signature"},
+      {"AWS4-HMAC-SHA256 Credential=AK/20250131/r/vxo, SignedHeaders=host, "
+       "Signature=abc",
+       "credential is not <key>/<date>/<region>/<service>/aws4_request"},
+      {"AWS4-HMAC-SHA256 Credential=AK/20250131/r/vxo/aws4_request, "
+       "SignedHeaders=host;;date, Signature=abc",
+       "empty signed header name"},
+      {"AWS4-HMAC-SHA256 Credential=AK/20250131/r/vxo/aws4_request, "
+       "SignedHeaders=host, Signature=",
+       "empty signature"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.header);
+    auto result = ParseAuthorization(c.header);
     ASSERT_FALSE(result.ok());
-    EXPECT_THAT(result.error().message(),
-                ::testing::StartsWith("malformed Authorization header: "));
+    EXPECT_EQ(result.error().message(),
+              std::string("malformed Authorization header: ") + c.reason);
   }
 }
 

@@ -60,8 +60,8 @@ TEST_F(MessageTest, ColourMessages) {
       {"arguments fill placeholders", false,
        [] { Green("Get JobRunId: 【{}】 Status: 【{}】", "jr-2", 3); },
        "Get JobRunId: 【jr-2】 Status: 【3】\n"},
-      {"a format that does not match its arguments is printed as it is", false,
-       [] { Red("broken {", 1); }, "broken {\n"},
+      {"a width the compile-time check cannot judge leaves the format", false,
+       [] { Red("[{:{}}]", "x", -1); }, "[{:{}}]\n"},
   };
   for (const MessageCase& c : cases) {
     SCOPED_TRACE(c.name);

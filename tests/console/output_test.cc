@@ -1,5 +1,6 @@
 #include "console/output.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -39,19 +40,42 @@ TEST(OutputTest, WritesWholeTextToStandardOutput) {
   std::fclose(file);
 }
 
-TEST(OutputTest, ClosedOutputIsIgnored) {
-  int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
-  ::close(fds[0]);
+TEST(OutputTest, FailingOutputLosesTheTextAndLaterWritesGoThrough) {
   // The program ignores SIGPIPE, so a closed reader shows up as EPIPE.
   const auto previous = std::signal(SIGPIPE, SIG_IGN);
-  {
-    StdoutRedirect redirect(fds[1]);
-    Write("nobody reads this\n");
+  struct Case {
+    const char* name;
+    bool closed_pipe;  // else a full device
+  };
+  for (const Case& c :
+       {Case{"closed pipe", true}, Case{"full device", false}}) {
+    SCOPED_TRACE(c.name);
+    int failing = -1;
+    int fds[2] = {-1, -1};
+    if (c.closed_pipe) {
+      ASSERT_EQ(::pipe(fds), 0);
+      ::close(fds[0]);
+      failing = fds[1];
+    } else {
+      failing = ::open("/dev/full", O_WRONLY);
+      ASSERT_GE(failing, 0);
+    }
+    {
+      StdoutRedirect redirect(failing);
+      Write("lost\n");
+    }
+    ::close(failing);
+    // Nothing of the lost text is kept back to come out later.
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    {
+      StdoutRedirect redirect(::fileno(file));
+      Write("after\n");
+    }
+    EXPECT_EQ(ReadAll(file), "after\n");
+    std::fclose(file);
   }
   std::signal(SIGPIPE, previous);
-  ::close(fds[1]);
-  SUCCEED();  // reaching here means the write neither blocked nor crashed
 }
 
 TEST(OutputTest, CapturesNestAndRestore) {

@@ -4,7 +4,9 @@ requests signed by botocore, reply delays, recording, and stopping."""
 import http.client
 import json
 import os
+import select
 import signal
+import socket
 import subprocess
 import tempfile
 import threading
@@ -30,13 +32,13 @@ class EmulatorProcessTest(unittest.TestCase):
     def tearDown(self):
         self._tmp.cleanup()
 
-    def start(self, script=None):
+    def start(self, script=None, args=()):
         script_path = None
         if script is not None:
             script_path = os.path.join(self.root, "script.json")
             with open(script_path, "w", encoding="utf-8") as f:
                 json.dump(script, f)
-        emulator = EmulatorProcess(self.root, self.record, script_path)
+        emulator = EmulatorProcess(self.root, self.record, script_path, args)
         self.addCleanup(emulator.stop)
         return emulator
 
@@ -101,6 +103,39 @@ class EmulatorProcessTest(unittest.TestCase):
                       recorded[0]["headers"])
         self.assertEqual(os.stat(self.record).st_mode & 0o777, 0o600)
 
+    def test_secret_file_wins_over_the_settings(self):
+        write_settings(self.root, "http://unused", secret="not-this-one")
+        secret_file = os.path.join(self.root, "secret")
+        with open(secret_file, "w", encoding="utf-8") as f:
+            f.write(ACCESS_KEY_SECRET + "\r\n")
+        emulator = self.start(script={"Actions": [{
+            "Action": "GetJobRun", "Replies": [{"Status": 200,
+                                                 "Body": "signed"}]}]},
+            args=("--access-key-secret-file", secret_file))
+        self.assertEqual(self.signed_post(emulator, "GetJobRun"),
+                         (200, b"signed"))
+
+    def test_idle_connections_neither_stay_nor_hold_up_others(self):
+        emulator = self.start(script={"Actions": [{
+            "Action": "GetJobRun", "Replies": [{"Status": 200,
+                                                 "Body": "served"}]}]})
+        # More idle connections than a small pool of workers would have.
+        idle = [socket.create_connection(("127.0.0.1", emulator.port),
+                                         timeout=30) for _ in range(24)]
+        try:
+            self.assertEqual(self.signed_post(emulator, "GetJobRun"),
+                             (200, b"served"))
+            # Served while every idle connection was still open: none of
+            # them had to be dropped first to make room.
+            readable, _, _ = select.select(idle, [], [], 0)
+            self.assertEqual(readable, [])
+            for connection in idle:
+                connection.settimeout(20)
+                self.assertEqual(connection.recv(1), b"")
+        finally:
+            for connection in idle:
+                connection.close()
+
     def test_a_stop_cuts_a_scripted_delay_short(self):
         emulator = self.start(script={"Actions": [{
             "Action": "GetJobRun", "Replies": [{"DelayMs": 60000}]}]})
@@ -125,13 +160,25 @@ class EmulatorProcessTest(unittest.TestCase):
         bad_script = os.path.join(self.root, "bad.json")
         with open(bad_script, "w", encoding="utf-8") as f:
             f.write('{"Actions":[{"Action":"A"}]}')
+        secret = os.path.join(self.root, "secret")
+        with open(secret, "w", encoding="utf-8") as f:
+            f.write("S\n")
+        empty = os.path.join(self.root, "empty")
+        with open(empty, "w", encoding="utf-8") as f:
+            f.write("\nS\n")
         cases = [
             (["--bogus"], 2, "cirrun-emulator: unknown option --bogus\n"),
             (["--port", "70000"], 2,
              'cirrun-emulator: --port must be 0..65535, got "70000"\n'),
-            (["--access-key-id", "A", "--access-key-secret", "S",
+            (["--access-key-secret", "S"], 2,
+             "cirrun-emulator: unknown option --access-key-secret\n"),
+            (["--access-key-id", "A", "--access-key-secret-file", secret,
               "--region", "r"], 1,
              "cirrun-emulator: no workspace (--workspace or --conf)\n"),
+            (["--access-key-secret-file", empty], 1,
+             f"cirrun-emulator: {empty}: no secret on the first line\n"),
+            (["--access-key-secret-file", self.root], 1,
+             f"cirrun-emulator: open {self.root}: not a regular file\n"),
             (["--conf", self.root, "--script", bad_script], 1,
              "cirrun-emulator: script: action A has no replies\n"),
         ]

@@ -12,10 +12,14 @@
 #include <thread>
 #include <vector>
 
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace mlog {
 namespace {
+
+using cirrun::testing::FileNames;
+using cirrun::testing::ReadFile;
+using cirrun::testing::TempDir;
 
 // Sends what the process writes to descriptor 1 into a file until Finish.
 class StdoutCapture {

@@ -11,10 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace mlog {
 namespace {
+
+using cirrun::testing::FileNames;
+using cirrun::testing::ReadFile;
+using cirrun::testing::TempDir;
 
 using std::chrono::days;
 using std::chrono::hours;

@@ -8,10 +8,13 @@
 #include <string>
 
 #include "mlog/log.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace mlog {
 namespace {
+
+using cirrun::testing::ReadFile;
+using cirrun::testing::TempDir;
 
 // A collector bound to a free port of 127.0.0.1; reads wait five seconds at
 // most.

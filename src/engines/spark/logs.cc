@@ -9,6 +9,7 @@
 #include "engines/spark/interrupt_signals.h"
 #include "engines/spark/log_messages.h"
 #include "engines/spark/log_page.h"
+#include "engines/spark/log_position.h"
 #include "engines/spark/spark_queries.h"
 
 namespace cirrun::engines::spark {
@@ -94,7 +95,7 @@ Error Logs::Run() {
     int64_t from = length_meta.Total % LogPageSize;
     if (meta.has_value()) {
       page = meta->Total / LogPageSize;
-      from = (meta->Count + meta->Position) % LogPageSize;
+      from = LineAfterPage(*meta) % LogPageSize;
     }
     // However following ends, the view ends normally.
     static_cast<void>(LogsGetFollow(Pod, page, from, Ctx));
@@ -139,9 +140,10 @@ Result<std::optional<Logs::Meta>> Logs::LogsGetTail(const std::string& pod_name,
     }
     LogPrinter->Log(std::move(split.value().page));
     const Meta& meta = split.value().meta;
-    // A page without lines short of the end would be asked for again and
-    // again (the service has nothing more yet); following takes over there.
-    if (meta.Count + meta.Position >= meta.Total || meta.Count == 0) {
+    // A page without lines (a count of 0, or a negative one) short of the
+    // end would be asked for again and again (the service has nothing more
+    // yet); following takes over there.
+    if (LinesBrought(meta) == 0 || LineAfterPage(meta) >= meta.Total) {
       return std::optional<Meta>(meta);
     }
     // The pause is cut short by an interrupt; the loop test then ends it.
@@ -188,8 +190,9 @@ Result<std::optional<Logs::Meta>> Logs::LogsGetFollow(
     // room, else at the start of the next. A reply without lines keeps the
     // page and resumes at its own position.
     const int64_t position_in_page = meta.Position % LogPageSize;
-    if (meta.Count + position_in_page < LogPageSize) {
-      from = meta.Count + position_in_page;
+    const int64_t lines = LinesBrought(meta);
+    if (lines < LogPageSize - position_in_page) {
+      from = lines + position_in_page;
     } else {
       ++page;
       from = 0;

@@ -45,20 +45,29 @@ TEST(GetMetaLogTest, FailsWhenMetaDoesNotDecode) {
     const char* name;
     std::string reply;
     std::string want_stdout;
+    std::string want_error;
   };
   const std::vector<Case> cases = {
-      {"no closing brace", "line 1\nline 2", "meta: \n"},
-      {"empty reply", "", "meta: \n"},
+      {"no closing brace", "line 1\nline 2", "meta: \n",
+       "parse error at line 1, column 1: syntax error while parsing value - "
+       "unexpected end of input; expected '[', '{', or a literal"},
+      {"empty reply", "", "meta: \n",
+       "parse error at line 1, column 1: syntax error while parsing value - "
+       "unexpected end of input; expected '[', '{', or a literal"},
       {"wrong type", R"({"total":"many"} x)",
        R"(meta: {"total":"many"})"
-       "\n"},
-      {"not JSON before the brace", "<html>}</html>", "meta: <html>}\n"},
+       "\n",
+       "field \"total\": expected integer, got string"},
+      {"not JSON before the brace", "<html>}</html>", "meta: <html>}\n",
+       "parse error at line 1, column 1: syntax error while parsing value - "
+       "invalid literal; last read: '<'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     console::ScopedOutputCapture capture;
     Result<MetaLog> split = getMetaLog(c.reply);
-    EXPECT_FALSE(split.ok());
+    ASSERT_FALSE(split.ok());
+    EXPECT_EQ(split.error().message(), c.want_error);
     EXPECT_EQ(capture.Text(), c.want_stdout);
   }
 }

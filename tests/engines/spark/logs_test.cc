@@ -171,12 +171,51 @@ TEST_F(LogsTest, LongTailIsFetchedPageByPageAndSlowPrinterPrintsAll) {
                                       LogLines(30000, 5000) + "\n", "\n"}));
 }
 
-TEST_F(LogsTest, TailPageWithoutLinesEndsTail) {
-  service_->Script({PageReply(1, 35000, 0), PageReply(0, 35000, 15000)});
-  InitView(20000, false);
+TEST_F(LogsTest, TailPageWithoutLinesOrPastTheEndEndsTail) {
+  // Each reply would be followed by more requests if it did not end the
+  // tail; the scripted service fails the test on any request past these.
+  struct Case {
+    const char* name;
+    std::string page;
+  };
+  const std::vector<Case> cases = {
+      {"count 0", PageReply(0, 35000, 15000)},
+      {"negative count", PageReply(-5, 35000, 15000)},
+      {"most negative count", PageReply(INT64_MIN, 35000, 15000)},
+      {"position plus count past the 64-bit limit",
+       PageReply(5, 35000, INT64_MAX - 2)},
+      {"largest count and position", PageReply(INT64_MAX, INT64_MAX, 1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    service_->queries.clear();
+    service_->Script({PageReply(1, 35000, 0), c.page});
+    InitView(20000, false);
+    ASSERT_TRUE(Run().ok());
+    EXPECT_EQ(service_->queries.size(), 2u);
+    EXPECT_TRUE(waiter_->waits.empty());
+    EXPECT_TRUE(
+        stdout_.ends_with(c.page.substr(0, c.page.find('}') + 1) + "\n\n"))
+        << stdout_;
+  }
+}
+
+TEST_F(LogsTest, FollowCountsNegativeCountAsNoLinesAndHoldsTheLimit) {
+  service_->Script({
+      PageReply(1, 100, 0),              // length
+      PageReply(-5, 100, 40),            // tail: no lines, ends it
+      PageReply(-3, 100, 10007),         // no lines: same page, at 7
+      PageReply(INT64_MAX, 100, 10001),  // more than the page: next page
+      PageReply(5, 100, INT64_MAX),      // position at the limit
+      PageReply(0, 100, 0),
+  });
+  InitView(60, true);
+  waiter_->stop_at = 5;
   ASSERT_TRUE(Run().ok());
-  EXPECT_EQ(service_->queries.size(), 2u);
-  EXPECT_TRUE(waiter_->waits.empty());
+  EXPECT_EQ(service_->queries,
+            (std::vector<PageQuery>{LengthQuery(), Query(0, 40), Query(0, 40),
+                                    Query(0, 7), Query(1, 0),
+                                    Query(1, INT64_MAX % LogPageSize + 5)}));
 }
 
 TEST_F(LogsTest, FollowContinuesAfterTheLinesReceived) {
@@ -303,11 +342,15 @@ TEST_F(LogsTest, FailedLengthRequestFailsTheView) {
     const char* name;
     Result<api::HttpReply> reply;
     std::string want_stdout;
+    std::string want_error;
   };
   const std::vector<Case> cases = {
-      {"transport error", Error("connection refused"), "Print driver logs\n"},
+      {"transport error", Error("connection refused"), "Print driver logs\n",
+       "connection refused"},
       {"reply without a closing brace", api::HttpReply{200, "no meta here"},
-       "Print driver logs\nmeta: \n"},
+       "Print driver logs\nmeta: \n",
+       "parse error at line 1, column 1: syntax error while parsing value - "
+       "unexpected end of input; expected '[', '{', or a literal"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -316,10 +359,7 @@ TEST_F(LogsTest, FailedLengthRequestFailsTheView) {
     };
     InitView(200, true);
     const Error result = Run();
-    EXPECT_FALSE(result.ok());
-    if (!c.reply.ok()) {
-      EXPECT_EQ(result.message(), c.reply.error().message());
-    }
+    EXPECT_EQ(result.message(), c.want_error);
     EXPECT_EQ(stdout_, c.want_stdout);
   }
 }
