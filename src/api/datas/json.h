@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "api/datas/base.h"
+#include "api/datas/json_cursor.h"
 #include "api/datas/json_reader.h"
-#include "api/datas/json_value.h"
 #include "api/datas/json_writer.h"
 #include "common/error.h"
 #include "common/record.h"
@@ -37,16 +37,17 @@ std::string ToJson(const R& record) {
 /// nothing.
 template <Record R>
 Error DecodeJson(std::string_view body, R& out) {
-  Result<json_detail::JsonValue> parsed = json_detail::ParseJson(body);
-  if (!parsed.ok()) {
-    return parsed.error();
+  std::string repaired;
+  Result<std::string_view> text = json_detail::CheckedJson(body, repaired);
+  if (!text.ok()) {
+    return text.error();
   }
-  const json_detail::JsonValue& root = parsed.value();
-  if (root.type != json_detail::JsonValue::Type::kObject) {
-    return json_detail::NotAnObject(root);
+  json_detail::JsonCursor json(text.value());
+  if (json.Peek() != json_detail::JsonCursor::Kind::kObject) {
+    return json_detail::NotAnObject(json);
   }
   R decoded{};
-  if (Error error = json_detail::ReadJsonMembers(root, decoded, "");
+  if (Error error = json_detail::ReadJsonMembers(json, decoded, nullptr);
       !error.ok()) {
     return error;
   }
