@@ -37,12 +37,13 @@ std::string ToJson(const R& record) {
 /// nothing.
 template <Record R>
 Error DecodeJson(std::string_view body, R& out) {
-  std::string repaired;
-  Result<std::string_view> text = json_detail::CheckedJson(body, repaired);
-  if (!text.ok()) {
-    return text.error();
+  json_detail::JsonDocument document;
+  Result<json_detail::JsonCursor> checked =
+      json_detail::CheckJson(body, document);
+  if (!checked.ok()) {
+    return checked.error();
   }
-  json_detail::JsonCursor json(text.value());
+  json_detail::JsonCursor& json = checked.value();
   if (json.Peek() != json_detail::JsonCursor::Kind::kObject) {
     return json_detail::NotAnObject(json);
   }

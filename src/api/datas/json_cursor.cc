@@ -2,6 +2,7 @@
 // the whole text first, then a cursor that reads the checked text.
 #include "api/datas/json_cursor.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <nlohmann/json.hpp>
@@ -27,7 +28,9 @@ int HexValue(char c) {
 // surrogate escapes and raw control characters in strings refused).
 class Checker {
  public:
-  explicit Checker(std::string_view text) : text_(text) {
+  Checker(std::string_view text,
+          std::vector<std::pair<std::size_t, std::size_t>>& long_arrays)
+      : text_(text), long_arrays_(long_arrays) {
     if (text_.starts_with(kByteOrderMark)) {
       pos_ = kByteOrderMark.size();
     }
@@ -76,6 +79,7 @@ class Checker {
   }
 
   bool Container(std::size_t depth) {
+    const std::size_t start = pos_;
     const bool object = text_[pos_] == '{';
     const char close = object ? '}' : ']';
     ++pos_;
@@ -83,7 +87,7 @@ class Checker {
     if (Take(close)) {
       return true;
     }
-    while (true) {
+    for (std::size_t items = 1;; ++items) {
       if (object) {
         Blanks();
         if (!String()) {
@@ -99,6 +103,9 @@ class Checker {
       }
       Blanks();
       if (Take(close)) {
+        if (!object && items >= kLongArray) {
+          long_arrays_.emplace_back(start, items);
+        }
         return true;
       }
       if (!Take(',')) {
@@ -199,6 +206,7 @@ class Checker {
   }
 
   std::string_view text_;
+  std::vector<std::pair<std::size_t, std::size_t>>& long_arrays_;
   std::size_t pos_ = 0;
 };
 
@@ -282,20 +290,22 @@ void AppendUtf8(std::string& out, uint32_t code_point) {
 
 }  // namespace
 
-Result<std::string_view> CheckedJson(std::string_view body,
-                                     std::string& storage) {
+Result<JsonCursor> CheckJson(std::string_view body, JsonDocument& document) {
   std::string_view text = body;
   if (!IsWellFormedUtf8(body)) {
-    storage = ReplaceInvalidUtf8(body);
-    text = storage;
+    document.repaired = ReplaceInvalidUtf8(body);
+    text = document.repaired;
   }
-  if (!Checker(text).Document()) {
+  if (!Checker(text, document.long_arrays).Document()) {
     return ParseError(text);
   }
-  return text;
+  // Inner arrays close first; reading looks them up by where they open.
+  std::sort(document.long_arrays.begin(), document.long_arrays.end());
+  return JsonCursor(text, &document);
 }
 
-JsonCursor::JsonCursor(std::string_view text) : text_(text) {
+JsonCursor::JsonCursor(std::string_view text, const JsonDocument* document)
+    : text_(text), document_(document) {
   if (text_.starts_with(kByteOrderMark)) {
     pos_ = kByteOrderMark.size();
   }
@@ -485,6 +495,14 @@ void JsonCursor::ReadKey(std::string& out) {
 std::size_t JsonCursor::CountItems() const {
   JsonCursor copy = *this;
   copy.Peek();
+  if (document_ != nullptr) {
+    const auto& counted = document_->long_arrays;
+    auto found = std::lower_bound(counted.begin(), counted.end(),
+                                  std::make_pair(copy.pos_, std::size_t{0}));
+    if (found != counted.end() && found->first == copy.pos_) {
+      return found->second;
+    }
+  }
   copy.Enter();
   std::size_t count = 0;
   while (copy.Next()) {

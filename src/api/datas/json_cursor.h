@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/error.h"
 
@@ -15,13 +17,25 @@ namespace cirrun::datas::json_detail {
 /// Values nested deeper than this fail to parse; no reply comes near it.
 inline constexpr std::size_t kMaxJsonDepth = 1000;
 
-/// A body ready to read: its text, or a repaired copy held by `storage`.
-/// Bytes that are not well-formed UTF-8 are read as U+FFFD. Fails unless the
-/// text is one JSON value (RFC 8259, an optional byte-order mark before it,
-/// nothing after it but whitespace, nesting within kMaxJsonDepth), with the
-/// message "parse error at line L, column C: ...".
-Result<std::string_view> CheckedJson(std::string_view body,
-                                     std::string& storage);
+class JsonCursor;
+
+/// What checking a body leaves for reading it: a repaired copy when it was
+/// not well-formed UTF-8, and the item counts of its long arrays.
+struct JsonDocument {
+  std::string repaired;
+  /// (offset of "[", items), for arrays of at least kLongArray items.
+  std::vector<std::pair<std::size_t, std::size_t>> long_arrays;
+};
+
+/// Arrays at least this long have their items counted by the check.
+inline constexpr std::size_t kLongArray = 64;
+
+/// A cursor at the start of `body`, ready to read. Bytes that are not
+/// well-formed UTF-8 are read as U+FFFD. Fails unless the text is one JSON
+/// value (RFC 8259, an optional byte-order mark before it, nothing after it
+/// but whitespace, nesting within kMaxJsonDepth), with the message "parse
+/// error at line L, column C: ...". `document` must outlive the cursor.
+Result<JsonCursor> CheckJson(std::string_view body, JsonDocument& document);
 
 /// Walks checked JSON text value by value; its reads assume the text is
 /// well-formed, as CheckedJson made sure.
@@ -36,7 +50,8 @@ class JsonCursor {
     std::string text;
   };
 
-  explicit JsonCursor(std::string_view text);
+  explicit JsonCursor(std::string_view text,
+                      const JsonDocument* document = nullptr);
 
   /// The kind of the value at the cursor.
   Kind Peek();
@@ -61,6 +76,7 @@ class JsonCursor {
   void SkipBlanks();
 
   std::string_view text_;
+  const JsonDocument* document_;
   std::size_t pos_ = 0;
 };
 

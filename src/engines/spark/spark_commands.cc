@@ -145,8 +145,10 @@ Error CirrunSparkClient::ListJobRuns() {
     return reply.error();
   }
   const datas::ListJobRunsResponseBody& data = reply.value().Data;
-  const std::string runs = api::PrintJobRunsTable(data.JobRuns.value_or(
-      std::vector<datas::ListJobRunResponseBodyJobRun>{}));
+  // The rows are printed where they are: a long list is not copied.
+  static const std::vector<datas::ListJobRunResponseBodyJobRun> kNoRuns;
+  const std::string runs =
+      api::PrintJobRunsTable(data.JobRuns ? *data.JobRuns : kNoRuns);
   console::Printf(kListTotals, data.TotalCount, data.MaxResults, runs);
   return {};
 }
