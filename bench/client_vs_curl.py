@@ -1,8 +1,12 @@
 """Times one whole client run (`--status` of a job run) against curl sending
-the same signed POST, both against the local emulator.
+the same signed POST, both against the local emulator: the client over its
+own plain-http transport and again over libcurl (a proxy variable set, which
+sends every request through libcurl; the emulator's address in no_proxy, so
+that no proxy adds its own time). Also times `-h` against an empty C++
+program.
 
-Runs alternate so that both see the same machine state. Prints the median
-wall time of each, their ratio, and the peak resident memory of each as
+Runs alternate so that all see the same machine state. Prints the median
+wall time of each, the ratios, and the peak resident memory of each as
 /usr/bin/time -v reports it.
 
 Usage: bench/client_vs_curl.py BUILD_DIR [RUNS]
@@ -99,6 +103,7 @@ def main():
     build_dir = os.path.abspath(sys.argv[1])
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 200
     client = os.path.join(build_dir, "spark-submit")
+    empty = os.path.join(build_dir, "empty-program")
     emulator, endpoint = start_emulator(build_dir)
     try:
         with tempfile.TemporaryDirectory() as root:
@@ -107,38 +112,52 @@ def main():
             os.makedirs(conf)
             os.makedirs(cwd)
             write_conf(conf, endpoint)
-            env = dict(os.environ, SPARK_CONF_DIR=conf, NO_COLOR="1")
+            env = {k: v for k, v in os.environ.items()
+                   if not k.lower().endswith("_proxy")}
+            env.update(SPARK_CONF_DIR=conf, NO_COLOR="1")
+            curl_env = dict(env, http_proxy="http://127.0.0.1:9",
+                            no_proxy="127.0.0.1")
             job_run_id = submit_job(client, env, cwd)
-            client_command = [client, "--status", job_run_id]
+            status = [client, "--status", job_run_id]
             curl = curl_command(endpoint, job_run_id)
             # The curl request must be accepted like the client's, or the
             # comparison would time a rejection.
-            status = subprocess.run(curl, stdout=subprocess.PIPE,
-                                    check=True).stdout.decode()
-            if status != "200":
-                sys.exit(f"curl request rejected with HTTP {status}")
-            for _ in range(5):  # warm the page cache
-                wall_time(client_command, env, cwd)
-                wall_time(curl, env, cwd)
-            client_times, curl_times = [], []
-            for _ in range(runs):
-                client_times.append(wall_time(client_command, env, cwd))
-                curl_times.append(wall_time(curl, env, cwd))
-            client_kib = max(peak_memory_kib(client_command, env, cwd)
-                             for _ in range(5))
-            curl_kib = max(peak_memory_kib(curl, env, cwd) for _ in range(5))
+            code = subprocess.run(curl, stdout=subprocess.PIPE,
+                                  check=True).stdout.decode()
+            if code != "200":
+                sys.exit(f"curl request rejected with HTTP {code}")
+            commands = {
+                "spark-submit --status (own http)": (status, env),
+                "spark-submit --status (libcurl)": (status, curl_env),
+                "curl --aws-sigv4": (curl, env),
+                "spark-submit -h": ([client, "-h"], env),
+                "empty C++ program": ([empty], env),
+            }
+            times = {name: [] for name in commands}
+            for round_number in range(runs + 5):
+                for name, (command, command_env) in commands.items():
+                    elapsed = wall_time(command, command_env, cwd)
+                    if round_number >= 5:  # the first rounds warm caches
+                        times[name].append(elapsed)
+            peak = {name: max(peak_memory_kib(command, command_env, cwd)
+                              for _ in range(5))
+                    for name, (command, command_env) in commands.items()}
     finally:
         emulator.terminate()
         emulator.wait(timeout=10)
 
-    client_ms = statistics.median(client_times) * 1000
-    curl_ms = statistics.median(curl_times) * 1000
-    print(f"runs:                 {runs} each, alternating")
-    print(f"spark-submit --status median wall time: {client_ms:.2f} ms")
-    print(f"curl --aws-sigv4      median wall time: {curl_ms:.2f} ms")
-    print(f"ratio (client / curl): {client_ms / curl_ms:.2f}")
-    print(f"spark-submit peak RSS: {client_kib} KiB")
-    print(f"curl peak RSS:         {curl_kib} KiB")
+    ms = {name: statistics.median(t) * 1000 for name, t in times.items()}
+    print(f"runs: {runs} each, alternating; median wall time, peak RSS")
+    for name in commands:
+        print(f"  {name:34} {ms[name]:7.2f} ms  {peak[name]:6d} KiB")
+    curl_name = "curl --aws-sigv4"
+    for name in ("spark-submit --status (own http)",
+                 "spark-submit --status (libcurl)"):
+        print(f"{name} / curl: wall {ms[name] / ms[curl_name]:.2f}, "
+              f"peak RSS {peak[name] / peak[curl_name]:.2f}")
+    print("spark-submit -h / empty C++ program: wall "
+          f"{ms['spark-submit -h'] / ms['empty C++ program']:.2f}, peak RSS "
+          f"{peak['spark-submit -h'] / peak['empty C++ program']:.2f}")
 
 
 if __name__ == "__main__":

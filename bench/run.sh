@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the client and emulator as they would ship (size-optimised, link-time
-# optimisation, unused sections dropped) and compares one client run with
-# curl sending the same signed request. Usage: bench/run.sh [RUNS]
+# optimisation, unused sections dropped), then compares one client run with
+# curl sending the same signed request, and times a 100,000-row list against
+# Python's parse of the same reply. Usage: bench/run.sh [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -10,4 +11,6 @@ cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
   "-DCMAKE_CXX_FLAGS=-ffunction-sections -fdata-sections" \
   -DCMAKE_EXE_LINKER_FLAGS=-Wl,--gc-sections >/dev/null
 cmake --build build-release --target spark-submit cirrun-emulator
+c++ -Os -o build-release/empty-program bench/empty_program.cc
 /usr/bin/python3 bench/client_vs_curl.py build-release "${1:-200}"
+/usr/bin/python3 bench/long_list.py build-release

@@ -1,106 +1,118 @@
-// The HTTP transport that really sends: libcurl.
+// The HTTP transport for https and proxies: libcurl, loaded when first
+// needed.
 #include "api/curl_transport.h"
 
+// Only libcurl's types and constants are used from its header; its
+// functions are looked up in the library once it is loaded.
+#define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cctype>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "api/ascii_case.h"
+#include "api/http_reply_parser.h"
+#include "api/shared_library.h"
+#include "api/transport_request.h"
 
 namespace cirrun::api {
 
+struct CurlApi {
+  decltype(&curl_global_init) global_init;
+  decltype(&curl_easy_init) easy_init;
+  decltype(&curl_easy_cleanup) easy_cleanup;
+  decltype(&curl_easy_setopt) easy_setopt;
+  decltype(&curl_easy_perform) easy_perform;
+  decltype(&curl_easy_getinfo) easy_getinfo;
+  decltype(&curl_easy_strerror) easy_strerror;
+  decltype(&curl_slist_append) slist_append;
+  decltype(&curl_slist_free_all) slist_free_all;
+};
+
 namespace {
 
-CURLcode GlobalInit() {
-  // libcurl wants this once per process, before any handle exists.
-  static const CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
-  return code;
+template <typename Function>
+bool Bind(void* library, const char* name, Function& out) {
+  out = reinterpret_cast<Function>(FindSymbol(library, name));
+  return out != nullptr;
 }
 
-struct EasyCleanup {
-  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-struct ListCleanup {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-using EasyHandle = std::unique_ptr<CURL, EasyCleanup>;
-using HeaderList = std::unique_ptr<curl_slist, ListCleanup>;
-
-// "POST" -> "Post": how the errors name the request.
-std::string MethodLabel(std::string_view method) {
-  std::string label = AsciiLower(method);
-  if (!label.empty()) {
-    label[0] = static_cast<char>(std::toupper(label[0]));
+// The functions used, or why they cannot be had.
+Result<std::unique_ptr<CurlApi>> LoadCurl(const std::string& name) {
+  auto library = LoadSharedLibrary(name);
+  if (!library.ok()) {
+    return library.error();
   }
-  return label;
+  void* lib = library.value();
+  auto api = std::make_unique<CurlApi>();
+  if (!Bind(lib, "curl_global_init", api->global_init) ||
+      !Bind(lib, "curl_easy_init", api->easy_init) ||
+      !Bind(lib, "curl_easy_cleanup", api->easy_cleanup) ||
+      !Bind(lib, "curl_easy_setopt", api->easy_setopt) ||
+      !Bind(lib, "curl_easy_perform", api->easy_perform) ||
+      !Bind(lib, "curl_easy_getinfo", api->easy_getinfo) ||
+      !Bind(lib, "curl_easy_strerror", api->easy_strerror) ||
+      !Bind(lib, "curl_slist_append", api->slist_append) ||
+      !Bind(lib, "curl_slist_free_all", api->slist_free_all)) {
+    return Error(name + " lacks a function this program needs");
+  }
+  // Once per process, before any handle exists; the library stays loaded.
+  if (CURLcode code = api->global_init(CURL_GLOBAL_DEFAULT); code != CURLE_OK) {
+    return Error(api->easy_strerror(code));
+  }
+  return api;
 }
 
-Error RequestError(const HttpRequest& request, std::string_view reason) {
-  return Error(fmt::format("{} \"{}\": {}", MethodLabel(request.method),
-                           request.url, reason));
-}
+// Holds what a transfer needs and frees it with the library's functions.
+class Transfer {
+ public:
+  explicit Transfer(const CurlApi& api) : api_(api), easy_(api.easy_init()) {}
+  ~Transfer() {
+    if (headers_ != nullptr) {
+      api_.slist_free_all(headers_);
+    }
+    if (easy_ != nullptr) {
+      api_.easy_cleanup(easy_);
+    }
+  }
+  Transfer(const Transfer&) = delete;
+  Transfer& operator=(const Transfer&) = delete;
 
-bool IsValidHeaderName(std::string_view name) {
-  return !name.empty() &&
-         std::none_of(name.begin(), name.end(), [](unsigned char c) {
-           return c <= ' ' || c == ':' || c >= 0x7F;
-         });
-}
-
-// A line break in a value would start a header of its own.
-bool IsValidHeaderValue(std::string_view value) {
-  return value.find_first_of("\r\n") == std::string_view::npos &&
-         value.find('\0') == std::string_view::npos;
-}
-
-// Builds curl's header list. Fails on a header that cannot be sent as it is
-// rather than letting it split into two.
-Result<HeaderList> BuildHeaderList(const HttpRequest& request) {
-  HeaderList list;
-  auto append = [&list](const std::string& line) {
-    curl_slist* grown = curl_slist_append(list.get(), line.c_str());
+  CURL* easy() const { return easy_; }
+  curl_slist* headers() const { return headers_; }
+  bool AddHeader(const std::string& line) {
+    curl_slist* grown = api_.slist_append(headers_, line.c_str());
     if (grown == nullptr) {
       return false;
     }
-    static_cast<void>(list.release());
-    list.reset(grown);
+    headers_ = grown;
     return true;
-  };
-  for (const auto& [name, value] : request.headers) {
-    if (!IsValidHeaderName(name)) {
-      return RequestError(
-          request, fmt::format("invalid header field name \"{}\"", name));
-    }
-    if (!IsValidHeaderValue(value)) {
-      return RequestError(
-          request, fmt::format("invalid header field value for \"{}\"", name));
-    }
-    // "Name:" alone would tell curl to drop the header; "Name;" sends it
-    // empty.
-    std::string line = value.empty() ? name + ";" : name + ": " + value;
-    if (!append(line)) {
-      return RequestError(request, "out of memory");
-    }
   }
-  // curl would otherwise ask for "100 Continue" before larger bodies.
-  bool has_expect = std::any_of(
-      request.headers.begin(), request.headers.end(), [](const auto& header) {
-        return EqualsIgnoreCase(header.first, "Expect");
-      });
-  if (!has_expect && !append("Expect:")) {
-    return RequestError(request, "out of memory");
-  }
-  return list;
-}
+
+ private:
+  const CurlApi& api_;
+  CURL* easy_;
+  curl_slist* headers_ = nullptr;
+};
+
+struct BodySink {
+  std::string body;
+  bool too_large = false;
+};
 
 size_t AppendBody(char* data, size_t size, size_t count, void* target) {
-  static_cast<std::string*>(target)->append(data, size * count);
-  return size * count;
+  auto* sink = static_cast<BodySink*>(target);
+  size_t bytes = size * count;
+  if (bytes > kMaxReplyBody - sink->body.size()) {
+    sink->too_large = true;
+    return 0;  // ends the transfer
+  }
+  sink->body.append(data, bytes);
+  return bytes;
 }
 
 // Called by curl during the transfer, also while it waits; a non-zero
@@ -109,65 +121,115 @@ int CheckCancel(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return static_cast<const std::atomic<bool>*>(cancel)->load() ? 1 : 0;
 }
 
+const char* NonEmptyEnv(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
 }  // namespace
 
-RealHttpTransport::RealHttpTransport() { static_cast<void>(GlobalInit()); }
+CurlHttpTransport::CurlHttpTransport(std::string library)
+    : library_(std::move(library)) {}
 
-Result<HttpReply> RealHttpTransport::Send(const HttpRequest& request,
+CurlHttpTransport::~CurlHttpTransport() = default;
+
+Result<HttpReply> CurlHttpTransport::Send(const HttpRequest& request,
                                           const std::atomic<bool>* cancel) {
-  if (CURLcode code = GlobalInit(); code != CURLE_OK) {
-    return RequestError(request, curl_easy_strerror(code));
+  if (api_ == nullptr && load_failure_.empty()) {
+    auto loaded = LoadCurl(library_);
+    if (loaded.ok()) {
+      api_ = std::move(loaded).value();
+    } else {
+      load_failure_ = loaded.error().message();
+    }
   }
-  EasyHandle handle(curl_easy_init());
-  if (!handle) {
+  if (api_ == nullptr) {
+    return RequestError(
+        request, fmt::format("https and proxies need libcurl ({}), which "
+                             "cannot be loaded: {}",
+                             library_, load_failure_));
+  }
+  if (Error error = CheckHeaders(request); !error.ok()) {
+    return error;
+  }
+  const CurlApi& api = *api_;
+  Transfer transfer(api);
+  if (transfer.easy() == nullptr) {
     return RequestError(request, "cannot create an HTTP handle");
   }
-  auto headers = BuildHeaderList(request);
-  if (!headers.ok()) {
-    return headers.error();
+  for (const auto& [name, value] : request.headers) {
+    // "Name:" alone would tell curl to drop the header; "Name;" sends it
+    // empty.
+    if (!transfer.AddHeader(value.empty() ? name + ";" : name + ": " + value)) {
+      return RequestError(request, "out of memory");
+    }
   }
-  CURL* curl = handle.get();
-  HttpReply reply;
-  char error_text[CURL_ERROR_SIZE] = {};
+  // curl would otherwise ask for "100 Continue" before larger bodies.
+  bool has_expect = std::any_of(
+      request.headers.begin(), request.headers.end(), [](const auto& header) {
+        return EqualsIgnoreCase(header.first, "Expect");
+      });
+  if (!has_expect && !transfer.AddHeader("Expect:")) {
+    return RequestError(request, "out of memory");
+  }
 
-  curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.value().get());
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 0L);
+  CURL* curl = transfer.easy();
+  BodySink sink;
+  char error_text[CURL_ERROR_SIZE] = {};
+  api.easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+  api.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  api.easy_setopt(curl, CURLOPT_HTTPHEADER, transfer.headers());
+  api.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  api.easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  api.easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  // A user's own authorities, named as OpenSSL and curl's tool name them.
+  const char* ca_file = NonEmptyEnv("CURL_CA_BUNDLE");
+  if (ca_file == nullptr) {
+    ca_file = NonEmptyEnv("SSL_CERT_FILE");
+  }
+  if (ca_file != nullptr) {
+    api.easy_setopt(curl, CURLOPT_CAINFO, ca_file);
+  }
+  if (const char* ca_dir = NonEmptyEnv("SSL_CERT_DIR"); ca_dir != nullptr) {
+    api.easy_setopt(curl, CURLOPT_CAPATH, ca_dir);
+  }
+  api.easy_setopt(curl, CURLOPT_TIMEOUT_MS, 0L);
   // Signals are not curl's to use: the program handles interrupts itself.
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_text);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
+  api.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  api.easy_setopt(curl, CURLOPT_ERRORBUFFER, error_text);
+  api.easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBody);
+  api.easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
   if (cancel != nullptr) {
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, CheckCancel);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, cancel);
+    api.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    api.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, CheckCancel);
+    api.easy_setopt(curl, CURLOPT_XFERINFODATA, cancel);
   }
   if (request.method == "GET") {
-    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    api.easy_setopt(curl, CURLOPT_HTTPGET, 1L);
   } else {
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
-                     static_cast<curl_off_t>(request.body.size()));
+    api.easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+    api.easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+                    static_cast<curl_off_t>(request.body.size()));
     if (request.method != "POST") {
-      curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+      api.easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
     }
   }
 
-  CURLcode code = curl_easy_perform(curl);
+  CURLcode code = api.easy_perform(curl);
   if (code == CURLE_ABORTED_BY_CALLBACK) {
     return RequestError(request, "request cancelled");
+  }
+  if (sink.too_large) {
+    return RequestError(request, kReplyTooLarge);
   }
   if (code != CURLE_OK) {
     return RequestError(request, error_text[0] != '\0'
                                      ? std::string_view(error_text)
-                                     : curl_easy_strerror(code));
+                                     : api.easy_strerror(code));
   }
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
+  HttpReply reply;
+  api.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
+  reply.body = std::move(sink.body);
   return reply;
 }
 

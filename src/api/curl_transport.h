@@ -1,23 +1,37 @@
-// The HTTP transport that really sends: libcurl.
+// The HTTP transport for https and proxies: libcurl, loaded when first
+// needed.
 #pragma once
 
 #include <atomic>
+#include <memory>
+#include <string>
 
 #include "api/http_transport.h"
+#include "api/real_http_transport.h"  // what the API client builds
 #include "common/error.h"
 
 namespace cirrun::api {
 
+struct CurlApi;
+
 /// Sends each request on a fresh connection with exactly the headers given
 /// (no User-Agent or Expect of its own), no overall time-out, no redirects
 /// followed, http and https only, TLS peers verified against the system
-/// trust store. Errors read `<Method> "<url>": <reason>`, for example
-/// `Post "http://h/": Couldn't connect to server`. Logs nothing.
-class RealHttpTransport : public HttpTransport {
+/// trust store or the authorities named by CURL_CA_BUNDLE or SSL_CERT_FILE
+/// and SSL_CERT_DIR; proxies as libcurl reads them from the environment.
+/// Errors read `<Method> "<url>": <reason>`, also when `library` cannot be
+/// loaded. Logs nothing.
+class CurlHttpTransport : public HttpTransport {
  public:
-  RealHttpTransport();
+  explicit CurlHttpTransport(std::string library = "libcurl.so.4");
+  ~CurlHttpTransport() override;
   Result<HttpReply> Send(const HttpRequest& request,
                          const std::atomic<bool>* cancel) override;
+
+ private:
+  std::string library_;
+  std::unique_ptr<CurlApi> api_;
+  std::string load_failure_;
 };
 
 }  // namespace cirrun::api

@@ -46,4 +46,47 @@ Result<UrlParts> SplitUrl(std::string_view url) {
   return parts;
 }
 
+Result<HostPort> SplitAuthority(const UrlParts& url) {
+  std::string_view authority = url.authority;
+  HostPort out;
+  std::string_view port;
+  if (authority.starts_with('[')) {
+    size_t close = authority.find(']');
+    if (close == std::string_view::npos) {
+      return Error(fmt::format("invalid host \"{}\"", authority));
+    }
+    out.host = std::string(authority.substr(1, close - 1));
+    std::string_view rest = authority.substr(close + 1);
+    if (!rest.empty() && !rest.starts_with(':')) {
+      return Error(fmt::format("invalid host \"{}\"", authority));
+    }
+    port = rest.empty() ? rest : rest.substr(1);
+  } else {
+    size_t colon = authority.rfind(':');
+    out.host = std::string(authority.substr(0, colon));
+    if (colon != std::string_view::npos) {
+      port = authority.substr(colon + 1);
+    }
+  }
+  if (out.host.empty()) {
+    return Error(fmt::format("invalid host \"{}\"", authority));
+  }
+  if (port.empty()) {
+    out.port = url.scheme == "https" ? "443" : "80";
+    return out;
+  }
+  unsigned value = 0;
+  for (char c : port) {
+    if (c < '0' || c > '9' || value > 65535) {
+      return Error(fmt::format("invalid port \"{}\"", port));
+    }
+    value = value * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (value == 0 || value > 65535) {
+    return Error(fmt::format("invalid port \"{}\"", port));
+  }
+  out.port = std::to_string(value);
+  return out;
+}
+
 }  // namespace cirrun::api

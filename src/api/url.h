@@ -20,4 +20,16 @@ struct UrlParts {
 /// scheme is not http or https, or the host is missing.
 Result<UrlParts> SplitUrl(std::string_view url);
 
+/// Where to connect: a host name or address (an IPv6 address without its
+/// brackets) and a port.
+struct HostPort {
+  std::string host;
+  std::string port;
+};
+
+/// Splits an authority "host[:port]" or "[v6]:port", the port defaulting
+/// to the scheme's. Fails on an empty host or a port that is not a number
+/// from 1 to 65535.
+Result<HostPort> SplitAuthority(const UrlParts& url);
+
 }  // namespace cirrun::api

@@ -9,17 +9,14 @@
 namespace cirrun::console {
 namespace {
 
-// One line split at its tabs: the tab-terminated cells, then the text after
-// the last tab (empty on a well-formed list line).
-struct ListLine {
-  std::vector<std::string_view> cells;
-  std::string_view rest;
-  bool ends_with_break = false;
-};
-
 // Width of a cell for alignment: its number of code points, each byte that
 // starts no valid character counting as one. Wide characters count 1 too.
 size_t CodePointCount(std::string_view text) {
+  if (std::all_of(text.begin(), text.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x80;
+      })) {
+    return text.size();  // the common case, without decoding
+  }
   const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
   size_t count = 0;
   size_t pos = 0;
@@ -34,63 +31,76 @@ size_t CodePointCount(std::string_view text) {
   return count;
 }
 
-std::vector<ListLine> SplitLines(std::string_view text) {
-  std::vector<ListLine> lines;
+// Calls `cell(index, text)` for each tab-terminated cell of each line, then
+// `line_end(rest, ends_with_break)` with the text after the line's last tab.
+// The lines are walked again rather than held, so that a long list costs no
+// more than its text.
+template <class Cell, class LineEnd>
+void ForEachLine(std::string_view text, Cell&& cell, LineEnd&& line_end) {
   while (!text.empty()) {
-    ListLine line;
     size_t end = text.find('\n');
-    line.ends_with_break = end != std::string_view::npos;
+    const bool ends_with_break = end != std::string_view::npos;
     std::string_view content = text.substr(0, end);
-    text.remove_prefix(line.ends_with_break ? end + 1 : text.size());
+    text.remove_prefix(ends_with_break ? end + 1 : text.size());
+    size_t index = 0;
     for (size_t tab = content.find('\t'); tab != std::string_view::npos;
          tab = content.find('\t')) {
-      line.cells.push_back(content.substr(0, tab));
+      cell(index++, content.substr(0, tab));
       content.remove_prefix(tab + 1);
     }
-    line.rest = content;
-    lines.push_back(line);
+    line_end(index, content, ends_with_break);
   }
-  return lines;
 }
 
 }  // namespace
 
 std::string AlignTabbed(std::string_view text) {
-  const std::vector<ListLine> lines = SplitLines(text);
-
   // Column i spans every line that has an i-th tab-terminated cell; a line
   // with fewer cells simply has fewer columns.
   std::vector<size_t> column_width;
-  for (const ListLine& line : lines) {
-    if (column_width.size() < line.cells.size()) {
-      column_width.resize(line.cells.size(), 0);
-    }
-    for (size_t i = 0; i < line.cells.size(); ++i) {
-      column_width[i] =
-          std::max(column_width[i], CodePointCount(line.cells[i]) + 1);
-    }
-  }
+  std::vector<size_t> column_cells;
+  size_t code_points = 0;
+  ForEachLine(
+      text,
+      [&](size_t i, std::string_view cell) {
+        if (column_width.size() <= i) {
+          column_width.resize(i + 1, 0);
+          column_cells.resize(i + 1, 0);
+        }
+        const size_t count = CodePointCount(cell);
+        code_points += count;
+        column_width[i] = std::max(column_width[i], count + 1);
+        ++column_cells[i];
+      },
+      [](size_t, std::string_view, bool) {});
 
-  std::string out;
-  out.reserve(text.size() * 2);
-  for (const ListLine& line : lines) {
-    for (size_t i = 0; i < line.cells.size(); ++i) {
-      if (i > 0) {
-        out += '|';
-      }
-      out += line.cells[i];
-      out.append(column_width[i] - CodePointCount(line.cells[i]), ' ');
-    }
-    // The text after the last tab (normally the empty last cell) is not part
-    // of any column and is written as it is.
-    if (!line.cells.empty()) {
-      out += '|';
-    }
-    out += line.rest;
-    if (line.ends_with_break) {
-      out += '\n';
-    }
+  // Each tab becomes one "|"; the padding is what the widths add.
+  size_t padding = 0;
+  for (size_t i = 0; i < column_width.size(); ++i) {
+    padding += column_width[i] * column_cells[i];
   }
+  std::string out;
+  out.reserve(text.size() + padding - code_points);
+  ForEachLine(
+      text,
+      [&](size_t i, std::string_view cell) {
+        if (i > 0) {
+          out += '|';
+        }
+        out += cell;
+        out.append(column_width[i] - CodePointCount(cell), ' ');
+      },
+      [&](size_t cells, std::string_view rest, bool ends_with_break) {
+        // The text after the last tab (normally the empty last cell) is not
+        // part of any column and is written as it is.
+        if (cells > 0) {
+          out += '|';
+        }
+        out += rest;
+        if (ends_with_break) {
+          out += '\n';
+        }
+      });
   return out;
 }
 

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "api/datas/base.h"
+#include "api/datas/json_cursor.h"
 #include "api/datas/json_reader.h"
-#include "api/datas/json_value.h"
 #include "api/datas/json_writer.h"
 #include "common/credentials.h"
 #include "common/error.h"
@@ -38,16 +38,18 @@ std::string ToJson(const R& record) {
 /// nothing.
 template <Record R>
 Error DecodeJson(std::string_view body, R& out) {
-  Result<json_detail::JsonValue> parsed = json_detail::ParseJson(body);
-  if (!parsed.ok()) {
-    return parsed.error();
+  json_detail::JsonDocument document;
+  Result<json_detail::JsonCursor> checked =
+      json_detail::CheckJson(body, document);
+  if (!checked.ok()) {
+    return checked.error();
   }
-  const json_detail::JsonValue& root = parsed.value();
-  if (root.type != json_detail::JsonValue::Type::kObject) {
-    return json_detail::NotAnObject(root);
+  json_detail::JsonCursor& json = checked.value();
+  if (json.Peek() != json_detail::JsonCursor::Kind::kObject) {
+    return json_detail::NotAnObject(json);
   }
   R decoded{};
-  if (Error error = json_detail::ReadJsonMembers(root, decoded, "");
+  if (Error error = json_detail::ReadJsonMembers(json, decoded, nullptr);
       !error.ok()) {
     return error;
   }

@@ -10,14 +10,30 @@ char LowerAscii(char c) {
 
 }  // namespace
 
-Error NotAnObject(const JsonValue& body) {
+std::string PathText(const JsonPath* path) {
+  if (path == nullptr) {
+    return "";
+  }
+  std::string text = PathText(path->parent);
+  if (path->is_item) {
+    text += "[" + std::to_string(path->index) + "]";
+    return text;
+  }
+  if (!text.empty()) {
+    text += '.';
+  }
+  text += path->key;
+  return text;
+}
+
+Error NotAnObject(const JsonCursor& body) {
   return Error("expected a JSON object, got " + DescribeJson(body));
 }
 
-Error WrongType(const JsonValue& value, std::string_view path,
+Error WrongType(const JsonCursor& value, const JsonPath* path,
                 std::string_view field_type) {
   std::string message = "field \"";
-  message += path;
+  message += PathText(path);
   message += "\": expected ";
   message += field_type;
   message += ", got ";
@@ -25,26 +41,15 @@ Error WrongType(const JsonValue& value, std::string_view path,
   return Error(std::move(message));
 }
 
-Error NotAnInteger(const JsonValue& number, std::string_view path) {
+Error NotAnInteger(const JsonCursor& number, const JsonPath* path) {
   Error error = WrongType(number, path, "integer");
   // Written without fraction or exponent, so only its size is wrong.
-  if (number.text.find_first_of(".eE") == std::string::npos) {
+  JsonCursor at_number = number;
+  at_number.Peek();
+  if (at_number.ReadNumber().text.find_first_of(".eE") == std::string::npos) {
     return Error(error.message() + " (beyond the 64-bit range)");
   }
   return error;
-}
-
-std::string MemberPath(std::string_view parent, std::string_view key) {
-  std::string path(parent);
-  if (!path.empty()) {
-    path += '.';
-  }
-  path += key;
-  return path;
-}
-
-std::string ElementPath(std::string_view parent, std::size_t index) {
-  return std::string(parent) + "[" + std::to_string(index) + "]";
 }
 
 bool KeyMatches(std::string_view declared, std::string_view key,

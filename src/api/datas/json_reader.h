@@ -1,4 +1,5 @@
-// The record walk of the JSON decoder (used by DecodeJson in json.h).
+// The record walk of the JSON decoder (used by DecodeJson in json.h): values
+// are read from the cursor straight into the fields they fill.
 #pragma once
 
 #include <cstddef>
@@ -8,7 +9,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "api/datas/json_value.h"
+#include "api/datas/json_cursor.h"
 #include "common/error.h"
 #include "common/record.h"
 
@@ -17,32 +18,41 @@ namespace cirrun::datas::json_detail {
 template <class>
 inline constexpr bool kNoJsonDecoding = false;
 
+/// Where a value sits, for messages: a chain from the value up to the
+/// body, written out only when a message needs it.
+struct JsonPath {
+  const JsonPath* parent = nullptr;
+  std::string_view key;   // a member's declared key, or
+  std::size_t index = 0;  // an array item's index
+  bool is_item = false;
+};
+
+/// "a.b[2].c"; "" for the body itself.
+std::string PathText(const JsonPath* path);
+
 /// "expected a JSON object, got <value>": the body is not an object.
-Error NotAnObject(const JsonValue& body);
+Error NotAnObject(const JsonCursor& body);
 /// "field "<path>": expected <field_type>, got <value>".
-Error WrongType(const JsonValue& value, std::string_view path,
+Error WrongType(const JsonCursor& value, const JsonPath* path,
                 std::string_view field_type);
 /// WrongType for a number that has no 64-bit integer value; a whole number
 /// beyond the range says so.
-Error NotAnInteger(const JsonValue& number, std::string_view path);
-/// "<parent>.<key>", or "<key>" at the top level.
-std::string MemberPath(std::string_view parent, std::string_view key);
-/// "<parent>[<index>]".
-std::string ElementPath(std::string_view parent, std::size_t index);
+Error NotAnInteger(const JsonCursor& number, const JsonPath* path);
 
 enum class KeyMatch { kExact, kIgnoringAsciiCase };
 bool KeyMatches(std::string_view declared, std::string_view key,
                 KeyMatch match);
 
 template <class T>
-Error ReadJsonValue(const JsonValue& json, T& out, const std::string& path);
+Error ReadJsonValue(JsonCursor& json, T& out, const JsonPath* path);
 
-/// Decodes `member` into the first field of `record` (embedded records
-/// searched in place, in declaration order) whose key matches; returns
-/// whether one did. A decoding failure is left in `error`.
+/// Decodes the value at the cursor into the first field of `record`
+/// (embedded records searched in place, in declaration order) whose key
+/// matches `key`; returns whether one did. A decoding failure is left in
+/// `error`.
 template <Record R>
-bool ReadJsonMember(const JsonMember& member, KeyMatch match, R& record,
-                    const std::string& path, Error& error) {
+bool ReadJsonMember(JsonCursor& json, std::string_view key, KeyMatch match,
+                    R& record, const JsonPath* path, Error& error) {
   bool matched = false;
   ForEachField(record, [&](const auto& decl, auto& field) {
     if (matched) {
@@ -51,29 +61,34 @@ bool ReadJsonMember(const JsonMember& member, KeyMatch match, R& record,
     using Value = std::decay_t<decltype(field)>;
     if constexpr (Record<Value>) {
       if (HasKind(decl.kind, FieldKind::kEmbedded)) {
-        matched = ReadJsonMember(member, match, field, path, error);
+        matched = ReadJsonMember(json, key, match, field, path, error);
         return;
       }
     }
-    if (KeyMatches(decl.key, member.key, match)) {
+    if (KeyMatches(decl.key, key, match)) {
       matched = true;
-      error = ReadJsonValue(member.value, field, MemberPath(path, decl.key));
+      const JsonPath member{path, decl.key};
+      error = ReadJsonValue(json, field, &member);
     }
   });
   return matched;
 }
 
-/// Decodes the members of `object` into `record`, in document order, so a
-/// repeated key ends with its last value. A member fills the field whose key
-/// equals it, else the first whose key equals it ignoring ASCII case; members
-/// that match no field are ignored.
+/// Decodes the members of the object at the cursor into `record`, in
+/// document order, so a repeated key ends with its last value. A member
+/// fills the field whose key equals it, else the first whose key equals it
+/// ignoring ASCII case; members that match no field are passed over.
 template <Record R>
-Error ReadJsonMembers(const JsonValue& object, R& record,
-                      const std::string& path) {
-  for (const JsonMember& member : object.members) {
+Error ReadJsonMembers(JsonCursor& json, R& record, const JsonPath* path) {
+  std::string key;
+  json.Enter();
+  while (json.Next()) {
+    json.ReadKey(key);
     Error error;
-    if (!ReadJsonMember(member, KeyMatch::kExact, record, path, error)) {
-      ReadJsonMember(member, KeyMatch::kIgnoringAsciiCase, record, path, error);
+    if (!ReadJsonMember(json, key, KeyMatch::kExact, record, path, error) &&
+        !ReadJsonMember(json, key, KeyMatch::kIgnoringAsciiCase, record, path,
+                        error)) {
+      json.Skip();
     }
     if (!error.ok()) {
       return error;
@@ -84,62 +99,69 @@ Error ReadJsonMembers(const JsonValue& object, R& record,
 
 /// Decodes one value into a field that starts empty; null leaves it empty.
 template <class T>
-Error ReadJsonValue(const JsonValue& json, T& out, const std::string& path) {
-  using Type = JsonValue::Type;
-  if (json.type == Type::kNull) {
+Error ReadJsonValue(JsonCursor& json, T& out, const JsonPath* path) {
+  using Kind = JsonCursor::Kind;
+  const Kind kind = json.Peek();
+  if (kind == Kind::kNull) {
+    json.ReadNull();
     return Error();
   }
   if constexpr (std::is_same_v<T, std::string>) {
-    if (json.type != Type::kString) {
+    if (kind != Kind::kString) {
       return WrongType(json, path, "string");
     }
-    out = json.text;
+    json.ReadString(out);
   } else if constexpr (std::is_same_v<T, bool>) {
-    if (json.type != Type::kBoolean) {
+    if (kind != Kind::kBoolean) {
       return WrongType(json, path, "boolean");
     }
-    out = json.boolean;
+    out = json.ReadBoolean();
   } else if constexpr (std::is_same_v<T, int64_t>) {
-    if (json.type != Type::kNumber) {
+    if (kind != Kind::kNumber) {
       return WrongType(json, path, "integer");
     }
-    if (!json.integer) {
-      return NotAnInteger(json, path);
+    JsonCursor at_number = json;
+    JsonCursor::Number number = json.ReadNumber();
+    if (!number.integer) {
+      return NotAnInteger(at_number, path);
     }
-    out = *json.integer;
+    out = *number.integer;
   } else if constexpr (Record<T>) {
-    if (json.type != Type::kObject) {
+    if (kind != Kind::kObject) {
       return WrongType(json, path, "object");
     }
     return ReadJsonMembers(json, out, path);
   } else if constexpr (IsSlice<T>::value) {
-    if (json.type != Type::kArray) {
+    if (kind != Kind::kArray) {
       return WrongType(json, path, "array");
     }
+    // Counted first, so that a long list is held once, not regrown.
     out.emplace();
-    out->reserve(json.items.size());
-    for (std::size_t i = 0; i < json.items.size(); ++i) {
+    out->reserve(json.CountItems());
+    json.Enter();
+    for (std::size_t i = 0; json.Next(); ++i) {
       typename T::value_type::value_type element{};
-      if (Error error =
-              ReadJsonValue(json.items[i], element, ElementPath(path, i));
-          !error.ok()) {
+      const JsonPath item{path, {}, i, true};
+      if (Error error = ReadJsonValue(json, element, &item); !error.ok()) {
         return error;
       }
       out->push_back(std::move(element));
     }
   } else if constexpr (std::is_same_v<T, MapDb>) {
-    if (json.type != Type::kObject) {
+    if (kind != Kind::kObject) {
       return WrongType(json, path, "object");
     }
     out.emplace();
-    for (const JsonMember& member : json.members) {
+    std::string key;
+    json.Enter();
+    while (json.Next()) {
+      json.ReadKey(key);
       std::string item;
-      if (Error error =
-              ReadJsonValue(member.value, item, MemberPath(path, member.key));
-          !error.ok()) {
+      const JsonPath member{path, key};
+      if (Error error = ReadJsonValue(json, item, &member); !error.ok()) {
         return error;
       }
-      (*out)[member.key] = std::move(item);
+      (*out)[key] = std::move(item);
     }
   } else {
     static_assert(kNoJsonDecoding<T>, "no JSON decoding for this field type");

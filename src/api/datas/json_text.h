@@ -19,6 +19,9 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos);
 /// part of well-formed UTF-8 as \ufffd. DEL and other characters as they are.
 void AppendJsonString(std::string& out, std::string_view text);
 
+/// Whether every byte of `text` is part of well-formed UTF-8.
+bool IsWellFormedUtf8(std::string_view text);
+
 /// `text` with each byte that is not part of well-formed UTF-8 replaced by
 /// U+FFFD.
 std::string ReplaceInvalidUtf8(std::string_view text);

@@ -9,6 +9,7 @@
 #include "common/credentials.h"
 #include "common/render.h"
 #include "console/message.h"
+#include "console/output.h"
 #include "console/property_table.h"
 #include "engines/job_run_table.h"
 #include "engines/job_runs_to_cancel.h"
@@ -138,9 +139,9 @@ Error CirrunRayClient::ListJobRuns() {
     return reply.error();
   }
   const datas::ListRayJobRspData& data = reply.value().Data;
-  const std::string runs = PrintRayJobRunsTable(
-      data.JobRuns.value_or(std::vector<datas::GetRayJobRunRspData>{}));
-  console::Printf(kListTotals, data.TotalCount, data.MaxResults, runs);
+  const std::string runs = PrintRayJobRunsTable(data.JobRuns);
+  console::Printf(kListTotals, data.TotalCount, data.MaxResults, "");
+  console::Write(runs);
   return {};
 }
 

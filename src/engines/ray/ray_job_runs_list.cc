@@ -24,10 +24,11 @@ constexpr std::array<console::TabColumn, 10> kColumns = {{
 }  // namespace
 
 std::string PrintRayJobRunsTable(
-    const std::vector<datas::GetRayJobRunRspData>& job_runs) {
+    const Slice<datas::GetRayJobRunRspData>& job_runs) {
   console::TabTable table(kColumns);
-  for (size_t i = 0; i < job_runs.size(); ++i) {
-    const datas::GetRayJobRunRspData& run = job_runs[i];
+  const size_t count = job_runs ? job_runs->size() : 0;
+  for (size_t i = 0; i < count; ++i) {
+    const datas::GetRayJobRunRspData& run = (*job_runs)[i];
     table.AppendRow(i + 1, run.JobRunId, run.Name, run.State, run.SubmitTime,
                     run.StartTime, run.EndTime, run.ReleaseVersion,
                     run.ResourceUsage, run.GpuResourceUsage);

@@ -9,8 +9,9 @@
 namespace cirrun::engines::ray {
 
 /// The job runs as a tab-aligned table: a header line, a fixed underline and
-/// one line per run numbered from 1. Prints nothing.
+/// one line per run numbered from 1 (none when the list is unset). Prints
+/// nothing.
 std::string PrintRayJobRunsTable(
-    const std::vector<datas::GetRayJobRunRspData>& job_runs);
+    const Slice<datas::GetRayJobRunRspData>& job_runs);
 
 }  // namespace cirrun::engines::ray

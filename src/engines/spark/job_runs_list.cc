@@ -25,10 +25,11 @@ constexpr std::array<console::TabColumn, 11> kColumns = {{
 }  // namespace
 
 std::string PrintJobRunsTable(
-    const std::vector<datas::ListJobRunResponseBodyJobRun>& job_runs) {
+    const Slice<datas::ListJobRunResponseBodyJobRun>& job_runs) {
   console::TabTable table(kColumns);
-  for (size_t i = 0; i < job_runs.size(); ++i) {
-    const datas::ListJobRunResponseBodyJobRun& run = job_runs[i];
+  const size_t count = job_runs ? job_runs->size() : 0;
+  for (size_t i = 0; i < count; ++i) {
+    const datas::ListJobRunResponseBodyJobRun& run = (*job_runs)[i];
     table.AppendRow(i + 1, run.AppId, run.AppName, run.AppStatus, run.JobRunId,
                     run.SubmitTime, run.StartTime, run.EndTime,
                     run.ReleaseVersion, run.ResourceUsage,

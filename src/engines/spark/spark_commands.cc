@@ -10,6 +10,7 @@
 #include "common/credentials.h"
 #include "common/render.h"
 #include "console/message.h"
+#include "console/output.h"
 #include "console/property_table.h"
 #include "engines/job_run_table.h"
 #include "engines/job_runs_to_cancel.h"
@@ -132,9 +133,12 @@ Error CirrunSparkClient::ListJobRuns() {
     return reply.error();
   }
   const datas::ListJobRunsResponseBody& data = reply.value().Data;
-  const std::string runs = PrintJobRunsTable(data.JobRuns.value_or(
-      std::vector<datas::ListJobRunResponseBodyJobRun>{}));
-  console::Printf(kListTotals, data.TotalCount, data.MaxResults, runs);
+  // The rows are printed where they are: a long list is not copied.
+  const std::string runs = PrintJobRunsTable(data.JobRuns);
+  // The table follows the totals as it is, rather than copied into them: a
+  // long list is written once.
+  console::Printf(kListTotals, data.TotalCount, data.MaxResults, "");
+  console::Write(runs);
   return {};
 }
 

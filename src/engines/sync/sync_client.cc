@@ -8,6 +8,7 @@
 #include "api/datas/juice_fs_sync.h"
 #include "api/datas/spark_submit.h"
 #include "console/message.h"
+#include "console/output.h"
 #include "console/tab_table.h"
 #include "engines/shown_call.h"
 #include "engines/sync/sync_usage.h"
@@ -33,9 +34,12 @@ constexpr std::array<console::TabColumn, 8> kColumns = {{
 }};
 
 std::string PrintSyncJobsTable(
-    const std::vector<datas::JuiceFsSyncJobRspData>& jobs) {
+    const Slice<datas::JuiceFsSyncJobRspData>& jobs) {
   console::TabTable table(kColumns);
-  for (const datas::JuiceFsSyncJobRspData& job : jobs) {
+  if (!jobs) {
+    return table.Render();
+  }
+  for (const datas::JuiceFsSyncJobRspData& job : *jobs) {
     table.AppendRow(job.JobId, job.QvsUrl, job.ToQvs, job.JuiceFsName,
                     job.JuiceFsPath, job.Status, job.CreatedAt, job.StoppedAt);
   }
@@ -87,10 +91,10 @@ Error CirrunJuiceFsSyncJobClient::ListJobRuns() {
   if (!reply.ok()) {
     return reply.error();
   }
-  const std::string jobs = PrintSyncJobsTable(reply.value().Data.Jobs.value_or(
-      std::vector<datas::JuiceFsSyncJobRspData>{}));
+  const std::string jobs = PrintSyncJobsTable(reply.value().Data.Jobs);
   // The heading names the count asked for, not the count received.
-  console::Printf(kListHeading, SyncJobSubmit_.MaxResults, jobs);
+  console::Printf(kListHeading, SyncJobSubmit_.MaxResults, "");
+  console::Write(jobs);
   return {};
 }
 

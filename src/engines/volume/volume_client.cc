@@ -7,6 +7,7 @@
 #include "api/datas/juice_fs.h"
 #include "common/mask.h"
 #include "console/message.h"
+#include "console/output.h"
 #include "console/tab_table.h"
 #include "engines/shown_call.h"
 #include "engines/volume/volume_usage.h"
@@ -31,11 +32,11 @@ constexpr std::array<console::TabColumn, 7> kColumns = {{
     {"StorageSize", "-----------"},
 }};
 
-std::string PrintJuiceFsTable(
-    const std::vector<datas::GetJuiceFsRspData>& volumes) {
+std::string PrintJuiceFsTable(const Slice<datas::GetJuiceFsRspData>& volumes) {
   console::TabTable table(kColumns);
-  for (size_t i = 0; i < volumes.size(); ++i) {
-    const datas::GetJuiceFsRspData& volume = volumes[i];
+  const size_t count = volumes ? volumes->size() : 0;
+  for (size_t i = 0; i < count; ++i) {
+    const datas::GetJuiceFsRspData& volume = (*volumes)[i];
     // The token is a credential: its column only tells whether there is one.
     table.AppendRow(i + 1, volume.JuiceFsId, volume.Name, volume.Status,
                     volume.Token.empty() ? "" : kSecretMask, volume.PathPattern,
@@ -96,9 +97,9 @@ Error CirrunJuiceFsClient::ListJobRuns() {
     return reply.error();
   }
   const datas::ListJuiceFsRspData& data = reply.value().Data;
-  const std::string volumes = PrintJuiceFsTable(
-      data.JuiceFss.value_or(std::vector<datas::GetJuiceFsRspData>{}));
-  console::Printf(kListTotals, data.TotalCount, data.MaxResults, volumes);
+  const std::string volumes = PrintJuiceFsTable(data.JuiceFss);
+  console::Printf(kListTotals, data.TotalCount, data.MaxResults, "");
+  console::Write(volumes);
   return {};
 }
 

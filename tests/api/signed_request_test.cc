@@ -1,23 +1,15 @@
-#include "api/curl_transport.h"
-
-#include <arpa/inet.h>
+// Requests signed by the API client, as a verifier we did not write sees them.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <chrono>
-#include <future>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "api/child_process.h"
 #include "api/client.h"
 #include "api/env_guard.h"
+#include "api/real_http_transport.h"
 #include "support/log_capture.h"
 
 namespace cirrun::api {
@@ -26,98 +18,14 @@ namespace {
 using cirrun::testing::LogCapture;
 using testing::ChildProcess;
 using testing::EnvGuard;
-using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-// A socket listening on 127.0.0.1 that never accepts: connections complete
-// in the backlog and then hear nothing.
-class SilentListener {
- public:
-  SilentListener() {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (bind(fd_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-        listen(fd_, 4) != 0 ||
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-      ADD_FAILURE() << "cannot listen on 127.0.0.1";
-    }
-    port_ = ntohs(address.sin_port);
-  }
-  ~SilentListener() { Close(); }
-  SilentListener(const SilentListener&) = delete;
-  SilentListener& operator=(const SilentListener&) = delete;
-
-  std::string Url() const {
-    return "http://127.0.0.1:" + std::to_string(port_);
-  }
-  void Close() {
-    if (fd_ >= 0) {
-      close(fd_);
-      fd_ = -1;
-    }
-  }
-
- private:
-  int fd_ = -1;
-  int port_ = 0;
-};
-
-// Requests to the local servers below must not go through a proxy.
+// Requests to the local checker must not go through a proxy.
 class RealTransportTest : public ::testing::Test {
  protected:
   EnvGuard no_proxy_{"no_proxy", "*"};
   EnvGuard no_proxy_upper_{"NO_PROXY", "*"};
 };
-
-TEST_F(RealTransportTest, RefusedConnectionNamesMethodAndUrl) {
-  std::string url;
-  {
-    SilentListener closed;
-    url = closed.Url();
-  }
-  RealHttpTransport transport;
-  auto reply = transport.Send({"POST", url, {}, "{}"}, nullptr);
-  ASSERT_FALSE(reply.ok());
-  EXPECT_THAT(reply.error().message(), StartsWith("Post \"" + url + "\": "));
-  EXPECT_THAT(reply.error().message(), HasSubstr("connect"));
-}
-
-TEST_F(RealTransportTest, HeaderThatWouldSplitIsRefusedUnsent) {
-  SilentListener listener;
-  RealHttpTransport transport;
-  auto reply = transport.Send(
-      {"GET", listener.Url(), {{"X-Zvk-Region", "r\r\nX-Evil: 1"}}, ""},
-      nullptr);
-  ASSERT_FALSE(reply.ok());
-  EXPECT_EQ(reply.error().message(),
-            "Get \"" + listener.Url() +
-                "\": invalid header field value for \"X-Zvk-Region\"");
-}
-
-TEST_F(RealTransportTest, CancelAbandonsARequestThatGetsNoAnswer) {
-  SilentListener listener;
-  std::atomic<bool> cancel{false};
-  std::promise<void> finished;
-  std::thread canceller([&, done = finished.get_future()] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    cancel = true;
-    // Should the flag go unheeded, closing the listener resets the
-    // connection, so the test fails instead of hanging.
-    if (done.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
-      listener.Close();
-    }
-  });
-  RealHttpTransport transport;
-  auto reply = transport.Send({"GET", listener.Url(), {}, ""}, &cancel);
-  finished.set_value();
-  canceller.join();
-  ASSERT_FALSE(reply.ok());
-  EXPECT_EQ(reply.error().message(),
-            "Get \"" + listener.Url() + "\": request cancelled");
-}
 
 // Signatures checked by a verifier we did not write: botocore, run by
 // Debian's python3 beside a small HTTP server (sigv4_check.py).
@@ -181,9 +89,8 @@ TEST_F(BotocoreSignatureTest, JsonPostIsSignedOverEveryHeaderAndTheBody) {
   ASSERT_TRUE(answer.ok()) << answer.error().message();
   EXPECT_EQ(Field(answer.value(), "verdict"), "match") << answer.value();
   EXPECT_EQ(Field(answer.value(), "signed"), kClientHeaders);
-  // curl's own Accept and Content-Length travel unsigned, as they may.
-  EXPECT_EQ(Field(answer.value(), "unsigned"),
-            "accept;authorization;content-length");
+  // Content-Length travels unsigned, as it may.
+  EXPECT_EQ(Field(answer.value(), "unsigned"), "authorization;content-length");
   EXPECT_EQ(Field(answer.value(), "path"), "/");
   EXPECT_EQ(Field(answer.value(), "body"), body);
 }

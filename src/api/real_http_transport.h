@@ -1,0 +1,33 @@
+// The HTTP transport the API client sends with: its own socket client for
+// plain http, libcurl for https and proxies.
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+#include "api/http_transport.h"
+#include "common/error.h"
+
+namespace cirrun::api {
+
+/// Sends plain http requests itself (SocketHttpTransport); https requests,
+/// and every request of a run where a proxy variable is set (http_proxy,
+/// https_proxy, HTTPS_PROXY, all_proxy, ALL_PROXY), go through libcurl,
+/// loaded when first needed (CurlHttpTransport). Never falls back from one
+/// to the other.
+class RealHttpTransport : public HttpTransport {
+ public:
+  RealHttpTransport();
+  ~RealHttpTransport() override;
+  Result<HttpReply> Send(const HttpRequest& request,
+                         const std::atomic<bool>* cancel) override;
+
+ private:
+  std::unique_ptr<HttpTransport> socket_;
+  std::unique_ptr<HttpTransport> curl_;
+};
+
+/// Whether the environment names a proxy that libcurl would use.
+bool ProxyConfigured();
+
+}  // namespace cirrun::api

@@ -1,0 +1,124 @@
+// The one-pass JSON reading: the strict check agrees with the parser
+// library, and strings and numbers read as the library reads them.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "api/datas/json.h"
+#include "api/datas/spark_submit.h"
+
+namespace cirrun::datas {
+namespace {
+
+struct Text {
+  std::string Value;
+  int64_t Number = 0;
+  static constexpr auto Fields() {
+    return std::make_tuple(Field("Value", &Text::Value),
+                           Field("Number", &Text::Number));
+  }
+};
+
+// The library is the reference: whatever it refuses must be refused with its
+// message, whatever it accepts must be read.
+TEST(JsonCheckTest, AcceptsExactlyWhatTheParserLibraryAccepts) {
+  const std::string texts[] = {
+      R"({})",
+      R"( {"a" : [ 1 , -0 , 2.5e-3 , 1E+2 , true , false , null ]} )",
+      "\xEF\xBB\xBF{}",
+      "\xEF\xBB{}",
+      R"({"a":1,})",
+      R"({"a":[1,]})",
+      R"({,"a":1})",
+      R"({"a" 1})",
+      R"({"a":01})",
+      R"({"a":-})",
+      R"({"a":1.})",
+      R"({"a":.5})",
+      R"({"a":1e})",
+      R"({"a":+1})",
+      R"({"a":tru})",
+      R"({"a":nulll})",
+      R"({"a":"\x"})",
+      R"({"a":"\u12"})",
+      R"({"a":"\ud800"})",
+      R"({"a":"\udc00"})",
+      R"({"a":"\ud800\u0041"})",
+      R"({"a":"\ud83d\ude00"})",
+      "{\"a\":\"\x01\"}",
+      "{\"a\":\"\x7f\"}",
+      R"({"a":"unterminated})",
+      R"({"a":1} {})",
+      R"({"a":1}   )",
+      "{\"a\":1}\x0b",
+      R"(/*c*/{})",
+      R"({'a':1})",
+      "",
+      "   ",
+      R"("text")",
+      R"(12)",
+      R"([{"a":[{"b":{}}]}])",
+      R"({"a":[}])",
+      R"({"a":{]})",
+      std::string(1000, '[') + std::string(1000, ']'),
+      std::string(1001, '[') + std::string(1001, ']'),
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 60));
+    json_detail::JsonDocument document;
+    auto checked = json_detail::CheckJson(text, document);
+    bool deep = text.size() > 2000;
+    EXPECT_EQ(checked.ok(), nlohmann::json::accept(text) && !deep);
+    if (!checked.ok()) {
+      EXPECT_TRUE(checked.error().message().starts_with(
+          deep ? "nesting deeper than 1000 levels" : "parse error at "))
+          << checked.error().message();
+    }
+  }
+}
+
+TEST(JsonCheckTest, ReadsStringsAndNumbersAsTheLibraryDoes) {
+  struct Case {
+    std::string value;   // a JSON string
+    std::string number;  // a JSON number
+  };
+  const Case cases[] = {
+      {R"("plain")", "0"},
+      {R"("a\"b\\c\/d\b\f\n\r\t")", "-0"},
+      {R"("\u00e9\u4f5c\ud83d\ude00 and \u0000")", "9223372036854775807"},
+      {R"("\\u0041 is not an escape")", "-9223372036854775808"},
+      {"\"作业\"", "123"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    Text text;
+    ASSERT_TRUE(
+        DecodeJson(R"({"Value":)" + c.value + R"(,"Number":)" + c.number + "}",
+                   text)
+            .ok());
+    EXPECT_EQ(text.Value, nlohmann::json::parse(c.value).get<std::string>());
+    EXPECT_EQ(text.Number, nlohmann::json::parse(c.number).get<int64_t>());
+  }
+}
+
+TEST(JsonCheckTest, LongListsKeepEveryRowAndItsPlaceInMessages) {
+  std::string body = R"({"Data":{"JobRuns":[)";
+  for (int i = 0; i < 3000; ++i) {
+    body += R"({"jobRunId":"jr-)" + std::to_string(i) +
+            R"(","Skipped":{"x":[1,{"y":"]"}]},"UsageResource":)" +
+            std::to_string(i) + "},";
+  }
+  ListJobRunsResponse reply;
+  Error error = DecodeJson(body + R"({"UsageResource":"7"}]}})", reply);
+  EXPECT_EQ(error.message(),
+            "field \"Data.JobRuns[3000].UsageResource\": expected integer, "
+            "got string");
+  ASSERT_TRUE(DecodeJson(body + R"({"UsageResource":7}]}})", reply).ok());
+  ASSERT_EQ(reply.Data.JobRuns->size(), 3001u);
+  EXPECT_EQ(reply.Data.JobRuns->at(2999).JobRunId, "jr-2999");
+  EXPECT_EQ(reply.Data.JobRuns->at(2999).ResourceUsage, 2999);
+}
+
+}  // namespace
+}  // namespace cirrun::datas
