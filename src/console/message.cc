@@ -3,7 +3,9 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <iterator>
 #include <string>
+#include <type_traits>
 
 #include "console/terminal.h"
 
@@ -54,8 +56,30 @@ void PrintColored(Color color, std::string_view text) {
 }
 
 std::string FillPlaceholders(std::string_view format, fmt::format_args args) {
+  // Room for the texts filled in is taken first, so that a long text (a list
+  // of many rows) is written once instead of grown and copied.
+  size_t room = format.size();
+  for (int i = 0;; ++i) {
+    auto arg = args.get(i);
+    if (!arg) {
+      break;
+    }
+    room += fmt::visit_format_arg(
+        [](const auto& value) -> size_t {
+          using T = std::decay_t<decltype(value)>;
+          if constexpr (std::is_same_v<T, fmt::string_view>) {
+            return value.size();
+          } else {
+            return 32;  // a number, or a short text
+          }
+        },
+        arg);
+  }
   try {
-    return fmt::vformat(format, args);
+    std::string out;
+    out.reserve(room);
+    fmt::vformat_to(std::back_inserter(out), format, args);
+    return out;
   } catch (const fmt::format_error&) {
     return std::string(format);
   }

@@ -149,7 +149,9 @@ Error CirrunSparkClient::ListJobRuns() {
   static const std::vector<datas::ListJobRunResponseBodyJobRun> kNoRuns;
   const std::string runs =
       api::PrintJobRunsTable(data.JobRuns ? *data.JobRuns : kNoRuns);
-  console::Printf(kListTotals, data.TotalCount, data.MaxResults, runs);
+  // The table follows the totals as it is, rather than copied into them.
+  console::Printf(kListTotals, data.TotalCount, data.MaxResults, "");
+  console::Write(runs);
   return {};
 }
 
