@@ -9,7 +9,7 @@ packages=(
   libfmt-dev libutf8proc-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-botocore unicode-data clang-format
-  curl time ccache
+  curl libcurl4 openssl time ccache
   clang-16 libclang-rt-16-dev
 )
 
