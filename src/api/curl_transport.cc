@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "api/ascii_case.h"
+#include "common/ascii_case.h"
 
 namespace cirrun::api {
 
