@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/split.h"
 #include "mlog/log.h"
 
 namespace cirrun::fuzz {
@@ -19,15 +20,7 @@ inline std::string_view AsText(const uint8_t* data, size_t size) {
 /// The pieces of `text` between NUL bytes: the way seed files spell a
 /// command line or a list of cells.
 inline std::vector<std::string> SplitAtNul(std::string_view text) {
-  std::vector<std::string> pieces;
-  size_t start = 0;
-  for (size_t nul = text.find('\0'); nul != std::string_view::npos;
-       nul = text.find('\0', start)) {
-    pieces.emplace_back(text.substr(start, nul - start));
-    start = nul + 1;
-  }
-  pieces.emplace_back(text.substr(start));
-  return pieces;
+  return SplitAtEvery(text, '\0');
 }
 
 /// Keeps log entries off standard output, where they would only slow the

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds into build/ (or the folder given as $1, with any
-# further arguments passed to cmake).
+# further arguments passed to cmake). CIRRUN_BUILD_TARGETS, when set, names
+# the targets to build instead of all.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build}
@@ -11,6 +12,16 @@ if command -v ccache >/dev/null; then
   export CCACHE_BASEDIR=$PWD
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${launcher[@]}" "$@" \
-  >/dev/null
-cmake --build "$dir"
+# A folder configured before (by hand with plain "cmake -B build", say)
+# keeps its generator: asking for another one would fail.
+generator=(-G Ninja)
+if [ -f "$dir/CMakeCache.txt" ]; then
+  generator=()
+fi
+cmake -S . -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug \
+  "${launcher[@]}" "$@" >/dev/null
+targets=()
+for target in ${CIRRUN_BUILD_TARGETS:-}; do
+  targets+=(--target "$target")
+done
+cmake --build "$dir" "${targets[@]}"

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 
 scripts/deps.sh
-scripts/build.sh build >/dev/null
+build_log=$(scripts/build.sh build 2>&1) || { printf '%s\n' "$build_log" >&2; exit 1; }
 
 work=$(mktemp -d)
 emulator_pid=

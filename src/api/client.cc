@@ -8,12 +8,12 @@
 #include <chrono>
 #include <map>
 
-#include "api/ascii_case.h"
 #include "api/curl_transport.h"
 #include "api/query_string.h"
 #include "api/request_id.h"
 #include "api/sigv4.h"
 #include "api/url.h"
+#include "common/ascii_case.h"
 #include "common/render.h"
 #include "mlog/log.h"
 

@@ -14,10 +14,10 @@
 #include <string>
 #include <string_view>
 
-#include "api/ascii_case.h"
 #include "api/http_reply_parser.h"
 #include "api/shared_library.h"
 #include "api/transport_request.h"
+#include "common/ascii_case.h"
 
 namespace cirrun::api {
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "api/ascii_case.h"
+#include "common/ascii_case.h"
 
 namespace cirrun::api {
 

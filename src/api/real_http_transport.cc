@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "api/ascii_case.h"
+#include "common/ascii_case.h"
 #include "api/curl_transport.h"
 #include "api/socket_transport.h"
 

@@ -27,7 +27,7 @@
 #include <exception>
 #include <string>
 
-#include "api/ascii_case.h"
+#include "common/ascii_case.h"
 
 namespace cirrun::api {
 

@@ -11,10 +11,11 @@
 #include <map>
 #include <optional>
 
-#include "api/ascii_case.h"
 #include "api/crypto.h"
 #include "api/query_string.h"
 #include "api/url.h"
+#include "common/ascii_case.h"
+#include "common/header_lookup.h"
 
 namespace cirrun::api {
 
@@ -210,17 +211,6 @@ void EraseHeader(std::vector<std::pair<std::string, std::string>>& headers,
   std::erase_if(headers, [&](const auto& header) {
     return EqualsIgnoreCase(header.first, wanted);
   });
-}
-
-std::optional<std::string> FindHeader(
-    const std::vector<std::pair<std::string, std::string>>& headers,
-    std::string_view wanted) {
-  for (const auto& [name, value] : headers) {
-    if (EqualsIgnoreCase(name, wanted)) {
-      return value;
-    }
-  }
-  return std::nullopt;
 }
 
 std::vector<std::string_view> Split(std::string_view text, char separator) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "api/ascii_case.h"
+#include "common/ascii_case.h"
 #include "api/http_reply_parser.h"
 #include "api/tcp_stream.h"
 #include "api/transport_request.h"

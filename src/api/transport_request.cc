@@ -7,7 +7,7 @@
 #include <cctype>
 #include <string>
 
-#include "api/ascii_case.h"
+#include "common/ascii_case.h"
 
 namespace cirrun::api {
 

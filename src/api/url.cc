@@ -3,7 +3,7 @@
 
 #include <fmt/format.h>
 
-#include "api/ascii_case.h"
+#include "common/ascii_case.h"
 
 namespace cirrun::api {
 

@@ -3,8 +3,9 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <mutex>
+
+#include "common/write_all.h"
 
 namespace cirrun::console {
 namespace {
@@ -22,16 +23,7 @@ ScopedOutputCapture* active_capture = nullptr;
 // closed reader (EPIPE; SIGPIPE is ignored by the program) or a full device
 // must not stop the client, and there is nowhere to report them.
 void WriteToStdout(std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = ::write(STDOUT_FILENO, text.data(), text.size());
-    if (written < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return;
-    }
-    text.remove_prefix(static_cast<size_t>(written));
-  }
+  static_cast<void>(WriteAll(STDOUT_FILENO, text));
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 
 #include <fmt/format.h>
 
-#include <charconv>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -11,6 +10,7 @@
 
 #include "api/input_file.h"
 #include "api/settings_decoder.h"
+#include "common/parse_int.h"
 
 namespace cirrun::emulator {
 
@@ -47,15 +47,13 @@ constexpr int64_t kMaxPhaseMs = int64_t{24} * 60 * 60 * 1000;
 
 Result<int64_t> WholeNumber(std::string_view option, std::string_view text,
                             int64_t max) {
-  int64_t value = 0;
-  const auto [end, error] =
-      std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() ||
-      end != text.data() + text.size() || value < 0 || value > max) {
+  const DecimalInt number = ParseDecimalInt(text);
+  if (number.status != DecimalStatus::kOk || number.value < 0 ||
+      number.value > max) {
     return Error(
         fmt::format("{} must be 0..{}, got \"{}\"", option, max, text));
   }
-  return value;
+  return number.value;
 }
 
 using Setter = std::function<Error(CommandLine&, const std::string&)>;

@@ -7,8 +7,8 @@
 #include <chrono>
 #include <utility>
 
+#include "common/header_lookup.h"
 #include "emulator/query_params.h"
-#include "emulator/request_headers.h"
 #include "emulator/signature_check.h"
 #include "mlog/log.h"
 
@@ -62,7 +62,7 @@ Reply Emulator::Handle(const api::ReceivedRequest& request) {
   // sides' logs can be matched.
   Exchange exchange{
       .request = request,
-      .request_id = HeaderValue(request, "X-Zvk-Request-Id")
+      .request_id = FindHeader(request.headers, "X-Zvk-Request-Id")
                         .value_or("emulator-" + std::to_string(requests_)),
       .now = clock_.Now()};
   std::string action;
@@ -111,7 +111,8 @@ Reply Emulator::Answer(const Exchange& exchange, std::string& action) {
 // refused.
 Result<std::string> Emulator::ActionOf(const Exchange& exchange) const {
   const api::ReceivedRequest& request = exchange.request;
-  std::optional<std::string> from_header = HeaderValue(request, "Action");
+  std::optional<std::string> from_header =
+      FindHeader(request.headers, "Action");
   std::optional<std::string> from_request;
   if (request.method == kPost) {
     datas::BaseBodyParams envelope;

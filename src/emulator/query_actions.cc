@@ -2,17 +2,16 @@
 // latest client version. Both answer plain text, not the JSON envelope.
 #include <fmt/format.h>
 
-#include <charconv>
 #include <map>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "common/parse_int.h"
 #include "emulator/driver_log.h"
 #include "emulator/emulator.h"
 #include "emulator/job_run_views.h"
 #include "emulator/query_params.h"
-
 namespace cirrun::emulator {
 namespace {
 
@@ -31,15 +30,13 @@ Result<int64_t> PageNumber(const QueryParams& params, std::string_view name) {
     return int64_t{0};
   }
   const std::string& text = found->second;
-  int64_t value = 0;
-  const auto [end, error] =
-      std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() ||
-      end != text.data() + text.size() || value < 0 || value > kMaxPageNumber) {
+  const DecimalInt number = ParseDecimalInt(text);
+  if (number.status != DecimalStatus::kOk || number.value < 0 ||
+      number.value > kMaxPageNumber) {
     return Error(fmt::format("{} must be a whole number 0..{}, got \"{}\"",
                              name, kMaxPageNumber, text));
   }
-  return value;
+  return number.value;
 }
 
 }  // namespace

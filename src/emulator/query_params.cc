@@ -2,17 +2,15 @@
 #include "emulator/query_params.h"
 
 #include "api/query_string.h"
+#include "common/split.h"
 
 namespace cirrun::emulator {
 
 std::map<std::string, std::string, std::less<>> ParseQuery(
     std::string_view query) {
   std::map<std::string, std::string, std::less<>> params;
-  while (!query.empty()) {
-    const size_t amp = query.find('&');
-    const std::string_view pair = query.substr(0, amp);
-    query = amp == std::string_view::npos ? std::string_view()
-                                          : query.substr(amp + 1);
+  for (const std::string& pair_text : SplitAtEvery(query, '&')) {
+    const std::string_view pair = pair_text;
     if (pair.empty()) {
       continue;
     }

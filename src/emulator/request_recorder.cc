@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "api/datas/json.h"
+#include "common/write_all.h"
 
 namespace cirrun::emulator {
 
@@ -44,18 +45,9 @@ Error RequestRecorder::Append(const api::ReceivedRequest& request) {
   const std::string line = datas::ToJson(record) + "\n";
 
   std::lock_guard lock(mutex_);
-  size_t written = 0;
-  while (written < line.size()) {
-    const ssize_t n =
-        ::write(fd_, line.data() + written, line.size() - written);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n <= 0) {
-      return Error("cannot write record file " + path_ + ": " +
-                   std::strerror(errno));
-    }
-    written += static_cast<size_t>(n);
+  if (WriteAll(fd_, line) < line.size()) {
+    return Error("cannot write record file " + path_ + ": " +
+                 std::strerror(errno));
   }
   return Error();
 }

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <optional>
 
-#include "emulator/request_headers.h"
+#include "common/header_lookup.h"
 
 namespace cirrun::emulator {
 namespace {
@@ -50,7 +50,7 @@ std::optional<TimePoint> ParseAmzDate(std::string_view text) {
 
 Error CheckSignature(const api::ReceivedRequest& request, const AccessKey& key,
                      std::string_view region, TimePoint now) {
-  const auto authorization = HeaderValue(request, "Authorization");
+  const auto authorization = FindHeader(request.headers, "Authorization");
   if (!authorization) {
     return Error("missing Authorization header");
   }
@@ -70,7 +70,7 @@ Error CheckSignature(const api::ReceivedRequest& request, const AccessKey& key,
     return Error(fmt::format("credential scope service {} is not {}",
                              auth.service, api::kSigningService));
   }
-  const auto amz_date = HeaderValue(request, "X-Amz-Date");
+  const auto amz_date = FindHeader(request.headers, "X-Amz-Date");
   if (!amz_date) {
     return Error("missing X-Amz-Date header");
   }

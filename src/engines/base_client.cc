@@ -1,9 +1,7 @@
 // Loading the settings and selecting the engine.
 #include "engines/base_client.h"
 
-#include <algorithm>
-#include <cctype>
-
+#include "common/ascii_case.h"
 #include "mlog/log.h"
 
 namespace cirrun::engines {
@@ -26,14 +24,6 @@ Error BaseClient::LoadConnection() {
   return {};
 }
 
-namespace {
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
-}  // namespace
-
 void BaseClient::PreCheck(const std::vector<std::string>& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] != "--engine") {
@@ -51,7 +41,7 @@ void BaseClient::PreCheck(const std::vector<std::string>& args) {
       Connection->Engine = "tarn";
       return;
     }
-    if (Lower(value) == "sync") {
+    if (EqualsIgnoreCase(value, "sync")) {
       Connection->Engine = "sync";
       return;
     }

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/write_all.h"
+
 namespace mlog {
 namespace {
 
@@ -125,17 +127,10 @@ void RotatingFileWriter::Write(std::string_view line) {
   if (size_ + length > options_.max_bytes && !Rotate()) {
     return;
   }
-  while (!line.empty()) {
-    const ssize_t written = ::write(fd_, line.data(), line.size());
-    if (written < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      Close();  // reopened by the next line
-      return;
-    }
-    size_ += written;
-    line.remove_prefix(static_cast<size_t>(written));
+  const size_t written = cirrun::WriteAll(fd_, line);
+  size_ += static_cast<int64_t>(written);
+  if (written < line.size()) {
+    Close();  // reopened by the next line
   }
 }
 

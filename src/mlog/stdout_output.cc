@@ -4,24 +4,14 @@
 
 #include <unistd.h>
 
-#include <cerrno>
+#include "common/write_all.h"
 
 namespace mlog {
 
 void StdoutOutput::Write(std::string_view line) {
   std::lock_guard lock(mutex_);
-  // One call writes the whole line; the loop only finishes a write that a
-  // signal or a full pipe cut short.
-  while (!line.empty()) {
-    const ssize_t written = ::write(STDOUT_FILENO, line.data(), line.size());
-    if (written < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return;  // a closed or failing standard output loses the line
-    }
-    line.remove_prefix(static_cast<size_t>(written));
-  }
+  // A closed or failing standard output loses the line.
+  static_cast<void>(cirrun::WriteAll(STDOUT_FILENO, line));
 }
 
 }  // namespace mlog

@@ -1,14 +1,9 @@
 // Messages and key matching of the JSON decoder.
 #include "api/datas/json_reader.h"
 
+#include "common/ascii_case.h"
+
 namespace cirrun::datas::json_detail {
-namespace {
-
-char LowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-}  // namespace
 
 std::string PathText(const JsonPath* path) {
   if (path == nullptr) {
@@ -54,15 +49,8 @@ Error NotAnInteger(const JsonCursor& number, const JsonPath* path) {
 
 bool KeyMatches(std::string_view declared, std::string_view key,
                 KeyMatch match) {
-  if (match == KeyMatch::kExact || declared.size() != key.size()) {
-    return declared == key;
-  }
-  for (std::size_t i = 0; i < key.size(); ++i) {
-    if (LowerAscii(declared[i]) != LowerAscii(key[i])) {
-      return false;
-    }
-  }
-  return true;
+  return match == KeyMatch::kExact ? declared == key
+                                   : EqualsIgnoreCase(declared, key);
 }
 
 }  // namespace cirrun::datas::json_detail

@@ -1,6 +1,8 @@
 // UTF-8 aware text helpers of the JSON codec.
 #include "api/datas/json_text.h"
 
+#include "common/utf8.h"
+
 namespace cirrun::datas::json_detail {
 namespace {
 
@@ -44,42 +46,6 @@ void AppendAscii(std::string& out, unsigned char byte) {
 }
 
 }  // namespace
-
-std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos) {
-  auto byte_at = [&](std::size_t offset) -> int {
-    return pos + offset < text.size()
-               ? static_cast<unsigned char>(text[pos + offset])
-               : -1;
-  };
-  // Continuation byte at `offset`; the second byte of some leads has a
-  // narrower range, which is what excludes overlong forms, surrogates and
-  // code points beyond U+10FFFF.
-  auto continues = [&](std::size_t offset, int low = 0x80, int high = 0xBF) {
-    const int byte = byte_at(offset);
-    return byte >= low && byte <= high;
-  };
-  const int lead = byte_at(0);
-  if (lead < 0) {
-    return 0;
-  }
-  if (lead < 0x80) {
-    return 1;
-  }
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    return continues(1) ? 2 : 0;
-  }
-  if (lead >= 0xE0 && lead <= 0xEF) {
-    const int low = lead == 0xE0 ? 0xA0 : 0x80;
-    const int high = lead == 0xED ? 0x9F : 0xBF;
-    return continues(1, low, high) && continues(2) ? 3 : 0;
-  }
-  if (lead >= 0xF0 && lead <= 0xF4) {
-    const int low = lead == 0xF0 ? 0x90 : 0x80;
-    const int high = lead == 0xF4 ? 0x8F : 0xBF;
-    return continues(1, low, high) && continues(2) && continues(3) ? 4 : 0;
-  }
-  return 0;
-}
 
 void AppendJsonString(std::string& out, std::string_view text) {
   out += '"';

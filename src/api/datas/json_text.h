@@ -8,11 +8,6 @@
 
 namespace cirrun::datas::json_detail {
 
-/// Length (1 to 4) of the well-formed UTF-8 sequence starting at `pos`, or 0
-/// when the byte there does not start one (stray continuation byte, overlong
-/// form, surrogate, beyond U+10FFFF, or cut short).
-std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos);
-
 /// Appends `text` as a quoted JSON string: `"` and `\` escaped with a
 /// backslash; \n \r \t; other controls below 0x20 as \u00XX; < > & as
 /// \u003c \u003e \u0026; U+2028 and U+2029 escaped; each byte that is not

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace cirrun::api {
+namespace cirrun {
 
 /// `text` with the ASCII letters A-Z lowered.
 std::string AsciiLower(std::string_view text);
@@ -14,4 +14,4 @@ std::string AsciiLower(std::string_view text);
 /// regard to case.
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 
-}  // namespace cirrun::api
+}  // namespace cirrun

@@ -1,9 +1,9 @@
 // Letter-case helpers for protocol texts.
-#include "api/ascii_case.h"
+#include "common/ascii_case.h"
 
 #include <algorithm>
 
-namespace cirrun::api {
+namespace cirrun {
 
 namespace {
 
@@ -26,4 +26,4 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
          });
 }
 
-}  // namespace cirrun::api
+}  // namespace cirrun

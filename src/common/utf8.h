@@ -1,0 +1,14 @@
+// UTF-8 sequences: where one character's bytes end.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace cirrun {
+
+/// Length (1 to 4) of the well-formed UTF-8 sequence starting at `pos`, or 0
+/// when the byte there does not start one (stray continuation byte, overlong
+/// form, surrogate, beyond U+10FFFF, or cut short) or `pos` is past the end.
+size_t Utf8SequenceLength(std::string_view text, size_t pos);
+
+}  // namespace cirrun
