@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-botocore unicode-data clang-format
   curl time ccache
+  lintian dpkg-dev file groff-base man-db zsh
 )
 
 missing=()
