@@ -15,16 +15,16 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "console client of the Cirrun data-processing service")
+# The extended description; CPack indents it under the summary.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "console client of the Cirrun data-processing service
- spark-submit submits Spark applications and Ray jobs to a Cirrun workspace,
- shows, lists and kills their job runs, prints and follows driver logs, and
- manages JuiceFS volumes and the jobs that sync them with object storage.
- Every request is signed with the workspace's access key.
- .
- The package also holds cirrun-emulator, a local in-memory stand-in for the
- service to try the client against, and the client's bash and zsh
- completion.")
+    "spark-submit submits Spark applications and Ray jobs to a Cirrun workspace,
+shows, lists and kills their job runs, prints and follows driver logs, and
+manages JuiceFS volumes and the jobs that sync them with object storage.
+Every request is signed with the workspace's access key.
+
+The package also holds cirrun-emulator, a local in-memory stand-in for the
+service to try the client against, and the client's bash and zsh
+completion.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

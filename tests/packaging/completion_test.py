@@ -65,7 +65,7 @@ class BashCompletionTest(unittest.TestCase):
             ("--engine ", ["ray", "spark", "sync", "tarn"]),
             ("--engine ray --he", RAY_HE),
             ("--engine Ray --list --he", RAY_HE),
-            ("--engine SyNc --to", ["--to-qvs"]),
+            ("--engine SyNc --to", ["--to-qvs", "--token"]),
             ("--engine tarn --", TARN),
             ("--name x --driver-c", ["--driver-cores"]),
             ("--he", []),  # spark has no head

@@ -4,6 +4,7 @@ with CPack from the build tree."""
 
 import glob
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -94,7 +95,7 @@ class DebPackageTest(unittest.TestCase):
                              env={"PATH": os.environ["PATH"],
                                   "LC_ALL": "C.UTF-8", "MANWIDTH": "80"})
         self.assertEqual(run.returncode, 0, run.stderr)
-        self.assertIn("--qvs-secret-key", run.stdout)
+        self.assertIn("--qvs-secret-key", re.sub(r".\x08", "", run.stdout))
 
     @unittest.skipUnless(shutil.which("lintian"), "lintian is not installed")
     def test_lintian_reports_no_errors(self):

@@ -10,10 +10,12 @@ PAGES = {name: os.path.join(SOURCE, "man", name + ".1")
          for name in ("spark-submit", "cirrun-emulator")}
 
 
-def render(page):
-    run = subprocess.run(["groff", "-man", "-Tutf8", "-ww", page],
+def render(page, *options):
+    """The page as text, without overstriking; `options` go to groff."""
+    run = subprocess.run(["groff", "-man", "-Tutf8", "-ww", *options, page],
                          capture_output=True, text=True,
                          env={"PATH": os.environ["PATH"], "LC_ALL": "C.UTF-8"})
+    run.stdout = re.sub(r".\x08", "", run.stdout)
     return run
 
 
@@ -44,17 +46,17 @@ class ManualPageTest(unittest.TestCase):
                 run = render(page)
                 self.assertEqual(run.returncode, 0)
                 self.assertEqual(run.stderr, "")
-                self.assertIn("EXIT STATUS", run.stdout)
+                self.assertIn("\nEXIT STATUS\n", run.stdout)
 
     def assert_documents(self, page, names):
-        text = render(PAGES[page]).stdout
-        # Formatting may render a hyphen as U+2010 or U+2212.
-        text = text.replace("\u2010", "-").replace("\u2212", "-")
-        text = re.sub(r".\x08", "", text)
-        for name in names:
-            with self.subTest(name=name):
-                self.assertRegex(text, r"(?<![\w-])" + re.escape(name) +
-                                 r"(?![\w-])")
+        # No hyphenation and long lines: no name is split at a line end.
+        text = render(PAGES[page], "-rHY=0", "-rLL=500n").stdout
+        # Some formatters render a hyphen as U+2212.
+        text = text.replace("\u2212", "-")
+        missing = [name for name in names
+                   if not re.search(r"(?<![\w-])" + re.escape(name) +
+                                    r"(?![\w-])", text)]
+        self.assertEqual(missing, [], "not in the manual page")
 
     def test_every_client_option_is_documented(self):
         names = client_options()

@@ -50,7 +50,7 @@ std::string ListFunction(std::string_view function,
 // (any case); else EngineType of the settings file; else spark. The words
 // are $2 onwards, the one being completed left out; $1 is the settings
 // folder. Written in the common part of bash and zsh.
-constexpr std::string_view kEngineFunction = R"(_spark_submit_engine() {
+constexpr std::string_view kEngineFunction = R"sh(_spark_submit_engine() {
   local dir=$1 word lower previous= line
   shift
   for word in "$@"; do
@@ -86,7 +86,7 @@ _spark_submit_takes_value() {
      " $(_spark_submit_no_value "$1") " != *" $2 "* ]]
 }
 
-)";
+)sh";
 
 std::string SharedFunctions(const std::vector<EngineOptions>& engines,
                             std::span<const std::string_view> all_options) {
@@ -109,7 +109,7 @@ constexpr std::string_view kHeader =
 // Nothing follows an option that takes free text; after --engine come the
 // engine names; a word that is no option is the Spark application and its
 // arguments, so it completes to a file name.
-constexpr std::string_view kBashMain = R"(_spark_submit() {
+constexpr std::string_view kBashMain = R"sh(_spark_submit() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev= engine
   COMPREPLY=()
   if ((COMP_CWORD > 1)); then
@@ -137,9 +137,9 @@ constexpr std::string_view kBashMain = R"(_spark_submit() {
 }
 
 complete -F _spark_submit spark-submit
-)";
+)sh";
 
-constexpr std::string_view kZshMain = R"(_spark-submit() {
+constexpr std::string_view kZshMain = R"sh(_spark-submit() {
   local cur=${words[CURRENT]} prev= engine
   if ((CURRENT > 2)); then
     prev=${words[CURRENT-1]}
@@ -165,7 +165,7 @@ constexpr std::string_view kZshMain = R"(_spark-submit() {
 }
 
 _spark-submit "$@"
-)";
+)sh";
 
 }  // namespace
 
