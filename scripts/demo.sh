@@ -86,4 +86,33 @@ step --status "$job"
 step --detail-workspace
 step --version
 
+ray_out=$(mktemp -p "$work")
+show --engine ray --name train --head-cores 1 --head-memory 2g \
+  --worker-cores 1 --worker-memory 2g --num-workers 2 \
+  --entrypoint-cmd "python train.py"
+"$root/build/spark-submit" --engine ray --name train --head-cores 1 \
+  --head-memory 2g --worker-cores 1 --worker-memory 2g --num-workers 2 \
+  --entrypoint-cmd "python train.py" | tee "$ray_out"
+ray_job=$(sed -n 's/.*JobRunId: \([^ ]*\).*/\1/p' "$ray_out" | head -n 1 |
+  sed 's/\x1b\[[0-9;]*m//g')
+step --engine ray --status "$ray_job"
+step --engine ray --list 5
+
+volume_token="demo-token-$(od -An -N4 -tx1 /dev/urandom | tr -d ' \n')"
+show --engine tarn --name demo-volume --token '******' --sub-path /data \
+  --storage-size 100Gi
+"$root/build/spark-submit" --engine tarn --name demo-volume \
+  --token "$volume_token" --sub-path /data --storage-size 100Gi ||
+  echo "(exit status $?)"
+step --engine tarn --list
+show --engine sync --name demo-volume --token '******' \
+  --qvs-url bucket.qvs-cn-north-1.internal.cirrun.test/voice-data/ \
+  --sub-path /voice-data/ --worker-num 2
+"$root/build/spark-submit" --engine sync --name demo-volume \
+  --token "$volume_token" \
+  --qvs-url bucket.qvs-cn-north-1.internal.cirrun.test/voice-data/ \
+  --sub-path /voice-data/ --worker-num 2 || echo "(exit status $?)"
+step --engine sync --list
+step --engine tarn --delete jfs-1
+
 printf '\nThe diagnostic log of these runs: %s (removed on exit)\n' "$work/run/log.log"

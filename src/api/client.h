@@ -92,14 +92,7 @@ class Client {
     if (!body.ok()) {
       return body.error();
     }
-    Reply reply;
-    if (Error error = datas::Convert(body.value(), reply); !error.ok()) {
-      return error;
-    }
-    if (Error error = datas::JudgeReply(reply); !error.ok()) {
-      return error;
-    }
-    return reply;
+    return datas::ConvertAndJudge<Reply>(body.value());
   }
 
   /// Replaces the HTTP transport (tests). The default sends with libcurl.

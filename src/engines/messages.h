@@ -25,6 +25,7 @@ inline constexpr const char* kLabelJobRunId = "作业ID";
 inline constexpr const char* kLabelJobName = "作业名称";
 inline constexpr const char* kLabelWorkSpace = "WorkSpace";
 inline constexpr const char* kLabelWebUi = "WebUi地址";
+inline constexpr const char* kLabelRayLog = "RayLog地址";
 inline constexpr const char* kLabelState = "状态";
 inline constexpr const char* kLabelSubmitTime = "提交时间";
 inline constexpr const char* kLabelStartTime = "开始时间";

@@ -26,14 +26,7 @@ Result<Reply> CallShowingBody(api::Client& client, std::string_view action,
     return body.error();
   }
   console::PrintLine(kBodyLabel, MaskCredentialsInText(body.value()));
-  Reply reply;
-  if (Error error = datas::Convert(body.value(), reply); !error.ok()) {
-    return error;
-  }
-  if (Error error = datas::JudgeReply(reply); !error.ok()) {
-    return error;
-  }
-  return reply;
+  return datas::ConvertAndJudge<Reply>(body.value());
 }
 
 }  // namespace cirrun::engines

@@ -121,13 +121,23 @@ TEST_F(ClientCallTest, FailuresAreLoggedAndReturned) {
 }
 
 TEST_F(ClientCallTest, UndecodableReplyShowsItsCredentialsMasked) {
-  transport_->Reply(200, R"(<p>{"Token": "tk-1", "AccessKeySecret":"sk-2"</p>)");
+  transport_->Reply(200,
+                    R"(<p>{"Token": "tk-1", "AccessKeySecret":"sk-2"</p>)");
   auto reply = GetJobRun();
   ASSERT_FALSE(reply.ok());
-  EXPECT_EQ(reply.error().message(),
-            R"(rsp body: <p>{"Token": "******", "AccessKeySecret":"******"</p>)");
+  EXPECT_EQ(
+      reply.error().message(),
+      R"(rsp body: <p>{"Token": "******", "AccessKeySecret":"******"</p>)");
   EXPECT_THAT(log_.Text(), Not(HasSubstr("tk-1")));
   EXPECT_THAT(log_.Text(), Not(HasSubstr("sk-2")));
+}
+
+TEST_F(ClientCallTest, DecoderMessageDoesNotEchoTheBody) {
+  transport_->Reply(200, R"({"Token":"tk-secret" x})");
+  ASSERT_FALSE(GetJobRun().ok());
+  EXPECT_THAT(log_.Text(), HasSubstr("syntax error while parsing object"));
+  EXPECT_THAT(log_.Text(), HasSubstr("; expected '}'"));
+  EXPECT_THAT(log_.Text(), Not(HasSubstr("tk-secret")));
 }
 
 }  // namespace

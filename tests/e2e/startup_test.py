@@ -40,7 +40,7 @@ class UsageTest(ClientTestCase):
 
     def test_engine_block_after_parse_failure_matches_top_level_text(self):
         top = self.run_client("-h").stdout
-        run = self.run_client("--engine", "tarn")
+        run = self.run_client("--engine", "tarn", "unknown")
         self.assertEqual(run.status, 1)
         first, block = run.stdout.split("\n", 1)
         self.assertTrue(first.startswith("参数错误："))
@@ -88,12 +88,22 @@ class EngineSelectionTest(ClientTestCase):
         (["--engine", "--engine", "sync"], None, "sync"),
     ]
 
+    # The first check each engine fails on an empty command line, or the
+    # usage block it shows after a parse failure.
+    SIGNS = [
+        ("spark", SPARK_VALIDATION),
+        ("ray", "参数错误：submit App Must Specify --head-cores\n"),
+        ("tarn", "参数错误：missing required option: --sub-path\n"),
+        ("sync", "参数错误：missing required option: --token\n"),
+        ("sync", "\tSelect compute engine (sync)\n"),
+    ]
+
     def engine_of(self, run):
-        if run.stdout == SPARK_VALIDATION:
-            return "spark"
-        match = re.match(r"参数错误：the (\w+) engine is not available",
-                         run.stdout)
-        return match.group(1) if match else run.stdout
+        for engine, sign in self.SIGNS:
+            if run.stdout == sign or (sign.startswith("\t")
+                                      and sign in run.stdout):
+                return engine
+        return run.stdout
 
     def test_engine_selection(self):
         for args, setting, want in self.CASES:
@@ -130,7 +140,9 @@ class LogTest(ClientTestCase):
                       "--qvs-secret-key=****** --name x--token=******]",
                       run.log)
         self.assertIn("AKIDE2E ******", run.log)
-        for secret in ("SECRET", "e2e-secret-value"):
+        # The third is no credential to the parser: it is the --name value
+        # "x--token=tok-SECRET-3"; only the args line reads it as one.
+        for secret in ("tok-SECRET-1", "qsk-SECRET-2", "e2e-secret-value"):
             self.assertNotIn(secret, run.log)
             self.assertNotIn(secret, run.stdout)
 

@@ -55,14 +55,32 @@ Error DecodeJson(std::string_view body, R& out) {
   return Error();
 }
 
+/// `message` of the decoder without the input it may echo ("; last read:
+/// '...'"), which can be a piece of a credential of the body.
+inline std::string WithoutEchoedInput(std::string_view message) {
+  constexpr std::string_view kEcho = "; last read: '";
+  const size_t start = message.find(kEcho);
+  if (start == std::string_view::npos) {
+    return std::string(message);
+  }
+  const size_t expected = message.find("'; expected ", start + kEcho.size());
+  std::string cleaned(message.substr(0, start));
+  if (expected != std::string_view::npos) {
+    cleaned += message.substr(expected + 1);
+  }
+  return cleaned;
+}
+
 /// The reply decoder: DecodeJson, and on failure logs at error level
 /// "convert body: <body>,  error: <message>" and returns "rsp body: <body>",
-/// the body in both with its credentials masked.
+/// the body in both with its credentials masked and the message without the
+/// input it echoes.
 template <Record R>
 Error Convert(std::string_view body, R& out) {
   if (Error error = DecodeJson(body, out); !error.ok()) {
     const std::string shown = MaskCredentialsInText(body);
-    mlog::Errorf("convert body: {},  error: {}", shown, error.message());
+    mlog::Errorf("convert body: {},  error: {}", shown,
+                 WithoutEchoedInput(error.message()));
     return Error("rsp body: " + shown);
   }
   return Error();
@@ -78,6 +96,20 @@ Error JudgeReply(const Response<D>& reply) {
   mlog::Errorf("result code: {}, message: {}", reply.Code, reply.Message);
   // A non-zero code is a failure even when the service sent no message.
   return Error(reply.Message);
+}
+
+/// Convert into a fresh `Reply`, then JudgeReply: the decoded reply, or the
+/// first of their failures (each logged where it is found).
+template <class Reply>
+Result<Reply> ConvertAndJudge(std::string_view body) {
+  Reply reply;
+  if (Error error = Convert(body, reply); !error.ok()) {
+    return error;
+  }
+  if (Error error = JudgeReply(reply); !error.ok()) {
+    return error;
+  }
+  return reply;
 }
 
 }  // namespace cirrun::datas

@@ -5,6 +5,5 @@
 namespace cirrun::engines::ray {
 
 inline constexpr const char* kResultLog = "result: {}";
-inline constexpr const char* kLabelRayLog = "RayLog地址";
 
 }  // namespace cirrun::engines::ray

@@ -10,6 +10,7 @@
 #include "common/render.h"
 #include "console/message.h"
 #include "console/property_table.h"
+#include "engines/job_run_table.h"
 #include "engines/job_runs_to_cancel.h"
 #include "engines/messages.h"
 #include "engines/ray/messages.h"
@@ -99,20 +100,7 @@ Error CirrunRayClient::GetJobRun() {
     return error;
   }
   const datas::GetRayJobRunRspData& run = reply.Data;
-  console::PropertyTable table(console::TableStyle::kBorderless);
-  table.AppendRow(kLabelJobRunId, run.JobRunId);
-  table.AppendRow(kLabelJobName, run.Name);
-  table.AppendRow(kLabelWorkSpace, run.WorkspaceId);
-  table.AppendRow(kLabelState, run.State);
-  table.AppendRow(kLabelSubmitTime, run.SubmitTime);
-  table.AppendRow(kLabelStartTime, run.StartTime);
-  table.AppendRow(kLabelEndTime, run.EndTime);
-  table.AppendRow(kLabelWebUi, run.WebUI);
-  table.AppendRow(kLabelRayLog, run.RayLog);
-  table.AppendRow(kLabelReleaseVersion, run.ReleaseVersion);
-  table.AppendRow(kLabelResourceUsage, std::to_string(run.ResourceUsage));
-  table.AppendRow(kLabelGpuResourceUsage, std::to_string(run.GpuResourceUsage));
-  table.Print();
+  PrintJobRunTable(run);
   PrintSubmitParams(run.RaySubmitData);
   return {};
 }
