@@ -9,6 +9,7 @@ scripts/deps.sh
 scripts/build.sh build
 cmake --build build --target check_format
 (cd build && ctest --output-on-failure -j2)
+scripts/package.sh >/dev/null  # the shipping build, packed and checked
 
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1

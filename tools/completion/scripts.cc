@@ -28,20 +28,16 @@ std::string EngineNames(const std::vector<EngineOptions>& engines) {
 }
 
 // A shell function printing, for the engine named by $1, one of the
-// engine's lists; spark's list when nothing matches.
+// engine's lists.
 template <class Pick>
 std::string ListFunction(std::string_view function,
                          const std::vector<EngineOptions>& engines, Pick pick) {
   std::string text = std::string(function) + "() {\n  case $1 in\n";
-  std::string fallback;
   for (const EngineOptions& engine : engines) {
-    const std::string words = Join(pick(engine));
-    text += "    " + std::string(engine.name) + ") echo \"" + words + "\" ;;\n";
-    if (engine.name == "spark") {
-      fallback = words;
-    }
+    text += "    " + std::string(engine.name) + ") echo \"" +
+            Join(pick(engine)) + "\" ;;\n";
   }
-  text += "    *) echo \"" + fallback + "\" ;;\n  esac\n}\n\n";
+  text += "  esac\n}\n\n";
   return text;
 }
 
