@@ -11,6 +11,7 @@ packages=(
   python3 python3-botocore unicode-data clang-format
   curl libcurl4 openssl time ccache
   clang-16 libclang-rt-16-dev
+  lintian dpkg-dev file groff-base man-db zsh
 )
 
 missing=()

@@ -2,7 +2,7 @@
 # Installs what is missing, builds, and runs the tests: in a normal build,
 # in a build with the address and undefined-behaviour sanitizers, the tests
 # that use threads in a thread-sanitizer build, then every fuzz target for a
-# few seconds; formatting is checked last, so that a formatting nit never
+# few seconds, then the Debian package; formatting is checked last, so that a formatting nit never
 # hides a test result. --quick runs the normal build's tests only (then the
 # formatting check).
 set -euo pipefail
@@ -48,6 +48,10 @@ if ! $quick; then
   start=$SECONDS
   scripts/fuzz.sh "${FUZZ_SECONDS:-5}"
   step_time "fuzz targets" "$start"
+
+  start=$SECONDS
+  scripts/package.sh >/dev/null  # the shipping build, packed and checked
+  step_time "package" "$start"
 fi
 
 cmake --build build --target check_format

@@ -13,6 +13,7 @@
 #include "engines/field_options.h"
 #include "engines/messages.h"
 #include "engines/opts.h"
+#include "engines/ray/ray_options.h"
 #include "engines/submit_checks.h"
 #include "mlog/log.h"
 
@@ -22,36 +23,8 @@ namespace {
 
 using datas::RaySubmitData;
 
-// Options of the ray engine that take no value.
-constexpr std::array<std::string_view, 2> noValueOpts = {"--list",
-                                                         "--detail-workspace"};
-
 // A list without a count asks for this many job runs.
 constexpr int64_t kDefaultMaxResults = 10;
-
-template <class Member>
-using FieldOption = engines::FieldOption<RaySubmitData, Member>;
-
-constexpr std::array<FieldOption<std::string>, 9> kTextOptions = {{
-    {"--name", &RaySubmitData::Name},
-    {"--head-memory", &RaySubmitData::RayHeadMemory},
-    {"--worker-memory", &RaySubmitData::RayWorkerMemory},
-    {"--entrypoint-cmd", &RaySubmitData::EntrypointCmd},
-    {"--entrypoint-resource", &RaySubmitData::EntrypointResource},
-    {"--runtime-env", &RaySubmitData::RuntimeEnv},
-    {"--image", &RaySubmitData::Image},
-    {"--tarn-id", &RaySubmitData::JuiceFs},
-    {"--mount-path", &RaySubmitData::MountPath},
-}};
-constexpr std::array<FieldOption<int64_t>, 4> kIntegerOptions = {{
-    {"--head-cores", &RaySubmitData::RayHeadCores},
-    {"--worker-cores", &RaySubmitData::RayWorkerCores},
-    {"--num-workers", &RaySubmitData::RayWorkerNum},
-    {"--worker-gpus", &RaySubmitData::RayWorkerGpus},
-}};
-// Action options that name their job run.
-constexpr std::array<std::string_view, 3> kTargetActions = {
-    "--kill", "--status", "--detail"};
 
 // Memory as the service wants it: 2g becomes 2Gi.
 void NormaliseMemory(std::string& memory) {

@@ -13,6 +13,7 @@
 #include "engines/arg_scanner.h"
 #include "engines/field_options.h"
 #include "engines/opts.h"
+#include "engines/spark/spark_options.h"
 #include "engines/submit_checks.h"
 #include "mlog/log.h"
 
@@ -22,45 +23,8 @@ namespace {
 
 using datas::SparkSubmitData;
 
-// Options of the spark engine that take no value.
-constexpr std::array<std::string_view, 5> noValueOpts = {
-    "-f", "--follow", "--version", "--list", "--detail-workspace"};
-
 // A list without a count asks for this many job runs.
 constexpr int64_t kDefaultMaxResults = 10;
-
-template <class Member>
-using FieldOption = engines::FieldOption<SparkSubmitData, Member>;
-
-// Options that only fill a field of the submission data; none of them is
-// kept in Params.
-constexpr std::array<FieldOption<std::string>, 5> kTextOptions = {{
-    {"--name", &SparkSubmitData::Name},
-    {"--class", &SparkSubmitData::Class},
-    {"--driver-memory", &SparkSubmitData::SparkDriverMemory},
-    {"--executor-memory", &SparkSubmitData::SparkExecutorMemory},
-    {"--proxy-user", &SparkSubmitData::ProxyUser},
-}};
-constexpr std::array<FieldOption<int64_t>, 3> kIntegerOptions = {{
-    {"--driver-cores", &SparkSubmitData::SparkDriverCores},
-    {"--executor-cores", &SparkSubmitData::SparkExecutorCores},
-    {"--num-executors", &SparkSubmitData::SparkNumExecutors},
-}};
-constexpr std::array<FieldOption<Strings>, 6> kListOptions = {{
-    {"--jars", &SparkSubmitData::Jars},
-    {"--files", &SparkSubmitData::Files},
-    {"--py-files", &SparkSubmitData::PyFiles},
-    {"--archives", &SparkSubmitData::Archives},
-    {"--packages", &SparkSubmitData::Packages},
-    {"--cache-file", &SparkSubmitData::CacheFile},
-}};
-
-// Action options that also name their job run; --logs is the one of them
-// that is not kept in Params.
-constexpr std::array<std::string_view, 3> kTargetActionsInParams = {
-    "--status", "--detail", "--kill"};
-constexpr std::array<std::string_view, 2> kBareActions = {"--version",
-                                                          "--detail-workspace"};
 
 // Integers never fail here: a malformed one is 0, one beyond the 64-bit range
 // is the nearest limit, so a bad resource count surfaces in validation.

@@ -12,6 +12,7 @@
 #include "engines/field_options.h"
 #include "engines/messages.h"
 #include "engines/opts.h"
+#include "engines/sync/sync_options.h"
 #include "mlog/log.h"
 
 namespace cirrun::engines::sync {
@@ -20,21 +21,8 @@ namespace {
 
 using datas::CreateJuiceFsSyncJobRequest;
 
-// Options of the sync engine that take no value.
-constexpr std::array<std::string_view, 2> noValueOpts = {"--list", "--to-qvs"};
-
 // A list without a count asks for this many jobs.
 constexpr int64_t kDefaultMaxResults = 10;
-
-constexpr std::array<FieldOption<CreateJuiceFsSyncJobRequest, std::string>, 6>
-    kTextOptions = {{
-        {"--name", &CreateJuiceFsSyncJobRequest::JuiceFsName},
-        {"--token", &CreateJuiceFsSyncJobRequest::JuiceFsToken},
-        {"--sub-path", &CreateJuiceFsSyncJobRequest::JuiceFsPath},
-        {"--qvs-url", &CreateJuiceFsSyncJobRequest::QvsUrl},
-        {"--qvs-access-key", &CreateJuiceFsSyncJobRequest::QvsAccessKeyId},
-        {"--qvs-secret-key", &CreateJuiceFsSyncJobRequest::QvsAccessKeySecret},
-    }};
 
 // The conversion's own failure text: it names the conversion and quotes the
 // value.

@@ -12,26 +12,15 @@
 #include "engines/field_options.h"
 #include "engines/messages.h"
 #include "engines/opts.h"
+#include "engines/volume/tarn_options.h"
 #include "mlog/log.h"
 
 namespace cirrun::engines::volume {
 
 namespace {
 
-// Options of the tarn engine that take no value.
-constexpr std::array<std::string_view, 2> noValueOpts = {"--list",
-                                                         "--detail-workspace"};
-
 // A list without a count asks for this many volumes.
 constexpr int64_t kDefaultMaxResults = 10;
-
-constexpr std::array<FieldOption<JuiceFsSubmitData, std::string>, 4>
-    kTextOptions = {{
-        {"--name", &JuiceFsSubmitData::Name},
-        {"--token", &JuiceFsSubmitData::Token},
-        {"--sub-path", &JuiceFsSubmitData::PathPattern},
-        {"--storage-size", &JuiceFsSubmitData::StorageSize},
-    }};
 
 class JuiceFsOptionHandler final : public OptionHandler {
  public:

@@ -1,0 +1,37 @@
+// The tarn engine's option tables: what its parser does with each name, and
+// what the shell completion offers.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engines/field_options.h"
+#include "engines/option_names.h"
+#include "engines/volume/juice_fs_submit.h"
+
+namespace cirrun::engines::volume {
+
+/// Options of the tarn engine that take no value.
+inline constexpr std::array<std::string_view, 2> noValueOpts = {
+    "--list", "--detail-workspace"};
+
+inline constexpr std::array<FieldOption<JuiceFsSubmitData, std::string>, 4>
+    kTextOptions = {{
+        {"--name", &JuiceFsSubmitData::Name},
+        {"--token", &JuiceFsSubmitData::Token},
+        {"--sub-path", &JuiceFsSubmitData::PathPattern},
+        {"--storage-size", &JuiceFsSubmitData::StorageSize},
+    }};
+/// The options the parser matches one by one, outside the table above.
+inline constexpr std::array<std::string_view, 2> kSingleOptions = {"--list",
+                                                                   "--delete"};
+
+/// Every option name the parser gives a meaning to; it logs any other name
+/// of `opts` as unknown.
+inline std::vector<std::string_view> HandledOptions() {
+  return OptionNames(kTextOptions, kSingleOptions);
+}
+
+}  // namespace cirrun::engines::volume

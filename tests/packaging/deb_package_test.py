@@ -1,0 +1,110 @@
+"""The Debian package: its control fields, its files, and the client run from
+an extracted copy. Checks the package named by CIRRUN_DEB, else builds one
+with CPack from the build tree."""
+
+import glob
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+SOURCE = os.environ.get("CIRRUN_SOURCE_DIR", "")
+BUILD = os.environ.get("CIRRUN_BUILD_DIR", "")
+
+EXPECTED_FILES = {
+    "usr/bin/spark-submit",
+    "usr/bin/cirrun-emulator",
+    "usr/share/man/man1/spark-submit.1.gz",
+    "usr/share/man/man1/cirrun-emulator.1.gz",
+    "usr/share/bash-completion/completions/spark-submit",
+    "usr/share/zsh/vendor-completions/_spark-submit",
+    "usr/share/doc/spark-submit/README.md",
+    "usr/share/doc/spark-submit/appversion",
+    "usr/share/doc/spark-submit/connection.properties.example",
+    "usr/share/doc/spark-submit/copyright",
+    "usr/share/doc/spark-submit/changelog.gz",
+}
+
+
+def version():
+    with open(os.path.join(SOURCE, "conf", "appversion")) as f:
+        return f.read().split()[0]
+
+
+@unittest.skipUnless(shutil.which("dpkg-deb"), "dpkg-deb is not installed")
+class DebPackageTest(unittest.TestCase):
+
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = tempfile.mkdtemp()
+        cls.deb = os.environ.get("CIRRUN_DEB")
+        if not cls.deb:
+            subprocess.run(
+                ["cpack", "--config",
+                 os.path.join(BUILD, "CPackConfig.cmake"), "-B", cls.dir],
+                check=True, capture_output=True)
+            cls.deb = glob.glob(os.path.join(cls.dir, "*.deb"))[0]
+        cls.root = os.path.join(cls.dir, "root")
+        subprocess.run(["dpkg-deb", "-x", cls.deb, cls.root], check=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.dir)
+
+    def field(self, name):
+        return subprocess.run(["dpkg-deb", "-f", self.deb, name],
+                              capture_output=True, text=True,
+                              check=True).stdout.strip()
+
+    def test_control_fields(self):
+        self.assertEqual(self.field("Package"), "spark-submit")
+        self.assertEqual(self.field("Version"), version())
+        self.assertIn("Cirrun", self.field("Description"))
+        self.assertIn("libc6", self.field("Depends"))
+        self.assertIn("libcurl4", self.field("Recommends"))
+
+    def test_file_list(self):
+        files = set()
+        for base, _, names in os.walk(self.root):
+            for name in names:
+                files.add(os.path.relpath(os.path.join(base, name),
+                                          self.root))
+        self.assertEqual(files, EXPECTED_FILES)
+
+    def test_extracted_client_and_emulator_run(self):
+        env = {"PATH": os.environ["PATH"], "LC_ALL": "C.UTF-8"}
+        bin_dir = os.path.join(self.root, "usr", "bin")
+        client = subprocess.run(
+            [os.path.join(bin_dir, "spark-submit"), "-h"], cwd=self.dir,
+            env=env, capture_output=True, text=True)
+        self.assertEqual(client.returncode, 0)
+        self.assertTrue(client.stdout.startswith(
+            'Use "-h, -help" for more information about a given command\n'))
+        emulator = subprocess.run(
+            [os.path.join(bin_dir, "cirrun-emulator"), "--help"], env=env,
+            capture_output=True, text=True)
+        self.assertEqual(emulator.returncode, 0)
+        self.assertIn("--port", emulator.stdout)
+
+    def test_installed_manual_page_renders(self):
+        page = os.path.join(self.root, "usr/share/man/man1/spark-submit.1.gz")
+        run = subprocess.run(["man", "-l", "-Tutf8", page],
+                             capture_output=True, text=True,
+                             env={"PATH": os.environ["PATH"],
+                                  "LC_ALL": "C.UTF-8", "MANWIDTH": "80"})
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertIn("--qvs-secret-key", re.sub(r".\x08", "", run.stdout))
+
+    @unittest.skipUnless(shutil.which("lintian"), "lintian is not installed")
+    def test_lintian_reports_no_errors(self):
+        run = subprocess.run(["lintian", "--no-tag-display-limit", self.deb],
+                             capture_output=True, text=True)
+        errors = [line for line in run.stdout.splitlines()
+                  if line.startswith("E:")]
+        self.assertEqual(errors, [], run.stdout + run.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
