@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 
-#include "common/ascii_case.h"
 #include "api/curl_transport.h"
 #include "api/socket_transport.h"
+#include "common/ascii_case.h"
 
 namespace cirrun::api {
 

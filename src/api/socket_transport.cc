@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "common/ascii_case.h"
 #include "api/http_reply_parser.h"
 #include "api/tcp_stream.h"
 #include "api/transport_request.h"
 #include "api/url.h"
+#include "common/ascii_case.h"
 
 namespace cirrun::api {
 

@@ -11,9 +11,9 @@
 
 #include "api/canned_server.h"
 #include "api/curl_transport.h"
+#include "api/env_guard.h"
 #include "api/http_reply_parser.h"
 #include "api/socket_transport.h"
-#include "api/env_guard.h"
 
 namespace cirrun::api {
 namespace {
