@@ -28,10 +28,14 @@ WORKSPACE = "ws-bench"
 
 
 def start_emulator(build_dir):
+    # The secret goes in a file: a command-line value is visible to others.
+    secret_file = tempfile.NamedTemporaryFile("w", delete=False)
+    secret_file.write(ACCESS_KEY_SECRET + "\n")
+    secret_file.close()
     proc = subprocess.Popen(
         [os.path.join(build_dir, "cirrun-emulator"), "--port", "0",
-         "--access-key-id", ACCESS_KEY_ID, "--access-key-secret",
-         ACCESS_KEY_SECRET, "--region", REGION, "--workspace", WORKSPACE],
+         "--access-key-id", ACCESS_KEY_ID, "--access-key-secret-file",
+         secret_file.name, "--region", REGION, "--workspace", WORKSPACE],
         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
     line = proc.stdout.readline().decode()
     match = re.match(r"listening on (127\.0\.0\.1:\d+)", line)

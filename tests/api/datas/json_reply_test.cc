@@ -79,9 +79,10 @@ TEST_F(ReplyTest, ConvertFailureLogsTheBodyAndReturnsIt) {
       {"null body", "null",
        "convert body: null,  error: expected a JSON object, got null\n"},
       {"html page", "<html>busy</html>",
+       // The input the parser echoes ("; last read: ...") is left out: it can
+       // be a piece of a credential.
        "convert body: <html>busy</html>,  error: parse error at line 1, "
-       "column 1: syntax error while parsing value - invalid literal; last "
-       "read: '<'\n"},
+       "column 1: syntax error while parsing value - invalid literal\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
