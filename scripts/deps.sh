@@ -6,10 +6,11 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config make
   libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libtomlplusplus-dev
-  libfmt-dev libutf8proc-dev libcpp-httplib-dev
+  libfmt-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-botocore unicode-data clang-format
   curl time ccache
+  g++-mingw-w64-x86-64-posix wine wine64
 )
 
 missing=()

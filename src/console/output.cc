@@ -1,10 +1,9 @@
 // Standard output: whole messages written under one lock, or captured.
 #include "console/output.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <mutex>
+
+#include "console/stdout_writer.h"
 
 namespace cirrun::console {
 namespace {
@@ -17,22 +16,6 @@ std::mutex& OutputMutex() {
 // The innermost live capture, or null when output goes to the terminal.
 // Guarded by OutputMutex().
 ScopedOutputCapture* active_capture = nullptr;
-
-// Writes all of `text` to standard output. Errors end the write silently: a
-// closed reader (EPIPE; SIGPIPE is ignored by the program) or a full device
-// must not stop the client, and there is nowhere to report them.
-void WriteToStdout(std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = ::write(STDOUT_FILENO, text.data(), text.size());
-    if (written < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return;
-    }
-    text.remove_prefix(static_cast<size_t>(written));
-  }
-}
 
 }  // namespace
 
