@@ -9,7 +9,7 @@ packages=(
   libfmt-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-botocore unicode-data clang-format
-  curl time ccache
+  curl time ccache zip
   g++-mingw-w64-x86-64-posix wine wine64
 )
 
