@@ -9,6 +9,8 @@ scripts/deps.sh
 scripts/build.sh build
 cmake --build build --target check_format
 (cd build && ctest --output-on-failure -j2)
+# The Windows program under Wine (skipped where MinGW-w64 or Wine is absent).
+scripts/test-windows.sh
 
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
