@@ -21,8 +21,8 @@ bool Succeeded(NTSTATUS status) { return status >= 0; }
 BCRYPT_ALG_HANDLE Provider(bool hmac) {
   auto open = [](ULONG flags) {
     BCRYPT_ALG_HANDLE handle = nullptr;
-    if (!Succeeded(BCryptOpenAlgorithmProvider(
-            &handle, BCRYPT_SHA256_ALGORITHM, nullptr, flags))) {
+    if (!Succeeded(BCryptOpenAlgorithmProvider(&handle, BCRYPT_SHA256_ALGORITHM,
+                                               nullptr, flags))) {
       return BCRYPT_ALG_HANDLE{nullptr};
     }
     return handle;

@@ -1,12 +1,11 @@
 // WinHTTP requests: synchronous calls, abandoned by closing the request
 // handle from a watcher thread when the cancel flag is raised.
-#include "api/winhttp_transport.h"
-
 #include <windows.h>
-// windows.h first: winhttp.h needs its types.
-#include <winhttp.h>
 
+#include "api/winhttp_transport.h"
+// windows.h first: winhttp.h needs its types.
 #include <fmt/format.h>
+#include <winhttp.h>
 
 #include <algorithm>
 #include <cctype>
@@ -41,9 +40,8 @@ std::wstring Wide(std::string_view text) {
   if (text.empty()) {
     return {};
   }
-  const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(),
-                                       static_cast<int>(text.size()), nullptr,
-                                       0);
+  const int size = MultiByteToWideChar(
+      CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring wide(static_cast<size_t>(std::max(size, 0)), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
                       wide.data(), size);
@@ -56,14 +54,14 @@ std::string ErrorText(DWORD code) {
   const DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER |
                       FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_FROM_HMODULE |
                       FORMAT_MESSAGE_IGNORE_INSERTS;
-  const DWORD length = FormatMessageW(
-      flags, GetModuleHandleW(L"winhttp.dll"), code, 0,
-      reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  const DWORD length =
+      FormatMessageW(flags, GetModuleHandleW(L"winhttp.dll"), code, 0,
+                     reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   std::string reason;
   if (length > 0 && text != nullptr) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text,
-                                         static_cast<int>(length), nullptr, 0,
-                                         nullptr, nullptr);
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr,
+                            0, nullptr, nullptr);
     reason.resize(static_cast<size_t>(std::max(size, 0)));
     WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length),
                         reason.data(), size, nullptr, nullptr);
@@ -171,10 +169,9 @@ Result<HttpReply> Exchange(HINTERNET request, const HttpRequest& http) {
           http, fmt::format("invalid header field value for \"{}\"", name));
     }
     const std::wstring line = Wide(name + ": " + value);
-    if (!WinHttpAddRequestHeaders(request, line.c_str(),
-                                  static_cast<DWORD>(line.size()),
-                                  WINHTTP_ADDREQ_FLAG_ADD |
-                                      WINHTTP_ADDREQ_FLAG_REPLACE)) {
+    if (!WinHttpAddRequestHeaders(
+            request, line.c_str(), static_cast<DWORD>(line.size()),
+            WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE)) {
       return fail();
     }
   }

@@ -101,12 +101,13 @@ void WriteToConsole(std::string_view text, ConsoleState& state,
       continue;
     }
     if (pos > plain_start) {
-      sink.WriteText(Utf16FromUtf8(text.substr(plain_start, pos - plain_start)));
+      sink.WriteText(
+          Utf16FromUtf8(text.substr(plain_start, pos - plain_start)));
     }
     if (sequence.final_byte == 'm') {
-      state.current_attributes = ApplyCodes(
-          sequence.parameters, state.current_attributes,
-          state.initial_attributes);
+      state.current_attributes =
+          ApplyCodes(sequence.parameters, state.current_attributes,
+                     state.initial_attributes);
       sink.SetAttributes(state.current_attributes);
     }
     pos += sequence.length;

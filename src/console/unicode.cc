@@ -170,11 +170,11 @@ void AppendUtf8(std::string& out, char32_t code_point) {
 }
 
 char32_t ToUpper(char32_t code_point) {
-  const auto* mapping = std::lower_bound(
-      std::begin(kUpperCase), std::end(kUpperCase), code_point,
-      [](const CaseMapping& candidate, char32_t value) {
-        return candidate.from < value;
-      });
+  const auto* mapping =
+      std::lower_bound(std::begin(kUpperCase), std::end(kUpperCase), code_point,
+                       [](const CaseMapping& candidate, char32_t value) {
+                         return candidate.from < value;
+                       });
   if (mapping != std::end(kUpperCase) && mapping->from == code_point) {
     return mapping->to;
   }
@@ -198,14 +198,14 @@ bool GraphemeBreaker::StartsCluster(char32_t code_point) {
     } else if (!IsControlLike(previous) && pictographic_joiner_ &&
                pictographic) {
       starts = false;
-    } else if (previous == kRegionalIndicator &&
-               next == kRegionalIndicator && odd_regional_run_) {
+    } else if (previous == kRegionalIndicator && next == kRegionalIndicator &&
+               odd_regional_run_) {
       starts = false;
     }
   }
-  odd_regional_run_ = next == kRegionalIndicator &&
-                      !(started_ && previous == kRegionalIndicator &&
-                        odd_regional_run_);
+  odd_regional_run_ =
+      next == kRegionalIndicator &&
+      !(started_ && previous == kRegionalIndicator && odd_regional_run_);
   pictographic_joiner_ = next == kZWJ && pictographic_run_;
   pictographic_run_ = pictographic || (next == kExtend && pictographic_run_);
   previous_ = static_cast<int>(next);

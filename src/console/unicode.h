@@ -37,8 +37,8 @@ class GraphemeBreaker {
  private:
   bool started_ = false;
   int previous_ = 0;  // Grapheme_Cluster_Break of the previous code point
-  bool odd_regional_run_ = false;  // an odd run of regional indicators ends
-  bool pictographic_run_ = false;  // Extended_Pictographic Extend* ends
+  bool odd_regional_run_ = false;     // an odd run of regional indicators ends
+  bool pictographic_run_ = false;     // Extended_Pictographic Extend* ends
   bool pictographic_joiner_ = false;  // ... and a ZWJ after it
 };
 

@@ -14,9 +14,8 @@
 namespace mlog {
 
 int OpenLogFile(const std::string& path) {
-  const int size = MultiByteToWideChar(CP_UTF8, 0, path.data(),
-                                       static_cast<int>(path.size()), nullptr,
-                                       0);
+  const int size = MultiByteToWideChar(
+      CP_UTF8, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
   if (size <= 0) {
     return -1;
   }

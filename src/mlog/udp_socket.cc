@@ -38,8 +38,8 @@ cirrun::Result<UdpSocket> UdpSocket::Connect(std::string_view ipv4_address,
         fmt::format("dial udp {}:{}: {}", address, port, LastSystemError()));
   }
   // sockaddr_in is the IPv4 form of the generic sockaddr the call takes.
-  if (::connect(static_cast<int>(socket.fd_), reinterpret_cast<const sockaddr*>(&peer),
-                sizeof(peer)) != 0) {
+  if (::connect(static_cast<int>(socket.fd_),
+                reinterpret_cast<const sockaddr*>(&peer), sizeof(peer)) != 0) {
     return cirrun::Error(
         fmt::format("dial udp {}:{}: {}", address, port, LastSystemError()));
   }
@@ -66,7 +66,8 @@ UdpSocket::~UdpSocket() {
 }
 
 cirrun::Error UdpSocket::Send(std::string_view datagram) const {
-  const ssize_t sent = ::send(static_cast<int>(fd_), datagram.data(), datagram.size(), 0);
+  const ssize_t sent =
+      ::send(static_cast<int>(fd_), datagram.data(), datagram.size(), 0);
   if (sent < 0) {
     return cirrun::Error(fmt::format("write udp: {}", LastSystemError()));
   }

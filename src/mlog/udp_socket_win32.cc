@@ -1,8 +1,7 @@
 // UDP through Winsock.
+#include <fmt/format.h>
 #include <winsock2.h>
 #include <ws2tcpip.h>
-
-#include <fmt/format.h>
 
 #include <string>
 #include <system_error>
@@ -49,8 +48,8 @@ cirrun::Result<UdpSocket> UdpSocket::Connect(std::string_view ipv4_address,
   }
   UdpSocket udp(static_cast<intptr_t>(handle));
   // sockaddr_in is the IPv4 form of the generic sockaddr the call takes.
-  if (connect(handle, reinterpret_cast<const sockaddr*>(&peer),
-              sizeof(peer)) != 0) {
+  if (connect(handle, reinterpret_cast<const sockaddr*>(&peer), sizeof(peer)) !=
+      0) {
     return cirrun::Error(
         fmt::format("dial udp {}:{}: {}", address, port, LastSocketError()));
   }

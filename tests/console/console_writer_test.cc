@@ -53,8 +53,8 @@ TEST(ConsoleWriterTest, VirtualTerminalConsoleGetsUtf16WithSequences) {
   FakeConsole sink;
   ConsoleState state = Console(true);
   WriteToConsole("\x1b[32mok 作\n\x1b[0m", state, sink);
-  EXPECT_EQ(sink.events, std::vector<std::string>{
-                             "text:\x1b[32mok <20316>\n\x1b[0m"});
+  EXPECT_EQ(sink.events,
+            std::vector<std::string>{"text:\x1b[32mok <20316>\n\x1b[0m"});
 }
 
 TEST(ConsoleWriterTest, OtherConsolesGetColoursAsAttributes) {
@@ -70,7 +70,8 @@ TEST(ConsoleWriterTest, OtherConsolesGetColoursAsAttributes) {
        "\x1b[31mfailed\n\x1b[0m",
        {"attr:20", "text:failed\n", "attr:31"}},
       {"green message", "\x1b[32mok\x1b[0m", {"attr:18", "text:ok", "attr:31"}},
-      {"empty reset", "a\x1b[31mb\x1b[mc",
+      {"empty reset",
+       "a\x1b[31mb\x1b[mc",
        {"text:a", "attr:20", "text:b", "attr:31", "text:c"}},
       {"several codes in one", "\x1b[1;32mx", {"attr:18", "text:x"}},
       {"unknown code leaves the colour", "\x1b[4mx", {"attr:31", "text:x"}},

@@ -91,15 +91,15 @@ TEST(DecodeUtf8Test, AcceptsScalarValuesOnly) {
 TEST(CharWidthTest, MarksControlsAndWideCharacters) {
   EXPECT_EQ(CharWidth(U'a'), 1);
   EXPECT_EQ(CharWidth(U'\u0000'), 0);
-  EXPECT_EQ(CharWidth(U'\u0301'), 0);       // non-spacing mark
-  EXPECT_EQ(CharWidth(U'\u200B'), 0);       // format character
-  EXPECT_EQ(CharWidth(U'\u00AD'), 1);       // the soft hyphen shows
-  EXPECT_EQ(CharWidth(U'\u0903'), 0);       // spacing mark, not wide
-  EXPECT_EQ(CharWidth(U'\u4F5C'), 2);       // CJK ideograph
-  EXPECT_EQ(CharWidth(U'\uFF21'), 2);       // fullwidth A
-  EXPECT_EQ(CharWidth(U'\U0001F600'), 2);   // emoji presentation
-  EXPECT_EQ(CharWidth(U'\U0003FFFD'), 1);   // unassigned
-  EXPECT_EQ(CharWidth(U'\U000E0001'), 0);   // language tag
+  EXPECT_EQ(CharWidth(U'\u0301'), 0);      // non-spacing mark
+  EXPECT_EQ(CharWidth(U'\u200B'), 0);      // format character
+  EXPECT_EQ(CharWidth(U'\u00AD'), 1);      // the soft hyphen shows
+  EXPECT_EQ(CharWidth(U'\u0903'), 0);      // spacing mark, not wide
+  EXPECT_EQ(CharWidth(U'\u4F5C'), 2);      // CJK ideograph
+  EXPECT_EQ(CharWidth(U'\uFF21'), 2);      // fullwidth A
+  EXPECT_EQ(CharWidth(U'\U0001F600'), 2);  // emoji presentation
+  EXPECT_EQ(CharWidth(U'\U0003FFFD'), 1);  // unassigned
+  EXPECT_EQ(CharWidth(U'\U000E0001'), 0);  // language tag
 }
 
 TEST(ToUpperTest, SimpleMappings) {

@@ -65,8 +65,8 @@ const std::atomic<bool>* InterruptWatch::CancelFlag() const {
 
 void WaitForInterrupt(std::chrono::milliseconds timeout) {
   // INFINITE is the largest DWORD; stay below it.
-  const auto timeout_ms = static_cast<DWORD>(
-      std::clamp<int64_t>(timeout.count(), 0, INFINITE - 1));
+  const auto timeout_ms =
+      static_cast<DWORD>(std::clamp<int64_t>(timeout.count(), 0, INFINITE - 1));
   const HANDLE event = WakeEvent();
   if (event == nullptr) {
     Sleep(timeout_ms);
