@@ -33,9 +33,7 @@ set(CIRRUN_LINUX_ONLY_TESTS e2e emulator)
 if(CIRRUN_BUILD_TESTS)
   set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  # Defines GTest::gtest, GTest::gmock and GTest::gtest_main.
   add_subdirectory(/usr/src/googletest ${PROJECT_BINARY_DIR}/googletest
                    EXCLUDE_FROM_ALL SYSTEM)
-  add_library(GTest::gtest ALIAS gtest)
-  add_library(GTest::gmock ALIAS gmock)
-  add_library(GTest::gtest_main ALIAS gtest_main)
 endif()

@@ -214,25 +214,35 @@ Result<HttpReply> Exchange(HINTERNET request, const HttpRequest& http) {
 
 Result<HttpReply> WinHttpTransport::Send(const HttpRequest& request,
                                          const std::atomic<bool>* cancel) {
-  const std::wstring url = Wide(request.url);
+  // The system's parser reads scheme, host and port from the part before
+  // the path; the path and query are sent as they are, "/" put in front of
+  // a bare query ("http://h:80?Action=X").
+  const size_t scheme_end = request.url.find("://");
+  const size_t authority_end =
+      scheme_end == std::string::npos
+          ? std::string::npos
+          : request.url.find_first_of("/?#", scheme_end + 3);
+  const std::wstring origin = Wide(request.url.substr(0, authority_end));
+  std::string target = authority_end == std::string::npos
+                           ? std::string()
+                           : request.url.substr(authority_end);
+  target = target.substr(0, target.find('#'));
+  if (target.empty() || target.front() != '/') {
+    target.insert(0, "/");
+  }
   URL_COMPONENTS parts{};
   parts.dwStructSize = sizeof(parts);
   parts.dwHostNameLength = static_cast<DWORD>(-1);
-  parts.dwUrlPathLength = static_cast<DWORD>(-1);
-  parts.dwExtraInfoLength = static_cast<DWORD>(-1);
   parts.dwSchemeLength = static_cast<DWORD>(-1);
-  if (!WinHttpCrackUrl(url.c_str(), static_cast<DWORD>(url.size()), 0,
+  if (scheme_end == std::string::npos ||
+      !WinHttpCrackUrl(origin.c_str(), static_cast<DWORD>(origin.size()), 0,
                        &parts) ||
       (parts.nScheme != INTERNET_SCHEME_HTTP &&
        parts.nScheme != INTERNET_SCHEME_HTTPS)) {
     return RequestError(request, "unsupported or malformed URL");
   }
   const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
-  std::wstring path(parts.lpszUrlPath, parts.dwUrlPathLength);
-  path.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
-  if (path.empty()) {
-    path = L"/";
-  }
+  const std::wstring path = Wide(target);
 
   // No User-Agent of its own; the system's proxy settings.
   Handle session(WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY,
