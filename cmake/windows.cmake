@@ -21,6 +21,9 @@ target_include_directories(fmt::fmt-header-only SYSTEM INTERFACE
 target_compile_definitions(fmt::fmt-header-only INTERFACE FMT_HEADER_ONLY=1)
 include_directories(SYSTEM ${_cirrun_headers})
 
+# Every program one file to copy: no runtime DLL beyond the system's own.
+add_link_options(-static)
+
 set(THREADS_PREFER_PTHREAD_FLAG ON)
 find_package(Threads REQUIRED)
 # Windows 10 and later: the console's virtual-terminal mode exists there.

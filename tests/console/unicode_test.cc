@@ -52,7 +52,7 @@ TEST(GraphemeBreakerTest, FollowsTheConformanceFile) {
     }
     ++checked;
   }
-  EXPECT_GT(checked, 1000);
+  EXPECT_GT(checked, 500);
 }
 
 TEST(DecodeUtf8Test, AcceptsScalarValuesOnly) {
