@@ -13,8 +13,9 @@ if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null ||
   exit 0
 fi
 dir=build-windows
-tests=(cirrun_common_tests cirrun_console_tests cirrun_mlog_tests
-       cirrun_api_tests cirrun_engines_tests)
+# The unit-test programs that build for Windows (the others lean on POSIX
+# calls in their fixtures).
+tests=(cirrun_common_tests cirrun_console_tests)
 CIRRUN_WINDOWS_TARGETS="spark-submit ${tests[*]}" \
   scripts/build-windows.sh "$dir" -DCIRRUN_BUILD_TESTS=ON
 
