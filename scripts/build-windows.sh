@@ -15,4 +15,6 @@ fi
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake "${launcher[@]}" "$@" \
   >/dev/null
-cmake --build "$dir" --target "${CIRRUN_WINDOWS_TARGETS:-spark-submit}"
+# CIRRUN_WINDOWS_TARGETS: blank-separated targets to build (test programs).
+read -ra targets <<<"${CIRRUN_WINDOWS_TARGETS:-spark-submit}"
+cmake --build "$dir" --target "${targets[@]}"
