@@ -6,12 +6,13 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config make
   libcurl4-openssl-dev nettle-dev nlohmann-json3-dev libtomlplusplus-dev
-  libfmt-dev libutf8proc-dev libcpp-httplib-dev
+  libfmt-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-botocore unicode-data clang-format
-  curl libcurl4 openssl time ccache
+  curl libcurl4 openssl time ccache zip
   clang-16 libclang-rt-16-dev
   lintian dpkg-dev file groff-base man-db zsh
+  g++-mingw-w64-x86-64-posix wine wine64
 )
 
 missing=()

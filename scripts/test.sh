@@ -49,6 +49,11 @@ if ! $quick; then
   scripts/fuzz.sh "${FUZZ_SECONDS:-5}"
   step_time "fuzz targets" "$start"
 
+  # The Windows program, cross-built and run under Wine.
+  start=$SECONDS
+  scripts/test-windows.sh
+  step_time "Windows build under Wine" "$start"
+
   start=$SECONDS
   scripts/package.sh >/dev/null  # the shipping build, packed and checked
   step_time "package" "$start"

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <map>
 
-#include "api/curl_transport.h"
+#include "api/real_http_transport.h"
 #include "api/query_string.h"
 #include "api/request_id.h"
 #include "api/sigv4.h"

@@ -37,17 +37,6 @@ Result<std::string> HmacSha256(std::string_view key, std::string_view data) {
   return mac;
 }
 
-std::string HexLower(std::string_view bytes) {
-  constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (unsigned char c : bytes) {
-    out += kDigits[c >> 4];
-    out += kDigits[c & 0x0F];
-  }
-  return out;
-}
-
 bool ConstantTimeEquals(std::string_view a, std::string_view b) {
   return a.size() == b.size() &&
          (a.empty() || nettle_memeql_sec(a.data(), b.data(), a.size()) != 0);

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "api/http_transport.h"
-#include "api/real_http_transport.h"  // what the API client builds
 #include "common/error.h"
 
 namespace cirrun::api {

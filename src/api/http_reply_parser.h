@@ -10,11 +10,6 @@
 
 namespace cirrun::api {
 
-/// The largest reply body the client accepts: 64 MiB.
-inline constexpr size_t kMaxReplyBody = size_t{64} << 20;
-inline constexpr std::string_view kReplyTooLarge =
-    "reply body larger than 64 MiB";
-
 /// The reply to one GET or POST. Interim (1xx) replies are skipped; the body
 /// is framed by chunked transfer coding, by Content-Length, or by the end of
 /// the connection. Errors are reasons without the request, such as

@@ -2,13 +2,21 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "common/error.h"
 
 namespace cirrun::api {
+
+/// The largest reply body the client accepts, whatever the transport: a
+/// larger one fails its request with kReplyTooLarge.
+inline constexpr size_t kMaxReplyBody = size_t{64} << 20;
+inline constexpr std::string_view kReplyTooLarge =
+    "reply body larger than 64 MiB";
 
 struct HttpRequest {
   std::string method;  // "POST" or "GET"

@@ -1,5 +1,5 @@
 // The HTTP transport the API client sends with: its own socket client for
-// plain http, libcurl for https and proxies.
+// plain http, the system's HTTP library for https and proxies.
 #pragma once
 
 #include <atomic>
@@ -11,10 +11,9 @@
 namespace cirrun::api {
 
 /// Sends plain http requests itself (SocketHttpTransport); https requests,
-/// and every request of a run where a proxy variable is set (http_proxy,
-/// https_proxy, HTTPS_PROXY, all_proxy, ALL_PROXY), go through libcurl,
-/// loaded when first needed (CurlHttpTransport). Never falls back from one
-/// to the other.
+/// and every request of a run where a proxy is configured, go through the
+/// system's HTTP library (MakeSystemHttpTransport). Never falls back from
+/// one to the other.
 class RealHttpTransport : public HttpTransport {
  public:
   RealHttpTransport();
@@ -24,10 +23,7 @@ class RealHttpTransport : public HttpTransport {
 
  private:
   std::unique_ptr<HttpTransport> socket_;
-  std::unique_ptr<HttpTransport> curl_;
+  std::unique_ptr<HttpTransport> system_;
 };
-
-/// Whether the environment names a proxy that libcurl would use.
-bool ProxyConfigured();
 
 }  // namespace cirrun::api

@@ -1,13 +1,13 @@
 // One run of the client.
 #include "cli/run.h"
 
-#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "cli/args_text.h"
+#include "cli/broken_pipe.h"
 #include "cli/messages.h"
 #include "cli/usage.h"
 #include "common/error.h"
@@ -110,7 +110,7 @@ int Dispatch(CirrunClientInterface& client) {
 
 int Run(const std::vector<std::string>& args) {
   // A closed standard output must not end the run half-way.
-  std::signal(SIGPIPE, SIG_IGN);
+  IgnoreBrokenPipe();
   console::InitColor();
 
   if (args.empty()) {

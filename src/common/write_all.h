@@ -1,4 +1,4 @@
-// Writing a whole buffer to a file descriptor.
+// Writing a whole buffer to a file descriptor (or, on Windows, a handle).
 #pragma once
 
 #include <cstddef>
@@ -8,7 +8,14 @@ namespace cirrun {
 
 /// Writes all of `bytes` to `fd`, going on after an interrupted or partial
 /// write. Returns how many bytes were written: fewer than `bytes.size()`
-/// when a write failed (errno then tells why).
+/// when a write failed (errno then tells why). On Windows `fd` is a C
+/// runtime descriptor in binary mode.
 size_t WriteAll(int fd, std::string_view bytes);
+
+#ifdef _WIN32
+/// As WriteAll, to a Windows file handle (a pipe, file or console opened
+/// for bytes).
+size_t WriteAllToHandle(void* handle, std::string_view bytes);
+#endif
 
 }  // namespace cirrun

@@ -1,12 +1,12 @@
 // Display width: grapheme clusters measured by their East Asian width.
 #include "console/display_width.h"
 
-#include <utf8proc.h>
-
 #include <cstdint>
 #include <cstdlib>
 
+#include "console/code_page.h"
 #include "console/east_asian_ambiguous.h"
+#include "console/unicode.h"
 
 namespace cirrun::console {
 namespace {
@@ -48,12 +48,12 @@ size_t EscapeSequenceLength(std::string_view text) {
 // Columns of one code point: 0 for control, combining and other zero-width
 // characters, 2 for wide and fullwidth ones, 2 for ambiguous ones in East
 // Asian mode, else 1.
-int CodePointWidth(utf8proc_int32_t code_point, bool east_asian) {
-  const int width = utf8proc_charwidth(code_point);
+int CodePointWidth(char32_t code_point, bool east_asian) {
+  const int width = CharWidth(code_point);
   if (width == 0 || width == 2) {
     return width;
   }
-  if (east_asian && IsEastAsianAmbiguous(static_cast<char32_t>(code_point))) {
+  if (east_asian && IsEastAsianAmbiguous(code_point)) {
     return 2;
   }
   return 1;
@@ -62,12 +62,10 @@ int CodePointWidth(utf8proc_int32_t code_point, bool east_asian) {
 }  // namespace
 
 int DisplayWidth(std::string_view text, bool east_asian) {
-  const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
   const size_t size = text.size();
   int width = 0;
   size_t pos = 0;
-  utf8proc_int32_t previous = -1;  // last code point of the current cluster
-  utf8proc_int32_t break_state = 0;
+  GraphemeBreaker clusters;
   bool cluster_counted = false;  // the cluster's width is already added
   while (pos < size) {
     // Escape sequences vanish: the text around them is measured as if they
@@ -77,24 +75,20 @@ int DisplayWidth(std::string_view text, bool east_asian) {
       pos += length;
       continue;
     }
-    utf8proc_int32_t code_point = 0;
-    const utf8proc_ssize_t length = utf8proc_iterate(
-        bytes + pos, static_cast<utf8proc_ssize_t>(size - pos), &code_point);
-    if (length <= 0) {
+    char32_t code_point = 0;
+    const size_t length = DecodeUtf8(text.substr(pos), code_point);
+    if (length == 0) {
       // A byte that starts no valid character is one column of its own and
       // ends the cluster before it.
       width += 1;
       pos += 1;
-      previous = -1;
-      break_state = 0;
+      clusters.Reset();
       continue;
     }
-    pos += static_cast<size_t>(length);
-    if (previous < 0 ||
-        utf8proc_grapheme_break_stateful(previous, code_point, &break_state)) {
+    pos += length;
+    if (clusters.StartsCluster(code_point)) {
       cluster_counted = false;
     }
-    previous = code_point;
     // A cluster is as wide as its first code point that takes any columns.
     if (!cluster_counted) {
       const int code_point_width = CodePointWidth(code_point, east_asian);
@@ -107,11 +101,25 @@ int DisplayWidth(std::string_view text, bool east_asian) {
   return width;
 }
 
+bool EastAsianMode(const char* variable, std::optional<unsigned> code_page) {
+  if (variable != nullptr && *variable != '\0') {
+    return std::string_view(variable) == "1";
+  }
+  if (!code_page) {
+    return false;
+  }
+  // Japanese, Simplified Chinese, Korean, Traditional Chinese, EUC Japanese.
+  for (const unsigned east_asian : {932U, 936U, 949U, 950U, 51932U}) {
+    if (*code_page == east_asian) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool EastAsianModeFromEnvironment() {
-  // This platform has no console code page to fall back on, so an unset or
-  // empty variable means off.
-  const char* value = std::getenv("RUNEWIDTH_EASTASIAN");
-  return value != nullptr && std::string_view(value) == "1";
+  return EastAsianMode(std::getenv("RUNEWIDTH_EASTASIAN"),
+                       ConsoleOutputCodePage());
 }
 
 }  // namespace cirrun::console

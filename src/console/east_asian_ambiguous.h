@@ -1,5 +1,4 @@
-// The East Asian Width "Ambiguous" property, which the Unicode library in use
-// does not provide.
+// The East Asian Width "Ambiguous" property, kept in its own table.
 #pragma once
 
 namespace cirrun::console {

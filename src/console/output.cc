@@ -1,11 +1,9 @@
 // Standard output: whole messages written under one lock, or captured.
 #include "console/output.h"
 
-#include <unistd.h>
-
 #include <mutex>
 
-#include "common/write_all.h"
+#include "console/stdout_writer.h"
 
 namespace cirrun::console {
 namespace {
@@ -18,13 +16,6 @@ std::mutex& OutputMutex() {
 // The innermost live capture, or null when output goes to the terminal.
 // Guarded by OutputMutex().
 ScopedOutputCapture* active_capture = nullptr;
-
-// Writes all of `text` to standard output. Errors end the write silently: a
-// closed reader (EPIPE; SIGPIPE is ignored by the program) or a full device
-// must not stop the client, and there is nowhere to report them.
-void WriteToStdout(std::string_view text) {
-  static_cast<void>(WriteAll(STDOUT_FILENO, text));
-}
 
 }  // namespace
 

@@ -1,13 +1,12 @@
 // Layout of the property table: wrapping, column widths, alignment, borders.
 #include "console/property_table.h"
 
-#include <utf8proc.h>
-
 #include <algorithm>
 
 #include "console/display_width.h"
 #include "console/output.h"
 #include "console/text_wrap.h"
+#include "console/unicode.h"
 
 namespace cirrun::console {
 namespace {
@@ -37,24 +36,17 @@ std::string HeaderTitle(std::string_view text) {
   }
 
   std::string title;
-  const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(trimmed.data());
   size_t pos = 0;
   while (pos < trimmed.size()) {
-    utf8proc_int32_t code_point = 0;
-    const utf8proc_ssize_t length = utf8proc_iterate(
-        bytes + pos, static_cast<utf8proc_ssize_t>(trimmed.size() - pos),
-        &code_point);
-    if (length <= 0) {
+    char32_t code_point = 0;
+    const size_t length = DecodeUtf8(trimmed.substr(pos), code_point);
+    if (length == 0) {
       title += trimmed[pos];  // not UTF-8: kept as it is
       ++pos;
       continue;
     }
-    utf8proc_uint8_t encoded[4];
-    const utf8proc_ssize_t encoded_length =
-        utf8proc_encode_char(utf8proc_toupper(code_point), encoded);
-    title.append(reinterpret_cast<const char*>(encoded),
-                 static_cast<size_t>(encoded_length));
-    pos += static_cast<size_t>(length);
+    AppendUtf8(title, ToUpper(code_point));
+    pos += length;
   }
   return title;
 }

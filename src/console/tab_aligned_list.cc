@@ -1,10 +1,10 @@
 // Alignment of tab-terminated cells into "|"-separated columns.
 #include "console/tab_aligned_list.h"
 
-#include <utf8proc.h>
-
 #include <algorithm>
 #include <vector>
+
+#include "console/unicode.h"
 
 namespace cirrun::console {
 namespace {
@@ -17,15 +17,12 @@ size_t CodePointCount(std::string_view text) {
       })) {
     return text.size();  // the common case, without decoding
   }
-  const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
   size_t count = 0;
   size_t pos = 0;
   while (pos < text.size()) {
-    utf8proc_int32_t code_point = 0;
-    const utf8proc_ssize_t length = utf8proc_iterate(
-        bytes + pos, static_cast<utf8proc_ssize_t>(text.size() - pos),
-        &code_point);
-    pos += length > 0 ? static_cast<size_t>(length) : 1;
+    char32_t code_point = 0;
+    const size_t length = DecodeUtf8(text.substr(pos), code_point);
+    pos += length > 0 ? length : 1;
     ++count;
   }
   return count;

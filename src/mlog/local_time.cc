@@ -5,13 +5,6 @@
 
 namespace mlog {
 
-std::tm ToLocalTime(Clock::time_point when) {
-  const std::time_t seconds = Clock::to_time_t(when);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  return local;
-}
-
 Clock::time_point FromLocalTime(std::tm local) {
   local.tm_isdst = -1;
   return Clock::from_time_t(std::mktime(&local));

@@ -1,15 +1,11 @@
-// The rotating log file on POSIX descriptors: appends are single write calls
-// and the file is created readable by its owner only, as log lines may carry
-// details of the user's jobs.
+// The rotating log file: appends are single write calls and the file is
+// created readable by its owner only, as log lines may carry details of the
+// user's jobs. It is closed before it is renamed, as Windows requires.
 #include "mlog/rotating_file_writer.h"
 
-#include <fcntl.h>
 #include <fmt/format.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -18,6 +14,7 @@
 #include <vector>
 
 #include "common/write_all.h"
+#include "mlog/log_file.h"
 
 namespace mlog {
 namespace {
@@ -143,17 +140,16 @@ bool RotatingFileWriter::OpenIfClosed() {
     std::error_code ignored;
     fs::create_directories(path.parent_path(), ignored);
   }
-  fd_ = ::open(options_.path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC,
-               S_IRUSR | S_IWUSR);
+  fd_ = OpenLogFile(options_.path);
   if (fd_ < 0) {
     return false;
   }
-  struct stat info {};
-  if (::fstat(fd_, &info) != 0) {
+  const int64_t size = LogFileSize(fd_);
+  if (size < 0) {
     Close();
     return false;
   }
-  size_ = info.st_size;
+  size_ = size;
   return true;
 }
 
@@ -204,7 +200,7 @@ void RotatingFileWriter::DeleteSurplusBackups() {
 
 void RotatingFileWriter::Close() {
   if (fd_ >= 0) {
-    ::close(fd_);
+    CloseLogFile(fd_);
     fd_ = -1;
   }
   size_ = 0;

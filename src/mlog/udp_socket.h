@@ -25,9 +25,10 @@ class UdpSocket {
   cirrun::Error Send(std::string_view datagram) const;
 
  private:
-  explicit UdpSocket(int fd) : fd_(fd) {}
+  explicit UdpSocket(intptr_t fd) : fd_(fd) {}
 
-  int fd_ = -1;
+  // A descriptor, or a Windows socket handle; -1 when none.
+  intptr_t fd_ = -1;
 };
 
 }  // namespace mlog

@@ -9,7 +9,10 @@ import unittest
 
 BUILD_DIR = os.environ.get("CIRRUN_BUILD_DIR", os.path.join(
     os.path.dirname(__file__), "..", "..", "build"))
-CLIENT = os.path.join(BUILD_DIR, "spark-submit")
+# CIRRUN_CLIENT names another program to run instead (the Windows build
+# behind a Wine wrapper, for one).
+CLIENT = os.environ.get("CIRRUN_CLIENT") or os.path.join(BUILD_DIR,
+                                                         "spark-submit")
 
 DEFAULT_SETTINGS = """[Properties]
 AccessKeyId = "AKIDE2E"

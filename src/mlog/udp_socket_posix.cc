@@ -31,14 +31,15 @@ cirrun::Result<UdpSocket> UdpSocket::Connect(std::string_view ipv4_address,
     return cirrun::Error(
         fmt::format("dial udp {}:{}: invalid address", address, port));
   }
-  UdpSocket socket(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+  UdpSocket socket(
+      static_cast<intptr_t>(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)));
   if (socket.fd_ < 0) {
     return cirrun::Error(
         fmt::format("dial udp {}:{}: {}", address, port, LastSystemError()));
   }
   // sockaddr_in is the IPv4 form of the generic sockaddr the call takes.
-  if (::connect(socket.fd_, reinterpret_cast<const sockaddr*>(&peer),
-                sizeof(peer)) != 0) {
+  if (::connect(static_cast<int>(socket.fd_),
+                reinterpret_cast<const sockaddr*>(&peer), sizeof(peer)) != 0) {
     return cirrun::Error(
         fmt::format("dial udp {}:{}: {}", address, port, LastSystemError()));
   }
@@ -51,7 +52,7 @@ UdpSocket::UdpSocket(UdpSocket&& other) noexcept
 UdpSocket& UdpSocket::operator=(UdpSocket&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) {
-      ::close(fd_);
+      ::close(static_cast<int>(fd_));
     }
     fd_ = std::exchange(other.fd_, -1);
   }
@@ -60,12 +61,13 @@ UdpSocket& UdpSocket::operator=(UdpSocket&& other) noexcept {
 
 UdpSocket::~UdpSocket() {
   if (fd_ >= 0) {
-    ::close(fd_);
+    ::close(static_cast<int>(fd_));
   }
 }
 
 cirrun::Error UdpSocket::Send(std::string_view datagram) const {
-  const ssize_t sent = ::send(fd_, datagram.data(), datagram.size(), 0);
+  const ssize_t sent =
+      ::send(static_cast<int>(fd_), datagram.data(), datagram.size(), 0);
   if (sent < 0) {
     return cirrun::Error(fmt::format("write udp: {}", LastSystemError()));
   }

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows program and its unit tests and runs them under
+# Wine: the unit tests, "-h" compared byte for byte with the Linux build's,
+# and the Spark end-to-end suite against the Linux emulator. Expects the
+# Linux build in build/ (scripts/build.sh). Skips, saying so, when the
+# MinGW-w64 compiler or Wine is missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null ||
+   ! command -v wine >/dev/null; then
+  echo "test-windows: MinGW-w64 or Wine missing; Windows tests skipped"
+  exit 0
+fi
+dir=build-windows
+# The unit-test programs that build for Windows (the others lean on POSIX
+# calls in their fixtures).
+tests=(cirrun_common_tests cirrun_console_tests)
+CIRRUN_WINDOWS_TARGETS="spark-submit ${tests[*]}" \
+  scripts/build-windows.sh "$dir" -DCIRRUN_BUILD_TESTS=ON
+
+export WINEDEBUG=-all
+export WINEPREFIX=${WINEPREFIX:-$PWD/$dir/wine-prefix}
+# Keep Wine from asking for Mono or Gecko while it creates the prefix.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+
+# No DLL beyond what every Windows has.
+allowed='^(kernel32|ws2_32|bcrypt|winhttp|advapi32|user32|msvcrt|ucrtbase|api-ms-win-crt-[a-z0-9-]+)\.dll$'
+while read -r dll; do
+  if ! grep -qiE "$allowed" <<<"$dll"; then
+    echo "test-windows: spark-submit.exe needs $dll" >&2
+    exit 1
+  fi
+done < <(x86_64-w64-mingw32-objdump -p "$dir/spark-submit.exe" |
+         sed -n 's/.*DLL Name: //p')
+
+for test in "${tests[@]}"; do
+  folder=${test#cirrun_}
+  folder=${folder%_tests}
+  echo "== $test (Wine)"
+  CIRRUN_BUILD_DIR=$PWD/$dir CIRRUN_SOURCE_DIR=$PWD \
+    wine "$dir/tests/$folder/$test.exe" --gtest_brief=1
+done
+
+echo "== -h, byte for byte"
+cmp <(build/spark-submit -h) <(wine "$dir/spark-submit.exe" -h)
+
+# The life-cycle test is left out: its run passes from pending to running to
+# succeeded in 1.5 s steps, shorter than a client start under Wine, so the
+# polls miss states there.
+echo "== Spark end-to-end suite (Wine)"
+wrapper=$dir/spark-submit-wine
+printf '#!/bin/sh\nexec wine "%s" "$@"\n' "$PWD/$dir/spark-submit.exe" >"$wrapper"
+chmod +x "$wrapper"
+cd tests/e2e
+CIRRUN_CLIENT=$OLDPWD/$wrapper CIRRUN_BUILD_DIR=$OLDPWD/build \
+  CIRRUN_SOURCE_DIR=$OLDPWD python3 -m unittest -v \
+  spark_commands_test.SparkCommandsTest spark_commands_test.SparkLogsTest \
+  spark_commands_test.SparkServiceFailureTest

@@ -1,0 +1,71 @@
+// Standard output on Windows: UTF-16 console writes, or the bytes unchanged
+// for a pipe or file (no C runtime text mode in between).
+#include <windows.h>
+
+#include "common/write_all.h"
+#include "console/console_writer.h"
+#include "console/stdout_writer.h"
+
+namespace cirrun::console {
+namespace {
+
+class StdoutSink : public ConsoleSink {
+ public:
+  explicit StdoutSink(HANDLE handle) : handle_(handle) {}
+
+  void WriteBytes(std::string_view bytes) override {
+    static_cast<void>(WriteAllToHandle(handle_, bytes));
+  }
+
+  void WriteText(std::u16string_view text) override {
+    while (!text.empty()) {
+      DWORD written = 0;
+      if (!WriteConsoleW(handle_, text.data(), static_cast<DWORD>(text.size()),
+                         &written, nullptr) ||
+          written == 0) {
+        return;
+      }
+      text.remove_prefix(written);
+    }
+  }
+
+  void SetAttributes(uint16_t attributes) override {
+    SetConsoleTextAttribute(handle_, attributes);
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+// Looks at standard output once: a console when GetConsoleMode succeeds;
+// escape sequences are left to it when its virtual-terminal processing is
+// on or can be switched on.
+ConsoleState DetectConsole(HANDLE handle) {
+  ConsoleState state;
+  DWORD mode = 0;
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE ||
+      !GetConsoleMode(handle, &mode)) {
+    return state;
+  }
+  state.is_console = true;
+  state.virtual_terminal =
+      (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0 ||
+      SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (GetConsoleScreenBufferInfo(handle, &info)) {
+    state.initial_attributes = info.wAttributes;
+    state.current_attributes = info.wAttributes;
+  }
+  return state;
+}
+
+}  // namespace
+
+void WriteToStdout(std::string_view text) {
+  static const HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
+  static ConsoleState state = DetectConsole(handle);
+  StdoutSink sink(handle);
+  WriteToConsole(text, state, sink);
+}
+
+}  // namespace cirrun::console

@@ -1,0 +1,216 @@
+// UTF-8, widths, grapheme clusters and upper case from generated tables.
+#include "console/unicode.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+
+namespace cirrun::console {
+namespace {
+
+enum class GraphemeBreak : uint8_t {
+  kOther,
+  kCR,
+  kLF,
+  kControl,
+  kExtend,
+  kZWJ,
+  kRegionalIndicator,
+  kPrepend,
+  kSpacingMark,
+  kL,
+  kV,
+  kT,
+  kLV,
+  kLVT,
+};
+
+struct CodePointRange {
+  char32_t first;
+  char32_t last;
+};
+
+struct WidthRange {
+  char32_t first;
+  char32_t last;
+  int width;
+};
+
+struct BreakRange {
+  char32_t first;
+  char32_t last;
+  GraphemeBreak value;
+};
+
+struct CaseMapping {
+  char32_t from;
+  char32_t to;
+};
+
+#include "console/unicode_tables.inc"
+
+// The range of `ranges` (sorted, disjoint) that holds `code_point`, or null.
+template <typename Range, size_t N>
+const Range* FindRange(const Range (&ranges)[N], char32_t code_point) {
+  const Range* range =
+      std::lower_bound(std::begin(ranges), std::end(ranges), code_point,
+                       [](const Range& candidate, char32_t value) {
+                         return candidate.last < value;
+                       });
+  if (range != std::end(ranges) && range->first <= code_point) {
+    return range;
+  }
+  return nullptr;
+}
+
+GraphemeBreak BreakProperty(char32_t code_point) {
+  const BreakRange* range = FindRange(kBreakRanges, code_point);
+  return range != nullptr ? range->value : GraphemeBreak::kOther;
+}
+
+bool IsExtendedPictographic(char32_t code_point) {
+  return FindRange(kExtendedPictographic, code_point) != nullptr;
+}
+
+bool IsControlLike(GraphemeBreak value) {
+  return value == GraphemeBreak::kCR || value == GraphemeBreak::kLF ||
+         value == GraphemeBreak::kControl;
+}
+
+// Whether the extended grapheme-cluster rules keep `previous` and `next`
+// together, leaving aside the regional-indicator and emoji-sequence rules
+// that need more than the pair.
+bool JoinedPair(GraphemeBreak previous, GraphemeBreak next) {
+  using enum GraphemeBreak;
+  if (previous == kCR && next == kLF) {
+    return true;
+  }
+  if (IsControlLike(previous) || IsControlLike(next)) {
+    return false;
+  }
+  if (previous == kL &&
+      (next == kL || next == kV || next == kLV || next == kLVT)) {
+    return true;
+  }
+  if ((previous == kLV || previous == kV) && (next == kV || next == kT)) {
+    return true;
+  }
+  if ((previous == kLVT || previous == kT) && next == kT) {
+    return true;
+  }
+  return next == kExtend || next == kZWJ || next == kSpacingMark ||
+         previous == kPrepend;
+}
+
+bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+}  // namespace
+
+size_t DecodeUtf8(std::string_view text, char32_t& code_point) {
+  if (text.empty()) {
+    return 0;
+  }
+  const auto lead = static_cast<unsigned char>(text[0]);
+  size_t length = 0;
+  char32_t value = 0;
+  char32_t smallest = 0;  // below this the form is overlong
+  if (lead < 0x80) {
+    code_point = lead;
+    return 1;
+  }
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2;
+    value = lead & 0x1F;
+    smallest = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3;
+    value = lead & 0x0F;
+    smallest = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4;
+    value = lead & 0x07;
+    smallest = 0x10000;
+  } else {
+    return 0;
+  }
+  if (text.size() < length) {
+    return 0;
+  }
+  for (size_t i = 1; i < length; ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (!IsContinuation(byte)) {
+      return 0;
+    }
+    value = (value << 6) | (byte & 0x3F);
+  }
+  if (value < smallest || value > 0x10FFFF ||
+      (value >= 0xD800 && value <= 0xDFFF)) {
+    return 0;
+  }
+  code_point = value;
+  return length;
+}
+
+void AppendUtf8(std::string& out, char32_t code_point) {
+  if (code_point < 0x80) {
+    out += static_cast<char>(code_point);
+  } else if (code_point < 0x800) {
+    out += static_cast<char>(0xC0 | (code_point >> 6));
+    out += static_cast<char>(0x80 | (code_point & 0x3F));
+  } else if (code_point < 0x10000) {
+    out += static_cast<char>(0xE0 | (code_point >> 12));
+    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code_point & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code_point >> 18));
+    out += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code_point & 0x3F));
+  }
+}
+
+char32_t ToUpper(char32_t code_point) {
+  const auto* mapping =
+      std::lower_bound(std::begin(kUpperCase), std::end(kUpperCase), code_point,
+                       [](const CaseMapping& candidate, char32_t value) {
+                         return candidate.from < value;
+                       });
+  if (mapping != std::end(kUpperCase) && mapping->from == code_point) {
+    return mapping->to;
+  }
+  return code_point;
+}
+
+int CharWidth(char32_t code_point) {
+  const WidthRange* range = FindRange(kWidthRanges, code_point);
+  return range != nullptr ? range->width : 1;
+}
+
+bool GraphemeBreaker::StartsCluster(char32_t code_point) {
+  using enum GraphemeBreak;
+  const GraphemeBreak next = BreakProperty(code_point);
+  const bool pictographic = IsExtendedPictographic(code_point);
+  const auto previous = static_cast<GraphemeBreak>(previous_);
+  bool starts = true;
+  if (started_) {
+    if (JoinedPair(previous, next)) {
+      starts = false;
+    } else if (!IsControlLike(previous) && pictographic_joiner_ &&
+               pictographic) {
+      starts = false;
+    } else if (previous == kRegionalIndicator && next == kRegionalIndicator &&
+               odd_regional_run_) {
+      starts = false;
+    }
+  }
+  odd_regional_run_ =
+      next == kRegionalIndicator &&
+      !(started_ && previous == kRegionalIndicator && odd_regional_run_);
+  pictographic_joiner_ = next == kZWJ && pictographic_run_;
+  pictographic_run_ = pictographic || (next == kExtend && pictographic_run_);
+  previous_ = static_cast<int>(next);
+  started_ = true;
+  return starts;
+}
+
+}  // namespace cirrun::console

@@ -1,0 +1,84 @@
+// Ctrl-C, Ctrl-Break and the closing of the console caught with a console
+// control handler; an event lets a wait wake when one arrives.
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+
+#include "engines/spark/interrupt_signals.h"
+
+namespace cirrun::engines::spark {
+namespace {
+
+std::atomic<bool> signal_arrived{false};
+// Auto-reset: one wake-up ends one wait.
+HANDLE WakeEvent() {
+  static const HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  return event;
+}
+
+// Closing the console (or logging off, or shutting down) ends the process as
+// soon as the handler returns; holding it lets the view finish as after a
+// termination signal, until the system's own limit of some seconds.
+constexpr DWORD kHoldOnClose = 10'000;
+
+BOOL WINAPI OnConsoleControl(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+      signal_arrived.store(true);
+      SetEvent(WakeEvent());
+      return TRUE;
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+      signal_arrived.store(true);
+      SetEvent(WakeEvent());
+      Sleep(kHoldOnClose);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+void InstallOnce() {
+  static const bool installed = [] {
+    WakeEvent();
+    return SetConsoleCtrlHandler(OnConsoleControl, TRUE) != 0;
+  }();
+  static_cast<void>(installed);
+}
+
+}  // namespace
+
+InterruptWatch::InterruptWatch() {
+  InstallOnce();
+  signal_arrived.store(false);
+}
+
+bool InterruptWatch::Arrived() const { return signal_arrived.load(); }
+
+const std::atomic<bool>* InterruptWatch::CancelFlag() const {
+  return &signal_arrived;
+}
+
+void WaitForInterrupt(std::chrono::milliseconds timeout) {
+  // INFINITE is the largest DWORD; stay below it.
+  const auto timeout_ms =
+      static_cast<DWORD>(std::clamp<int64_t>(timeout.count(), 0, INFINITE - 1));
+  const HANDLE event = WakeEvent();
+  if (event == nullptr) {
+    Sleep(timeout_ms);
+    return;
+  }
+  WaitForSingleObject(event, timeout_ms);
+}
+
+void WakeInterruptWait() {
+  if (const HANDLE event = WakeEvent()) {
+    SetEvent(event);
+  }
+}
+
+}  // namespace cirrun::engines::spark

@@ -1,0 +1,21 @@
+// Opening, measuring and closing the rotating log file; each platform
+// supplies its own implementation file (writes go through cirrun::WriteAll).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace mlog {
+
+/// Opens `path` for appending (bytes unchanged), creating it readable and
+/// writable by its owner only, not inherited by child processes; -1 when it
+/// cannot be opened.
+int OpenLogFile(const std::string& path);
+
+/// The size of the open file, or -1.
+int64_t LogFileSize(int fd);
+
+void CloseLogFile(int fd);
+
+}  // namespace mlog
