@@ -8,8 +8,8 @@
 #include <chrono>
 #include <map>
 
-#include "api/real_http_transport.h"
 #include "api/query_string.h"
+#include "api/real_http_transport.h"
 #include "api/request_id.h"
 #include "api/sigv4.h"
 #include "api/url.h"

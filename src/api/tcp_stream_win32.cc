@@ -122,8 +122,8 @@ int ConnectOne(const addrinfo& address, int limit_ms,
   if (ioctlsocket(socket, FIONBIO, &non_blocking) != 0) {
     return WSAGetLastError();
   }
-  if (connect(socket, address.ai_addr,
-              static_cast<int>(address.ai_addrlen)) != 0) {
+  if (connect(socket, address.ai_addr, static_cast<int>(address.ai_addrlen)) !=
+      0) {
     const int error = WSAGetLastError();
     if (error != WSAEWOULDBLOCK) {
       return error;
@@ -229,11 +229,10 @@ Result<TcpStream> ConnectTcp(const std::string& host, const std::string& port,
   addrinfo* found = nullptr;
   if (getaddrinfo(host.c_str(), port.c_str(), &hints, &found) != 0) {
     const int error = WSAGetLastError();
-    return Error(fmt::format(
-        "could not resolve host {}: {}", host,
-        error == WSAHOST_NOT_FOUND || error == WSANO_DATA
-            ? "Name or service not known"
-            : fmt::format("resolver error {}", error)));
+    return Error(fmt::format("could not resolve host {}: {}", host,
+                             error == WSAHOST_NOT_FOUND || error == WSANO_DATA
+                                 ? "Name or service not known"
+                                 : fmt::format("resolver error {}", error)));
   }
   std::unique_ptr<addrinfo, AddressListFree> addresses(found);
   std::string last_failure;

@@ -15,7 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "api/ascii_case.h"
+#include "common/ascii_case.h"
 
 namespace cirrun::api {
 namespace {
@@ -49,6 +49,27 @@ std::wstring Wide(std::string_view text) {
 }
 
 // The system's text for a WinHTTP or Windows error code.
+// For systems without WinHTTP's message table (Wine has none): the
+// failures a user meets most, else the number.
+std::string FallbackErrorText(DWORD code) {
+  switch (code) {
+    case ERROR_WINHTTP_TIMEOUT:
+      return "timed out";
+    case ERROR_WINHTTP_NAME_NOT_RESOLVED:
+      return "could not resolve host";
+    case ERROR_WINHTTP_CANNOT_CONNECT:
+      return "could not connect to the server";
+    case ERROR_WINHTTP_CONNECTION_ERROR:
+      return "connection reset by peer";
+    case ERROR_WINHTTP_INVALID_SERVER_RESPONSE:
+      return "malformed reply";
+    case ERROR_WINHTTP_SECURE_FAILURE:
+      return "the server's certificate could not be verified";
+    default:
+      return fmt::format("WinHTTP error {}", code);
+  }
+}
+
 std::string ErrorText(DWORD code) {
   wchar_t* text = nullptr;
   const DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER |
@@ -71,7 +92,7 @@ std::string ErrorText(DWORD code) {
                              reason.back() == ' ' || reason.back() == '.')) {
     reason.pop_back();
   }
-  return reason.empty() ? fmt::format("WinHTTP error {}", code) : reason;
+  return reason.empty() ? FallbackErrorText(code) : reason;
 }
 
 bool IsValidHeaderName(std::string_view name) {

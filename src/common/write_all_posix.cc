@@ -1,9 +1,9 @@
 // Writing a whole buffer to a file descriptor.
-#include "common/write_all.h"
-
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "common/write_all.h"
 
 namespace cirrun {
 

@@ -30,8 +30,8 @@ size_t WriteAll(int fd, std::string_view bytes) {
 size_t WriteAllToHandle(void* handle, std::string_view bytes) {
   size_t written = 0;
   while (written < bytes.size()) {
-    const auto chunk = static_cast<DWORD>(
-        std::min<size_t>(bytes.size() - written, MAXDWORD));
+    const auto chunk =
+        static_cast<DWORD>(std::min<size_t>(bytes.size() - written, MAXDWORD));
     DWORD n = 0;
     if (!WriteFile(handle, bytes.data() + written, chunk, &n, nullptr) ||
         n == 0) {

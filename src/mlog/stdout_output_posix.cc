@@ -1,10 +1,9 @@
 // Standard output through the POSIX descriptor, bypassing stdio buffers so a
 // log line is never split across two buffer flushes.
-#include "mlog/stdout_output.h"
-
 #include <unistd.h>
 
 #include "common/write_all.h"
+#include "mlog/stdout_output.h"
 
 namespace mlog {
 

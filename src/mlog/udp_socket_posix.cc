@@ -1,6 +1,4 @@
 // UDP through BSD sockets.
-#include "mlog/udp_socket.h"
-
 #include <arpa/inet.h>
 #include <fmt/format.h>
 #include <netinet/in.h>
@@ -11,6 +9,8 @@
 #include <string>
 #include <system_error>
 #include <utility>
+
+#include "mlog/udp_socket.h"
 
 namespace mlog {
 namespace {

@@ -13,6 +13,7 @@
 #include "api/curl_transport.h"
 #include "api/env_guard.h"
 #include "api/http_reply_parser.h"
+#include "api/real_http_transport.h"
 #include "api/socket_transport.h"
 
 namespace cirrun::api {
