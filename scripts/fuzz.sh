@@ -3,9 +3,17 @@
 # undefined-behaviour sanitizers into build-fuzz/, then runs each one for
 # SECONDS (default 60) from its seeds in fuzz/corpus/<target>/. New inputs go
 # to build-fuzz/corpus/<target>/, crashes to build-fuzz/crashes/.
+# Usage: scripts/fuzz.sh [SECONDS [TARGET...]] (all targets when none named)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
+shift || true
+if [ $# -gt 0 ]; then
+  seed_folders=()
+  for target in "$@"; do seed_folders+=("fuzz/corpus/$target/"); done
+else
+  seed_folders=(fuzz/corpus/*/)
+fi
 
 cc=clang-16
 cxx=clang++-16
@@ -23,7 +31,7 @@ export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 mkdir -p build-fuzz/crashes
 failed=()
-for seeds in fuzz/corpus/*/; do
+for seeds in "${seed_folders[@]}"; do
   target=$(basename "$seeds")
   binary=build-fuzz/fuzz/fuzz_$target
   if [ ! -x "$binary" ]; then
