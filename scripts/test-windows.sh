@@ -13,9 +13,12 @@ if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null ||
   exit 0
 fi
 dir=build-windows
-# The unit-test programs that build for Windows (the others lean on POSIX
-# calls in their fixtures).
-tests=(cirrun_common_tests cirrun_console_tests)
+# Every unit-test program but the emulator's; each leaves out the tests
+# whose fixtures need POSIX calls (sockets, FIFOs, pseudo-terminals).
+tests=(cirrun_common_tests cirrun_mlog_tests cirrun_console_tests
+       cirrun_datas_tests cirrun_api_tests cirrun_engines_tests
+       cirrun_spark_tests cirrun_ray_tests cirrun_volume_tests
+       cirrun_sync_tests)
 CIRRUN_WINDOWS_TARGETS="spark-submit ${tests[*]}" \
   scripts/build-windows.sh "$dir" -DCIRRUN_BUILD_TESTS=ON
 
@@ -35,11 +38,9 @@ done < <(x86_64-w64-mingw32-objdump -p "$dir/spark-submit.exe" |
          sed -n 's/.*DLL Name: //p')
 
 for test in "${tests[@]}"; do
-  folder=${test#cirrun_}
-  folder=${folder%_tests}
   echo "== $test (Wine)"
   CIRRUN_BUILD_DIR=$PWD/$dir CIRRUN_SOURCE_DIR=$PWD \
-    wine "$dir/tests/$folder/$test.exe" --gtest_brief=1
+    wine "$(find "$dir/tests" -name "$test.exe")" --gtest_brief=1
 done
 
 echo "== -h, byte for byte"

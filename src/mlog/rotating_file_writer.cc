@@ -38,7 +38,11 @@ struct PathParts {
 PathParts SplitPath(std::string_view path) {
   PathParts parts;
   std::string_view file = path;
-  if (const size_t slash = path.rfind('/'); slash != std::string_view::npos) {
+  // Windows paths may use either separator.
+  constexpr std::string_view kSeparators =
+      fs::path::preferred_separator == '/' ? "/" : "/\\";
+  if (const size_t slash = path.find_last_of(kSeparators);
+      slash != std::string_view::npos) {
     parts.directory = path.substr(0, slash + 1);
     file = path.substr(slash + 1);
   }

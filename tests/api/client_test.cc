@@ -104,12 +104,24 @@ TEST_F(ClientTest, CallApiPostsBodyToEndpointSigned) {
                           "X-Zvk-Source", "X-Amz-Date", "Authorization"));
   EXPECT_EQ(transport_->HeaderOf(0, "Host"), "127.0.0.1:8080");
   EXPECT_EQ(transport_->HeaderOf(0, "Action"), "GetJobRun");
-  EXPECT_THAT(*transport_->HeaderOf(0, "Authorization"),
-              ::testing::MatchesRegex(
-                  "AWS4-HMAC-SHA256 Credential=AKID/[0-9]{8}/cn-north/vxo/"
-                  "aws4_request, SignedHeaders=action;content-type;host;"
-                  "version;x-amz-date;x-zvk-product;x-zvk-region;"
-                  "x-zvk-request-id;x-zvk-source, Signature=[0-9a-f]{64}"));
+  // The date and the signature vary: each is checked for its form, then
+  // replaced, and the rest compared whole.
+  std::string authorization = *transport_->HeaderOf(0, "Authorization");
+  const size_t date = authorization.find("AKID/") + 5;
+  const size_t signature = authorization.rfind('=') + 1;
+  ASSERT_EQ(authorization.size(), signature + 64);
+  EXPECT_EQ(authorization.substr(date, 8).find_first_not_of("0123456789"),
+            std::string::npos);
+  EXPECT_EQ(
+      authorization.substr(signature).find_first_not_of("0123456789abcdef"),
+      std::string::npos);
+  authorization.replace(signature, 64, "<signature>");
+  authorization.replace(date, 8, "<date>");
+  EXPECT_EQ(authorization,
+            "AWS4-HMAC-SHA256 Credential=AKID/<date>/cn-north/vxo/"
+            "aws4_request, SignedHeaders=action;content-type;host;version;"
+            "x-amz-date;x-zvk-product;x-zvk-region;x-zvk-request-id;"
+            "x-zvk-source, Signature=<signature>");
   EXPECT_TRUE(VerifySigV4(AsReceived(sent), "s3cret").ok());
 }
 

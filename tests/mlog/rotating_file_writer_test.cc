@@ -74,6 +74,18 @@ TEST(BackupNameTest, InsertsLocalTimeStampBeforeExtension) {
             "log-2025-01-31T09-05-03.000.log");
 }
 
+// On POSIX the file's mode says it; a Windows file takes the access list of
+// its folder (the user's own profile), which no mode shows.
+void ExpectOwnerOnly(const std::string& path) {
+#ifdef _WIN32
+  static_cast<void>(path);
+#else
+  struct stat info {};
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+#endif
+}
+
 TEST_F(RotatingFileWriterTest, CreatesDirectoryAndOwnerOnlyFileThenAppends) {
   path_ = dir_.File("logs/deeper/log.log");
   {
@@ -81,9 +93,7 @@ TEST_F(RotatingFileWriterTest, CreatesDirectoryAndOwnerOnlyFileThenAppends) {
     EXPECT_FALSE(std::filesystem::exists(dir_.path() / "logs"));
     writer.Write("one\n");
   }
-  struct stat info {};
-  ASSERT_EQ(::stat(path_.c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  ExpectOwnerOnly(path_);
 
   auto writer = MakeWriter(100);  // as after a restart
   writer.Write("two\n");
@@ -101,9 +111,7 @@ TEST_F(RotatingFileWriterTest, MovesFullFileToTimeStampedBackup) {
   EXPECT_EQ(ReadFile(dir_.File("log-2025-01-31T09-05-03.042.log")),
             "1234\n6789\n");
   EXPECT_EQ(ReadFile(path_), "abc\n");
-  struct stat info {};
-  ASSERT_EQ(::stat(path_.c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  ExpectOwnerOnly(path_);
 }
 
 TEST_F(RotatingFileWriterTest, RotatesAnExistingFileThatIsAlreadyFull) {

@@ -1,13 +1,10 @@
 // A temporary directory for one test, and small helpers for the files in it.
 #pragma once
 
-#include <stdlib.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -26,14 +23,20 @@ class TempDir {
     std::error_code error;
     std::filesystem::path base = std::filesystem::temp_directory_path(error);
     if (error) {
-      base = "/tmp";
+      throw std::runtime_error("no temporary directory: " + error.message());
     }
-    std::string pattern = (base / "cirrun-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-      throw std::runtime_error("cannot create a temporary directory from " +
-                               pattern + ": " + std::strerror(errno));
+    // A random name made here, as mkdtemp would, on every platform.
+    std::random_device source;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const std::filesystem::path candidate =
+          base / ("cirrun-test-" + std::to_string(source()));
+      if (std::filesystem::create_directory(candidate, error)) {
+        path_ = candidate;
+        return;
+      }
     }
-    path_ = pattern;
+    throw std::runtime_error("cannot create a temporary directory in " +
+                             base.string() + ": " + error.message());
   }
   ~TempDir() {
     std::error_code ignored;

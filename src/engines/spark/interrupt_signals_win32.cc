@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "engines/spark/console_control_win32.h"
 #include "engines/spark/interrupt_signals.h"
 
 namespace cirrun::engines::spark {
@@ -22,6 +23,16 @@ HANDLE WakeEvent() {
 // soon as the handler returns; holding it lets the view finish as after a
 // termination signal, until the system's own limit of some seconds.
 constexpr DWORD kHoldOnClose = 10'000;
+
+void InstallOnce() {
+  static const bool installed = [] {
+    WakeEvent();
+    return SetConsoleCtrlHandler(OnConsoleControl, TRUE) != 0;
+  }();
+  static_cast<void>(installed);
+}
+
+}  // namespace
 
 BOOL WINAPI OnConsoleControl(DWORD event) {
   switch (event) {
@@ -41,16 +52,6 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
       return FALSE;
   }
 }
-
-void InstallOnce() {
-  static const bool installed = [] {
-    WakeEvent();
-    return SetConsoleCtrlHandler(OnConsoleControl, TRUE) != 0;
-  }();
-  static_cast<void>(installed);
-}
-
-}  // namespace
 
 InterruptWatch::InterruptWatch() {
   InstallOnce();

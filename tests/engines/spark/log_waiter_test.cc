@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <stop_token>
 #include <thread>
 
 #include "engines/spark/interrupt_signals.h"
+#include "engines/spark/send_interrupt.h"
 
 namespace cirrun::engines::spark {
 namespace {
@@ -43,16 +43,16 @@ TEST(RealLogWaiterTest, StopFromAnotherThreadEndsWaitEarly) {
 }
 
 TEST(RealLogWaiterTest, SignalEndsWaitEarlyAndSetsCancelFlag) {
-  for (const int signal_number : {SIGINT, SIGTERM}) {
-    SCOPED_TRACE(signal_number);
+  for (const StopKind kind : {StopKind::kInterrupt, StopKind::kTermination}) {
+    SCOPED_TRACE(static_cast<int>(kind));
     const InterruptWatch interrupt;
     EXPECT_FALSE(interrupt.Arrived());
     RealLogWaiter waiter;
     // From another thread, so the wake-up must come through the watch and
     // not through this thread's own interrupted sleep.
-    std::thread signaller([signal_number] {
+    std::thread signaller([kind] {
       std::this_thread::sleep_for(milliseconds(20));
-      std::raise(signal_number);
+      SendInterrupt(kind);
     });
     const Clock::time_point start = Clock::now();
     EXPECT_EQ(waiter.WaitFor(kLongWait, std::stop_token(), interrupt),
@@ -66,7 +66,7 @@ TEST(RealLogWaiterTest, SignalEndsWaitEarlyAndSetsCancelFlag) {
 TEST(InterruptWatchTest, NewWatchForgetsEarlierSignals) {
   {
     const InterruptWatch first;
-    std::raise(SIGINT);
+    SendInterrupt();
     EXPECT_TRUE(first.Arrived());
   }
   const InterruptWatch second;

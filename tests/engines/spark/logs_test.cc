@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdint>
 #include <memory>
 #include <stop_token>
@@ -18,6 +17,7 @@
 #include "engines/spark/log_printer.h"
 #include "engines/spark/log_slow_console.h"
 #include "engines/spark/log_waiter.h"
+#include "engines/spark/send_interrupt.h"
 #include "engines/spark/spark_submit.h"
 #include "mlog/log.h"
 
@@ -34,14 +34,14 @@ class FakeLogWaiter : public LogWaiter {
   std::vector<milliseconds> waits;
   std::stop_source ctx;
   size_t stop_at = 100;
-  /// Raises SIGINT during wait number `interrupt_at` (0: never).
+  /// Sends Ctrl-C during wait number `interrupt_at` (0: never).
   size_t interrupt_at = 0;
 
   WakeReason WaitFor(milliseconds duration, const std::stop_token& stop,
                      const InterruptWatch& interrupt) override {
     waits.push_back(duration);
     if (waits.size() == interrupt_at) {
-      std::raise(SIGINT);
+      SendInterrupt();
     }
     if (waits.size() >= stop_at) {
       ctx.request_stop();
@@ -275,7 +275,7 @@ TEST_F(LogsTest, InterruptWhileFollowingEndsQuietly) {
         [&c](const PageQuery&, size_t index,
              const std::atomic<bool>* cancel) -> Result<api::HttpReply> {
       if (c.during_request && index == 3) {
-        std::raise(SIGINT);
+        SendInterrupt();
         return HangUntilCancelled(cancel);
       }
       return api::HttpReply{200, PageReply(index < 2 ? 5 : 0, 5, 0)};
@@ -315,7 +315,7 @@ TEST_F(LogsTest, TailEndedEarlyFollowsFromTheLengthOfTheLog) {
       }
       switch (c.ending) {
         case Ending::kInterrupted:
-          std::raise(SIGINT);
+          SendInterrupt();
           return HangUntilCancelled(cancel);
         case Ending::kTransportError:
           return Error("connection reset");
