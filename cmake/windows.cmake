@@ -21,8 +21,9 @@ target_include_directories(fmt::fmt-header-only SYSTEM INTERFACE
 target_compile_definitions(fmt::fmt-header-only INTERFACE FMT_HEADER_ONLY=1)
 include_directories(SYSTEM ${_cirrun_headers})
 
-# Every program one file to copy: no runtime DLL beyond the system's own.
-add_link_options(-static)
+# Every program one file to copy: no runtime DLL beyond the system's own;
+# symbols stripped from the shipping build.
+add_link_options(-static $<$<CONFIG:Release>:-s>)
 
 set(THREADS_PREFER_PTHREAD_FLAG ON)
 find_package(Threads REQUIRED)

@@ -55,6 +55,19 @@ printf '#!/bin/sh\nexec wine "%s" "$@"\n' "$PWD/$dir/spark-submit.exe" >"$wrappe
 chmod +x "$wrapper"
 cd tests/e2e
 CIRRUN_CLIENT=$OLDPWD/$wrapper CIRRUN_BUILD_DIR=$OLDPWD/build \
-  CIRRUN_SOURCE_DIR=$OLDPWD python3 -m unittest -v \
+  CIRRUN_SOURCE_DIR=$OLDPWD /usr/bin/python3 -m unittest -v \
   spark_commands_test.SparkCommandsTest spark_commands_test.SparkLogsTest \
   spark_commands_test.SparkServiceFailureTest
+
+cd "$OLDPWD"
+echo "== Windows zip"
+zip=$(scripts/package-windows.sh | tail -n 1)
+/usr/bin/python3 - "$zip" <<'PY'
+import sys, zipfile
+names = sorted(zipfile.ZipFile(sys.argv[1]).namelist())
+want = ["spark-submit/README.md", "spark-submit/conf/appversion",
+        "spark-submit/conf/connection.properties.example",
+        "spark-submit/spark-submit.exe"]
+if [n for n in names if not n.endswith("/")] != want:
+    sys.exit(f"zip holds {names}")
+PY
