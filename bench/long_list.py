@@ -3,8 +3,9 @@ with the time Python's json module takes to parse the same body as the
 yardstick, for 10,000 and 100,000 rows.
 
 Prints, for each size, the reply size, the median wall time of the client
-and of the parse, their ratio, and the client's peak resident memory as a
-multiple of the reply size.
+and of the parse, their ratio, the same for CPU time (user plus system,
+steadier than wall time on a loaded machine), and the client's peak resident
+memory as a multiple of the reply size.
 
 Usage: bench/long_list.py BUILD_DIR [RUNS]
        bench/long_list.py serve BODY_FILE   (the canned service, internal)
@@ -14,6 +15,7 @@ import http.server
 import json
 import os
 import re
+import resource
 import statistics
 import subprocess
 import sys
@@ -63,16 +65,19 @@ def serve(body_file):
     server.serve_forever()
 
 
-def median_wall(command, env, runs):
-    times = []
-    for _ in range(runs):
-        start = time.perf_counter()
-        proc = subprocess.run(command, env=env, stdout=subprocess.DEVNULL,
-                              stderr=subprocess.PIPE)
-        times.append(time.perf_counter() - start)
-        if proc.returncode != 0:
-            sys.exit(f"{command[0]} failed: {proc.stderr!r}")
-    return statistics.median(times)
+def timed_run(command, env):
+    """One run of `command`: its wall time and its CPU time (user plus
+    system), in seconds."""
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    start = time.perf_counter()
+    proc = subprocess.run(command, env=env, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.PIPE)
+    wall = time.perf_counter() - start
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    if proc.returncode != 0:
+        sys.exit(f"{command[0]} failed: {proc.stderr!r}")
+    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+    return wall, cpu
 
 
 def peak_kib(command, env):
@@ -108,15 +113,19 @@ def measure(client, rows, runs, root):
         parse_command = [sys.executable, "-c",
                          "import json,sys; json.load(open(sys.argv[1], "
                          "encoding='utf-8'))", body_file]
-        client_s, parse_s = [], []
+        client_runs, parse_runs = [], []
         for _ in range(runs):  # alternating, so both see the same machine
-            client_s.append(median_wall(client_command, env, 1))
-            parse_s.append(median_wall(parse_command, env, 1))
+            client_runs.append(timed_run(client_command, env))
+            parse_runs.append(timed_run(parse_command, env))
         kib = max(peak_kib(client_command, env) for _ in range(3))
     finally:
         server.terminate()
         server.wait(timeout=10)
-    return size, statistics.median(client_s), statistics.median(parse_s), kib
+
+    def medians(samples):
+        return tuple(statistics.median(column) for column in zip(*samples))
+
+    return size, medians(client_runs), medians(parse_runs), kib
 
 
 def main():
@@ -132,11 +141,14 @@ def main():
         os.makedirs(work)
         os.chdir(work)
         for rows in (10000, 100000):
-            size, client_s, parse_s, kib = measure(client, rows, runs, root)
+            size, mine, parse, kib = measure(client, rows, runs, root)
             print(f"  {rows:>6} rows, reply {size / 2**20:5.1f} MiB: "
-                  f"client {client_s * 1000:7.1f} ms, "
-                  f"json.load {parse_s * 1000:7.1f} ms, "
-                  f"ratio {client_s / parse_s:4.2f}; "
+                  f"wall: client {mine[0] * 1000:7.1f} ms, "
+                  f"json.load {parse[0] * 1000:7.1f} ms, "
+                  f"ratio {mine[0] / parse[0]:4.2f}; "
+                  f"CPU: client {mine[1] * 1000:7.1f} ms, "
+                  f"json.load {parse[1] * 1000:7.1f} ms, "
+                  f"ratio {mine[1] / parse[1]:4.2f}; "
                   f"peak RSS {kib / 1024:6.1f} MiB = "
                   f"{kib * 1024 / size:4.2f}x the reply")
 

@@ -140,12 +140,12 @@ Error ReadJsonValue(JsonCursor& json, T& out, const JsonPath* path) {
     out->reserve(json.CountItems());
     json.Enter();
     for (std::size_t i = 0; json.Next(); ++i) {
-      typename T::value_type::value_type element{};
+      // Read where it will stay: the item is not moved once read.
       const JsonPath item{path, {}, i, true};
-      if (Error error = ReadJsonValue(json, element, &item); !error.ok()) {
+      if (Error error = ReadJsonValue(json, out->emplace_back(), &item);
+          !error.ok()) {
         return error;
       }
-      out->push_back(std::move(element));
     }
   } else if constexpr (std::is_same_v<T, MapDb>) {
     if (kind != Kind::kObject) {
