@@ -46,15 +46,15 @@ def spark_run(i):
 
 
 def ray_run(i):
-    # As the service describes a run: its links and what it was submitted
-    # with, as well as what the list shows.
+    # As the service describes a run, but for what it was submitted with
+    # (RaySubmitData, left out when empty): with it, 100,000 runs take more
+    # than the 64 MiB a reply may have.
     submitted, started, ended = times(i)
     run_id = f"rj-{i:016x}{(i * 40503) % 65536:04x}"
-    name = f"train-{i % 97:02d}-{i:06d}"
     return {
         "JobRunId": run_id,
         "WorkspaceId": "ws-bench",
-        "Name": name,
+        "Name": f"train-{i % 97:02d}-{i:06d}",
         "State": ("SUCCEEDED", "RUNNING", "FAILED")[i % 3],
         "ErrorReason": "",
         "SubmitTime": submitted, "StartTime": started, "EndTime": ended,
@@ -62,15 +62,6 @@ def ray_run(i):
         "WebUI": f"http://ray-dashboard.cirrun.test/ws-bench/{run_id}",
         "RayLog": f"http://ray-log.cirrun.test/ws-bench/{run_id}",
         "ReleaseVersion": "ray-2.9",
-        "RaySubmitData": {
-            "Name": name, "RayHeadCores": 2, "RayHeadMemory": "4g",
-            "RayWorkerCores": 4, "RayWorkerMemory": "8g",
-            "RayWorkerNum": 1 + i % 8, "RayWorkerGpus": i % 2,
-            "EntrypointCmd": f"python train.py --shard {i % 16}",
-            "EntrypointResource": "", "RuntimeEnv": "", "Conf": None,
-            "Image": "", "JuiceFs": "", "MountPath": "",
-            "HighPriority": False,
-        },
         "ResourceUsage": i * 37 % 100000,
         "GpuResourceUsage": i % 4,
     }
