@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the client and emulator as they would ship (size-optimised, link-time
 # optimisation, unused sections dropped), then compares one client run with
-# curl sending the same signed request, and times a 100,000-row list against
-# Python's parse of the same reply. Usage: bench/run.sh [RUNS]
+# curl sending the same signed request, and times each list of 10,000 and
+# 100,000 items against Python's parse of the same reply. Usage:
+# bench/run.sh [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh

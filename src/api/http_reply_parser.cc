@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "common/ascii_case.h"
+#include "common/huge_pages.h"
 
 namespace cirrun::api {
 
@@ -159,7 +160,9 @@ Error HttpReplyParser::OnHeadersEnd() {
     if (length_ > kMaxReplyBody) {
       return TooLarge();
     }
+    // Held once at its full size; a long body is written into large pages.
     reply_.body.reserve(static_cast<size_t>(length_));
+    PreferLargePages(reply_.body.data(), reply_.body.capacity());
     state_ = length_ == 0 ? State::kDone : State::kLengthBody;
   } else {
     state_ = State::kBodyUntilClose;

@@ -51,41 +51,27 @@ void ForEachLine(std::string_view text, Cell&& cell, LineEnd&& line_end) {
 
 }  // namespace
 
-std::string AlignTabbed(std::string_view text) {
-  // Column i spans every line that has an i-th tab-terminated cell; a line
-  // with fewer cells simply has fewer columns.
-  std::vector<size_t> column_width;
-  std::vector<size_t> column_cells;
-  size_t code_points = 0;
+void TabAligner::Measure(std::string_view lines) {
   ForEachLine(
-      text,
+      lines,
       [&](size_t i, std::string_view cell) {
-        if (column_width.size() <= i) {
-          column_width.resize(i + 1, 0);
-          column_cells.resize(i + 1, 0);
+        if (column_width_.size() <= i) {
+          column_width_.resize(i + 1, 0);
         }
-        const size_t count = CodePointCount(cell);
-        code_points += count;
-        column_width[i] = std::max(column_width[i], count + 1);
-        ++column_cells[i];
+        column_width_[i] = std::max(column_width_[i], CodePointCount(cell) + 1);
       },
       [](size_t, std::string_view, bool) {});
+}
 
-  // Each tab becomes one "|"; the padding is what the widths add.
-  size_t padding = 0;
-  for (size_t i = 0; i < column_width.size(); ++i) {
-    padding += column_width[i] * column_cells[i];
-  }
-  std::string out;
-  out.reserve(text.size() + padding - code_points);
+void TabAligner::Align(std::string_view lines, std::string& out) const {
   ForEachLine(
-      text,
+      lines,
       [&](size_t i, std::string_view cell) {
         if (i > 0) {
           out += '|';
         }
         out += cell;
-        out.append(column_width[i] - CodePointCount(cell), ' ');
+        out.append(column_width_[i] - CodePointCount(cell), ' ');
       },
       [&](size_t cells, std::string_view rest, bool ends_with_break) {
         // The text after the last tab (normally the empty last cell) is not
@@ -98,7 +84,6 @@ std::string AlignTabbed(std::string_view text) {
           out += '\n';
         }
       });
-  return out;
 }
 
 }  // namespace cirrun::console

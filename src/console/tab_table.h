@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/render.h"
+#include "console/output.h"
 #include "console/tab_aligned_list.h"
 
 namespace cirrun::console {
@@ -19,43 +20,71 @@ struct TabColumn {
   std::string_view underline;
 };
 
-/// The header line, the underline line and one line per row, aligned into
-/// columns separated by "|" once all rows are in. Every cell is followed by
-/// a tab, so each line ends with an empty last cell.
-template <size_t N>
-class TabTable {
- public:
-  explicit TabTable(const std::array<TabColumn, N>& columns) {
-    for (const TabColumn& column : columns) {
-      AppendCell(column.header);
+/// Output is written in pieces of about this many bytes: a long list is
+/// never held whole, aligned or not.
+inline constexpr size_t kTabTablePiece = 64 * 1024;
+
+namespace tab_table_detail {
+
+// Puts each line of the table in turn into `line` (the header line, the
+// underline line, then one line per row, each cell followed by a tab and the
+// line by "\n") and calls `take()` after each.
+template <size_t N, class Row, class Take>
+void ForEachTableLine(const std::array<TabColumn, N>& columns, size_t rows,
+                      const Row& row, std::string& line, const Take& take) {
+  line.clear();
+  for (const TabColumn& column : columns) {
+    line += column.header;
+    line += '\t';
+  }
+  line += '\n';
+  take();
+  line.clear();
+  for (const TabColumn& column : columns) {
+    line += column.underline;
+    line += '\t';
+  }
+  line += '\n';
+  take();
+  const auto cells = [&line](const auto&... values) {
+    static_assert(sizeof...(values) == N, "one cell per column");
+    ((AppendValue(line, values), line += '\t'), ...);
+  };
+  for (size_t i = 0; i < rows; ++i) {
+    line.clear();
+    row(i, cells);
+    line += '\n';
+    take();
+  }
+}
+
+}  // namespace tab_table_detail
+
+/// Writes the table to standard output: the header line, the underline line
+/// and one line per row, aligned into columns separated by "|". Every cell
+/// is followed by a "|", so each line ends with an empty last cell.
+/// `row(i, cells)` gives row i (from 0 to `rows` - 1) by calling
+/// `cells(values...)` once with one value per column, each shown in its "%v"
+/// form (texts as they are, integers in decimal, booleans true or false).
+/// Each row is asked for twice, to measure the columns and then to write it,
+/// so the rows are read where they are rather than copied into the table.
+template <size_t N, class Row>
+void PrintTabTable(const std::array<TabColumn, N>& columns, size_t rows,
+                   const Row& row) {
+  TabAligner aligner;
+  std::string line;
+  tab_table_detail::ForEachTableLine(columns, rows, row, line,
+                                     [&] { aligner.Measure(line); });
+  std::string piece;
+  piece.reserve(2 * kTabTablePiece);
+  tab_table_detail::ForEachTableLine(columns, rows, row, line, [&] {
+    aligner.Align(line, piece);
+    if (piece.size() >= kTabTablePiece) {
+      Write(piece);
+      piece.clear();
     }
-    text_ += '\n';
-    for (const TabColumn& column : columns) {
-      AppendCell(column.underline);
-    }
-    text_ += '\n';
-  }
-
-  /// Appends a row of exactly one value per column, each in its "%v" form
-  /// (texts as they are, integers in decimal, booleans true or false).
-  template <class... Cells>
-  void AppendRow(const Cells&... cells) {
-    static_assert(sizeof...(Cells) == N, "one cell per column");
-    (AppendCell(cells), ...);
-    text_ += '\n';
-  }
-
-  /// The aligned table; every line ends with a line break.
-  std::string Render() const { return AlignTabbed(text_); }
-
- private:
-  template <class T>
-  void AppendCell(const T& value) {
-    AppendValue(text_, value);
-    text_ += '\t';
-  }
-
-  std::string text_;
-};
+  });
+  Write(piece);
+}
 
 }  // namespace cirrun::console

@@ -3,10 +3,39 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cirrun::console {
 namespace {
+
+std::string AlignWhole(std::string_view text) {
+  TabAligner aligner;
+  aligner.Measure(text);
+  std::string out;
+  aligner.Align(text, out);
+  return out;
+}
+
+// The same text given one line per piece, each measured, then each aligned.
+std::string AlignLineByLine(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    const size_t length = end == std::string_view::npos ? text.size() : end + 1;
+    lines.push_back(text.substr(0, length));
+    text.remove_prefix(length);
+  }
+  TabAligner aligner;
+  for (std::string_view line : lines) {
+    aligner.Measure(line);
+  }
+  std::string out;
+  for (std::string_view line : lines) {
+    aligner.Align(line, out);
+  }
+  return out;
+}
 
 struct ListCase {
   const char* name;
@@ -48,7 +77,10 @@ TEST(TabAlignedListTest, AlignsColumns) {
   };
   for (const ListCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(AlignTabbed(c.input), c.want);
+    EXPECT_EQ(AlignWhole(c.input), c.want);
+    // A later line widens the columns of the lines before it, whatever
+    // piece they came in.
+    EXPECT_EQ(AlignLineByLine(c.input), c.want);
   }
 }
 

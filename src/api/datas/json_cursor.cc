@@ -422,7 +422,15 @@ void JsonCursor::ReadString(std::string& out) {
   while (text_[pos_] != '"' && text_[pos_] != '\\') {
     ++pos_;
   }
-  out.assign(text_.substr(start, pos_ - start));
+  const std::string_view plain = text_.substr(start, pos_ - start);
+  if (plain.size() > out.capacity()) {
+    // A string of the exact size: growing `out` would round its capacity
+    // up to twice its small buffer, a third more memory for each id and
+    // time of a long list.
+    out = std::string(plain);
+  } else {
+    out.assign(plain);
+  }
   while (text_[pos_] != '"') {
     // An escape: the checker has made sure it is whole and valid.
     char kind = text_[pos_ + 1];

@@ -11,6 +11,7 @@
 
 #include "api/datas/json_cursor.h"
 #include "common/error.h"
+#include "common/huge_pages.h"
 #include "common/record.h"
 
 namespace cirrun::datas::json_detail {
@@ -135,17 +136,19 @@ Error ReadJsonValue(JsonCursor& json, T& out, const JsonPath* path) {
     if (kind != Kind::kArray) {
       return WrongType(json, path, "array");
     }
-    // Counted first, so that a long list is held once, not regrown.
+    // Counted first, so that a long list is held once, not regrown, in
+    // large pages.
     out.emplace();
     out->reserve(json.CountItems());
+    PreferLargePages(out->data(), out->capacity() * sizeof(*out->data()));
     json.Enter();
     for (std::size_t i = 0; json.Next(); ++i) {
-      typename T::value_type::value_type element{};
+      // Read where it will stay: the item is not moved once read.
       const JsonPath item{path, {}, i, true};
-      if (Error error = ReadJsonValue(json, element, &item); !error.ok()) {
+      if (Error error = ReadJsonValue(json, out->emplace_back(), &item);
+          !error.ok()) {
         return error;
       }
-      out->push_back(std::move(element));
     }
   } else if constexpr (std::is_same_v<T, MapDb>) {
     if (kind != Kind::kObject) {

@@ -139,9 +139,8 @@ Error CirrunRayClient::ListJobRuns() {
     return reply.error();
   }
   const datas::ListRayJobRspData& data = reply.value().Data;
-  const std::string runs = PrintRayJobRunsTable(data.JobRuns);
   console::Printf(kListTotals, data.TotalCount, data.MaxResults, "");
-  console::Write(runs);
+  PrintRayJobRunsTable(data.JobRuns);
   return {};
 }
 

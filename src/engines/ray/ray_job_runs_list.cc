@@ -23,17 +23,14 @@ constexpr std::array<console::TabColumn, 10> kColumns = {{
 
 }  // namespace
 
-std::string PrintRayJobRunsTable(
-    const Slice<datas::GetRayJobRunRspData>& job_runs) {
-  console::TabTable table(kColumns);
+void PrintRayJobRunsTable(const Slice<datas::GetRayJobRunRspData>& job_runs) {
   const size_t count = job_runs ? job_runs->size() : 0;
-  for (size_t i = 0; i < count; ++i) {
+  console::PrintTabTable(kColumns, count, [&](size_t i, const auto& cells) {
     const datas::GetRayJobRunRspData& run = (*job_runs)[i];
-    table.AppendRow(i + 1, run.JobRunId, run.Name, run.State, run.SubmitTime,
-                    run.StartTime, run.EndTime, run.ReleaseVersion,
-                    run.ResourceUsage, run.GpuResourceUsage);
-  }
-  return table.Render();
+    cells(i + 1, run.JobRunId, run.Name, run.State, run.SubmitTime,
+          run.StartTime, run.EndTime, run.ReleaseVersion, run.ResourceUsage,
+          run.GpuResourceUsage);
+  });
 }
 
 }  // namespace cirrun::engines::ray

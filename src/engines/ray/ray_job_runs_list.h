@@ -8,10 +8,9 @@
 
 namespace cirrun::engines::ray {
 
-/// The job runs as a tab-aligned table: a header line, a fixed underline and
-/// one line per run numbered from 1 (none when the list is unset). Prints
-/// nothing.
-std::string PrintRayJobRunsTable(
-    const Slice<datas::GetRayJobRunRspData>& job_runs);
+/// Prints the job runs as a tab-aligned table: a header line, a fixed
+/// underline and one line per run numbered from 1 (none when the list is
+/// unset).
+void PrintRayJobRunsTable(const Slice<datas::GetRayJobRunRspData>& job_runs);
 
 }  // namespace cirrun::engines::ray

@@ -24,18 +24,15 @@ constexpr std::array<console::TabColumn, 11> kColumns = {{
 
 }  // namespace
 
-std::string PrintJobRunsTable(
+void PrintJobRunsTable(
     const Slice<datas::ListJobRunResponseBodyJobRun>& job_runs) {
-  console::TabTable table(kColumns);
   const size_t count = job_runs ? job_runs->size() : 0;
-  for (size_t i = 0; i < count; ++i) {
+  console::PrintTabTable(kColumns, count, [&](size_t i, const auto& cells) {
     const datas::ListJobRunResponseBodyJobRun& run = (*job_runs)[i];
-    table.AppendRow(i + 1, run.AppId, run.AppName, run.AppStatus, run.JobRunId,
-                    run.SubmitTime, run.StartTime, run.EndTime,
-                    run.ReleaseVersion, run.ResourceUsage,
-                    run.GpuResourceUsage);
-  }
-  return table.Render();
+    cells(i + 1, run.AppId, run.AppName, run.AppStatus, run.JobRunId,
+          run.SubmitTime, run.StartTime, run.EndTime, run.ReleaseVersion,
+          run.ResourceUsage, run.GpuResourceUsage);
+  });
 }
 
 }  // namespace cirrun::engines::spark

@@ -8,10 +8,10 @@
 
 namespace cirrun::engines::spark {
 
-/// The job runs as a tab-aligned table: a header line, a fixed underline and
-/// one line per run numbered from 1 (none when the list is unset). Prints
-/// nothing.
-std::string PrintJobRunsTable(
+/// Prints the job runs as a tab-aligned table: a header line, a fixed
+/// underline and one line per run numbered from 1 (none when the list is
+/// unset).
+void PrintJobRunsTable(
     const Slice<datas::ListJobRunResponseBodyJobRun>& job_runs);
 
 }  // namespace cirrun::engines::spark

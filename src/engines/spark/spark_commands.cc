@@ -133,12 +133,10 @@ Error CirrunSparkClient::ListJobRuns() {
     return reply.error();
   }
   const datas::ListJobRunsResponseBody& data = reply.value().Data;
-  // The rows are printed where they are: a long list is not copied.
-  const std::string runs = PrintJobRunsTable(data.JobRuns);
-  // The table follows the totals as it is, rather than copied into them: a
-  // long list is written once.
   console::Printf(kListTotals, data.TotalCount, data.MaxResults, "");
-  console::Write(runs);
+  // The rows are printed where they are, piece by piece: a long list is
+  // neither copied nor held as text.
+  PrintJobRunsTable(data.JobRuns);
   return {};
 }
 

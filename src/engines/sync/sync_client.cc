@@ -33,17 +33,13 @@ constexpr std::array<console::TabColumn, 8> kColumns = {{
     {"StoppedAt", "---------"},
 }};
 
-std::string PrintSyncJobsTable(
-    const Slice<datas::JuiceFsSyncJobRspData>& jobs) {
-  console::TabTable table(kColumns);
-  if (!jobs) {
-    return table.Render();
-  }
-  for (const datas::JuiceFsSyncJobRspData& job : *jobs) {
-    table.AppendRow(job.JobId, job.QvsUrl, job.ToQvs, job.JuiceFsName,
-                    job.JuiceFsPath, job.Status, job.CreatedAt, job.StoppedAt);
-  }
-  return table.Render();
+void PrintSyncJobsTable(const Slice<datas::JuiceFsSyncJobRspData>& jobs) {
+  const size_t count = jobs ? jobs->size() : 0;
+  console::PrintTabTable(kColumns, count, [&](size_t i, const auto& cells) {
+    const datas::JuiceFsSyncJobRspData& job = (*jobs)[i];
+    cells(job.JobId, job.QvsUrl, job.ToQvs, job.JuiceFsName, job.JuiceFsPath,
+          job.Status, job.CreatedAt, job.StoppedAt);
+  });
 }
 
 }  // namespace
@@ -91,10 +87,9 @@ Error CirrunJuiceFsSyncJobClient::ListJobRuns() {
   if (!reply.ok()) {
     return reply.error();
   }
-  const std::string jobs = PrintSyncJobsTable(reply.value().Data.Jobs);
   // The heading names the count asked for, not the count received.
   console::Printf(kListHeading, SyncJobSubmit_.MaxResults, "");
-  console::Write(jobs);
+  PrintSyncJobsTable(reply.value().Data.Jobs);
   return {};
 }
 

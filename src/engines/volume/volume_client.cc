@@ -32,17 +32,15 @@ constexpr std::array<console::TabColumn, 7> kColumns = {{
     {"StorageSize", "-----------"},
 }};
 
-std::string PrintJuiceFsTable(const Slice<datas::GetJuiceFsRspData>& volumes) {
-  console::TabTable table(kColumns);
+void PrintJuiceFsTable(const Slice<datas::GetJuiceFsRspData>& volumes) {
   const size_t count = volumes ? volumes->size() : 0;
-  for (size_t i = 0; i < count; ++i) {
+  console::PrintTabTable(kColumns, count, [&](size_t i, const auto& cells) {
     const datas::GetJuiceFsRspData& volume = (*volumes)[i];
     // The token is a credential: its column only tells whether there is one.
-    table.AppendRow(i + 1, volume.JuiceFsId, volume.Name, volume.Status,
-                    volume.Token.empty() ? "" : kSecretMask, volume.PathPattern,
-                    volume.StorageSize);
-  }
-  return table.Render();
+    cells(i + 1, volume.JuiceFsId, volume.Name, volume.Status,
+          volume.Token.empty() ? "" : kSecretMask, volume.PathPattern,
+          volume.StorageSize);
+  });
 }
 
 }  // namespace
@@ -97,9 +95,8 @@ Error CirrunJuiceFsClient::ListJobRuns() {
     return reply.error();
   }
   const datas::ListJuiceFsRspData& data = reply.value().Data;
-  const std::string volumes = PrintJuiceFsTable(data.JuiceFss);
   console::Printf(kListTotals, data.TotalCount, data.MaxResults, "");
-  console::Write(volumes);
+  PrintJuiceFsTable(data.JuiceFss);
   return {};
 }
 

@@ -2,14 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
+
+#include "console/output.h"
 
 namespace cirrun::engines::spark {
 namespace {
 
+std::string Printed(
+    const Slice<datas::ListJobRunResponseBodyJobRun>& job_runs) {
+  console::ScopedOutputCapture capture;
+  PrintJobRunsTable(job_runs);
+  return capture.Text();
+}
+
 TEST(JobRunsTableTest, EmptyListGivesHeaderAndUnderlineOnly) {
   EXPECT_EQ(
-      PrintJobRunsTable({}),
+      Printed({}),
       "ID   |AppId |AppName  |AppStatus |JobRunId |SubmitTime |StartTime  "
       "|EndTime |ReleaseVersion |ResourceUsage  |GpuResourceUsage |\n"
       "---- |----- |-------- |-------   |-------- |---------  |---------- "
@@ -35,7 +45,7 @@ TEST(JobRunsTableTest, RowsAreNumberedFromOneAndAlignedTogether) {
       {.AppName = "作业"},
   };
   // Columns are as wide as their widest cell in characters, plus one blank.
-  EXPECT_EQ(PrintJobRunsTable(runs),
+  EXPECT_EQ(Printed(runs),
             "ID   |AppId  |AppName   |AppStatus |JobRunId |SubmitTime          "
             "|StartTime           |EndTime |ReleaseVersion |ResourceUsage  "
             "|GpuResourceUsage |\n"
