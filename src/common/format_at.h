@@ -37,7 +37,7 @@ consteval bool FillsExactly(std::string_view format, size_t count) {
       return true;
     }
     ++fields;
-    // The format spec up to the field's closing brace may hold fields.
+    // The options after the colon, up to the closing brace, may hold fields.
     int depth = 1;
     for (++i; i < format.size() && depth > 0; ++i) {
       if (format[i] == '{') {
@@ -57,7 +57,7 @@ consteval bool FillsExactly(std::string_view format, size_t count) {
 /// A format text for the argument types `Args`, with its caller's location.
 /// Built from a string literal or a constexpr text: a format whose {}
 /// placeholders do not match `Args` (one too few, one too many, a type the
-/// format spec does not fit) does not compile. Implicit, so call sites
+/// field options do not fit) does not compile. Implicit, so call sites
 /// read like printf.
 template <class... Args>
 struct FormatAt {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace cirrun {
@@ -10,5 +11,8 @@ namespace cirrun {
 /// when the byte there does not start one (stray continuation byte, overlong
 /// form, surrogate, beyond U+10FFFF, or cut short) or `pos` is past the end.
 size_t Utf8SequenceLength(std::string_view text, size_t pos);
+
+/// Appends the UTF-8 form of `code_point` (a valid scalar value).
+void AppendUtf8(std::string& out, char32_t code_point);
 
 }  // namespace cirrun

@@ -7,15 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "common/utf8.h"
+
 namespace cirrun::console {
 
 /// Decodes the character at the start of `text` into `code_point` and
 /// returns its length in bytes, or 0 when no valid UTF-8 character starts
 /// there (overlong forms, surrogates and values past U+10FFFF are invalid).
 size_t DecodeUtf8(std::string_view text, char32_t& code_point);
-
-/// Appends the UTF-8 form of `code_point` (a valid scalar value).
-void AppendUtf8(std::string& out, char32_t code_point);
 
 /// The simple upper-case mapping of `code_point`, or the code point itself.
 char32_t ToUpper(char32_t code_point);

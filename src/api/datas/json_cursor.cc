@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "api/datas/json_text.h"
+#include "common/utf8.h"
 
 namespace cirrun::datas::json_detail {
 namespace {
@@ -270,24 +271,6 @@ Error ParseError(std::string_view text) {
   }
 }
 
-void AppendUtf8(std::string& out, uint32_t code_point) {
-  if (code_point < 0x80) {
-    out += static_cast<char>(code_point);
-  } else if (code_point < 0x800) {
-    out += static_cast<char>(0xC0 | (code_point >> 6));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  } else if (code_point < 0x10000) {
-    out += static_cast<char>(0xE0 | (code_point >> 12));
-    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code_point >> 18));
-    out += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  }
-}
-
 }  // namespace
 
 Result<JsonCursor> CheckJson(std::string_view body, JsonDocument& document) {
@@ -465,7 +448,7 @@ void JsonCursor::ReadString(std::string& out) {
           code_point =
               0x10000 + ((code_point - 0xD800) << 10) + (unit() - 0xDC00);
         }
-        AppendUtf8(out, code_point);
+        AppendUtf8(out, static_cast<char32_t>(code_point));
         break;
       }
       default:  // '"', '\\' and '/' stand for themselves
