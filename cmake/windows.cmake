@@ -30,6 +30,13 @@ find_package(Threads REQUIRED)
 # Windows 10 and later: the console's virtual-terminal mode exists there.
 add_compile_definitions(_WIN32_WINNT=0x0A00 WIN32_LEAN_AND_MEAN NOMINMAX
                         UNICODE _UNICODE)
+# Without a futex, g++ 12's std::binary_semaphore waits on a condition
+# variable after checking the count outside its mutex, so a release landing
+# in between is lost and the waiter sleeps for ever. std::stop_callback's
+# destructor waits on one whenever the stop runs its callback on another
+# thread at that moment. The C library's semaphores have no such gap; every
+# file here is compiled with this, so no two disagree on the layout.
+add_compile_definitions(_GLIBCXX_USE_POSIX_SEMAPHORE=1)
 
 if(CIRRUN_BUILD_TESTS)
   set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)

@@ -37,16 +37,11 @@ while read -r dll; do
 done < <(x86_64-w64-mingw32-objdump -p "$dir/spark-submit.exe" |
          sed -n 's/.*DLL Name: //p')
 
-# Left out under Wine: a wait ended by std::stop_source from another thread
-# hangs now and then there (about one run in eight, inside the wake-up),
-# which is not understood yet. A hang of any other test fails the step
-# after ten minutes rather than stalling the run.
-filter=-RealLogWaiterTest.StopFromAnotherThreadEndsWaitEarly
+# A hang fails the step after ten minutes rather than stalling the run.
 for test in "${tests[@]}"; do
   echo "== $test (Wine)"
   CIRRUN_BUILD_DIR=$PWD/$dir CIRRUN_SOURCE_DIR=$PWD timeout 600 \
-    wine "$(find "$dir/tests" -name "$test.exe")" --gtest_brief=1 \
-    --gtest_filter="$filter"
+    wine "$(find "$dir/tests" -name "$test.exe")" --gtest_brief=1
 done
 
 echo "== -h, byte for byte"

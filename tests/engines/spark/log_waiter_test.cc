@@ -30,16 +30,20 @@ TEST(RealLogWaiterTest, EndsWhenTimeIsUp) {
 TEST(RealLogWaiterTest, StopFromAnotherThreadEndsWaitEarly) {
   const InterruptWatch interrupt;
   RealLogWaiter waiter;
-  std::stop_source stop;
-  std::thread stopper([&] {
-    std::this_thread::sleep_for(milliseconds(20));
-    stop.request_stop();
-  });
-  const Clock::time_point start = Clock::now();
-  EXPECT_EQ(waiter.WaitFor(kLongWait, stop.get_token(), interrupt),
-            WakeReason::kStopped);
-  EXPECT_LT(Clock::now() - start, kLongWait / 2);
-  stopper.join();
+  // Repeated because the wait may end while the stopping thread is still
+  // inside the wake-up: ending the wait must then neither hang nor crash.
+  for (int round = 0; round < 100; ++round) {
+    std::stop_source stop;
+    std::thread stopper([&] {
+      std::this_thread::sleep_for(milliseconds(2));
+      stop.request_stop();
+    });
+    const Clock::time_point start = Clock::now();
+    EXPECT_EQ(waiter.WaitFor(kLongWait, stop.get_token(), interrupt),
+              WakeReason::kStopped);
+    EXPECT_LT(Clock::now() - start, kLongWait / 2);
+    stopper.join();
+  }
 }
 
 TEST(RealLogWaiterTest, SignalEndsWaitEarlyAndSetsCancelFlag) {
