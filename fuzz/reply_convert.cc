@@ -1,4 +1,5 @@
-// Fuzz target: the reply decoder, with the first byte choosing the record.
+// Fuzz target: the reply decoder, with the first byte choosing the record;
+// the lists also read item by item from the text, against the whole decode.
 #include <cstddef>
 #include <cstdint>
 
@@ -20,6 +21,49 @@ void Decode(std::string_view body) {
   }
 }
 
+// A list left in the text must read as the whole decode reads it, and
+// fail where it fails.
+template <class R, class Item>
+void CompareListed(std::string_view body, cirrun::Slice<Item>& (*list_of)(R&)) {
+  using namespace cirrun::datas;
+  R whole;
+  const cirrun::Error whole_error = DecodeJson(body, whole);
+  json_detail::JsonDocument document;
+  R rest;
+  ListedItems<Item> items;
+  const cirrun::Error error =
+      DecodeJsonLeavingList(body, document, rest, list_of, items);
+  if (error.message() != whole_error.message()) {
+    __builtin_trap();
+  }
+  if (!error.ok()) {
+    return;
+  }
+  const cirrun::Slice<Item>& want = list_of(whole);
+  if (items.size() != (want ? want->size() : 0)) {
+    __builtin_trap();
+  }
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (ToJson(items[i]) != ToJson((*want)[i])) {
+      __builtin_trap();
+    }
+  }
+  list_of(whole).reset();
+  if (ToJson(whole) != ToJson(rest)) {
+    __builtin_trap();
+  }
+}
+
+cirrun::Slice<cirrun::datas::ListJobRunResponseBodyJobRun>& SparkRuns(
+    cirrun::datas::ListJobRunsResponse& reply) {
+  return reply.Data.JobRuns;
+}
+
+cirrun::Slice<cirrun::datas::GetRayJobRunRspData>& RayRuns(
+    cirrun::datas::ListRayJobRsp& reply) {
+  return reply.Data.JobRuns;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -39,12 +83,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     case 2:
       Decode<ListJobRunsResponse>(body);
+      CompareListed(body, SparkRuns);
       break;
     case 3:
       Decode<DetailWorkspaceResponse>(body);
       break;
     default:
       Decode<ListRayJobRsp>(body);
+      CompareListed(body, RayRuns);
       break;
   }
   return 0;

@@ -95,6 +95,20 @@ class Client {
     return datas::ConvertAndJudge<Reply>(body.value());
   }
 
+  /// Call for a reply with one long list, `list` of its Data: the list is
+  /// left in the reply's text and read one item at a time (see
+  /// datas::ConvertAndJudgeList); `use(reply, items)` is called on success.
+  /// Failures are logged and returned as by Call.
+  template <Record D, class Item, Record R, class Use>
+  Error CallList(std::string_view action, const R& request,
+                 Slice<Item> D::*list, const Use& use) {
+    auto body = CallRaw(action, request);
+    if (!body.ok()) {
+      return body.error();
+    }
+    return datas::ConvertAndJudgeList(body.value(), list, use);
+  }
+
   /// Replaces the HTTP transport (tests). The default sends with libcurl.
   void SetTransport(std::shared_ptr<HttpTransport> transport);
 

@@ -90,19 +90,40 @@ struct IsSlice : std::false_type {};
 template <class T>
 struct IsSlice<std::optional<std::vector<T>>> : std::true_type {};
 
+/// The fields of `R`, made once at compile time: walks of a record see its
+/// keys as constants rather than build the list on every visit.
+template <Record R>
+inline constexpr auto kFieldsOf = R::Fields();
+
 /// Calls `fn(decl, value)` for each declared field of `record`, in order.
 template <Record R, class Fn>
 void ForEachField(R& record, Fn&& fn) {
   std::apply(
       [&](const auto&... decl) { (fn(decl, record.*(decl.member)), ...); },
-      R::Fields());
+      kFieldsOf<R>);
 }
 
 template <Record R, class Fn>
 void ForEachField(const R& record, Fn&& fn) {
   std::apply(
       [&](const auto&... decl) { (fn(decl, record.*(decl.member)), ...); },
-      R::Fields());
+      kFieldsOf<R>);
+}
+
+/// Returns `value` to the state records and their fields start in, empty: a
+/// text is cleared (keeping its room, so that filling it again allocates
+/// nothing), a record field by field, any other value set to its empty
+/// value.
+template <class T>
+void ClearKeepingRoom(T& value) {
+  if constexpr (std::is_same_v<T, std::string>) {
+    value.clear();
+  } else if constexpr (Record<T>) {
+    ForEachField(value,
+                 [](const auto&, auto& field) { ClearKeepingRoom(field); });
+  } else {
+    value = T{};
+  }
 }
 
 }  // namespace cirrun

@@ -8,6 +8,7 @@
 
 #include "api/datas/base.h"
 #include "api/datas/json_cursor.h"
+#include "api/datas/json_list.h"
 #include "api/datas/json_reader.h"
 #include "api/datas/json_writer.h"
 #include "common/credentials.h"
@@ -30,6 +31,25 @@ std::string ToJson(const R& record) {
   return out;
 }
 
+namespace json_detail {
+
+// The check, then the record walk into `decoded`.
+template <Record R>
+Error CheckAndDecode(std::string_view body, JsonDocument& document, R& decoded,
+                     ReadContext* context) {
+  Result<JsonCursor> checked = CheckJson(body, document);
+  if (!checked.ok()) {
+    return checked.error();
+  }
+  JsonCursor& json = checked.value();
+  if (json.Peek() != JsonCursor::Kind::kObject) {
+    return NotAnObject(json);
+  }
+  return ReadJsonMembers(json, decoded, nullptr, context);
+}
+
+}  // namespace json_detail
+
 /// Decodes `body` (one JSON object) into `out`, which should start empty.
 /// Keys match their field exactly, else without regard to case; unknown keys
 /// are ignored; null or absent leaves a field empty. Returns the decoder's
@@ -39,21 +59,36 @@ std::string ToJson(const R& record) {
 template <Record R>
 Error DecodeJson(std::string_view body, R& out) {
   json_detail::JsonDocument document;
-  Result<json_detail::JsonCursor> checked =
-      json_detail::CheckJson(body, document);
-  if (!checked.ok()) {
-    return checked.error();
-  }
-  json_detail::JsonCursor& json = checked.value();
-  if (json.Peek() != json_detail::JsonCursor::Kind::kObject) {
-    return json_detail::NotAnObject(json);
-  }
   R decoded{};
-  if (Error error = json_detail::ReadJsonMembers(json, decoded, nullptr);
+  if (Error error =
+          json_detail::CheckAndDecode(body, document, decoded, nullptr);
       !error.ok()) {
     return error;
   }
   out = std::move(decoded);
+  return Error();
+}
+
+/// DecodeJson, except for the list that `list_of(record)` names (a list
+/// field of the record or of a record within it, not within a list): its
+/// items are checked as DecodeJson would decode them, with the same
+/// messages, but not kept; the field stays empty and `items` reads them
+/// from `body` when asked. `body` and `document` must outlive `items`.
+template <Record R, class ListOf, class Item>
+Error DecodeJsonLeavingList(std::string_view body,
+                            json_detail::JsonDocument& document, R& out,
+                            const ListOf& list_of, ListedItems<Item>& items) {
+  R decoded{};
+  json_detail::ReadContext context{.list_to_leave = &list_of(decoded)};
+  if (Error error =
+          json_detail::CheckAndDecode(body, document, decoded, &context);
+      !error.ok()) {
+    return error;
+  }
+  out = std::move(decoded);
+  items = context.left_array
+              ? ListedItems<Item>(*context.left_array, context.left_count)
+              : ListedItems<Item>();
   return Error();
 }
 
@@ -77,13 +112,22 @@ inline std::string WithoutEchoedInput(std::string_view message) {
 /// "convert body: <body>,  error: <message>" and returns "rsp body: <body>",
 /// the body in both with its credentials masked and the message without the
 /// input it echoes.
+/// How Convert reports a decoding failure of `body`: logs at error level
+/// "convert body: <body>,  error: <message>" and returns "rsp body: <body>",
+/// the body in both with its credentials masked and the message without the
+/// input it echoes.
+inline Error ConvertFailure(std::string_view body, const Error& error) {
+  const std::string shown = MaskCredentialsInText(body);
+  mlog::Errorf("convert body: {},  error: {}", shown,
+               WithoutEchoedInput(error.message()));
+  return Error("rsp body: " + shown);
+}
+
+/// The reply decoder: DecodeJson, its failure reported by ConvertFailure.
 template <Record R>
 Error Convert(std::string_view body, R& out) {
   if (Error error = DecodeJson(body, out); !error.ok()) {
-    const std::string shown = MaskCredentialsInText(body);
-    mlog::Errorf("convert body: {},  error: {}", shown,
-                 WithoutEchoedInput(error.message()));
-    return Error("rsp body: " + shown);
+    return ConvertFailure(body, error);
   }
   return Error();
 }
@@ -112,6 +156,32 @@ Result<Reply> ConvertAndJudge(std::string_view body) {
     return error;
   }
   return reply;
+}
+
+/// ConvertAndJudge for a reply with one long list, `list` of its Data: the
+/// list is left in `body` and its items read one at a time (see
+/// DecodeJsonLeavingList). On success calls `use(reply, items)` while `body`
+/// can still be read, and returns no error; else returns the first failure
+/// as ConvertAndJudge does.
+template <Record D, class Item, class Use>
+Error ConvertAndJudgeList(std::string_view body, Slice<Item> D::*list,
+                          const Use& use) {
+  json_detail::JsonDocument document;
+  Response<D> reply;
+  ListedItems<Item> items;
+  const auto list_of = [list](Response<D>& r) -> Slice<Item>& {
+    return r.Data.*list;
+  };
+  if (Error error =
+          DecodeJsonLeavingList(body, document, reply, list_of, items);
+      !error.ok()) {
+    return ConvertFailure(body, error);
+  }
+  if (Error error = JudgeReply(reply); !error.ok()) {
+    return error;
+  }
+  use(static_cast<const Response<D>&>(reply), items);
+  return Error();
 }
 
 }  // namespace cirrun::datas

@@ -337,8 +337,8 @@ void JsonCursor::Skip() {
       return;
     case Kind::kString:
       ++pos_;
-      while (text_[pos_] != '"') {
-        pos_ += text_[pos_] == '\\' ? 2 : 1;
+      for (pos_ = PlainRunEnd(pos_); text_[pos_] == '\\';
+           pos_ = PlainRunEnd(pos_ + 2)) {
       }
       ++pos_;
       return;
@@ -399,12 +399,37 @@ JsonCursor::Number JsonCursor::ReadNumber() {
   return number;
 }
 
+std::size_t JsonCursor::PlainRunEnd(std::size_t from) const {
+  const char* at = text_.data() + from;
+  const char* const end = text_.data() + text_.size();
+  // Eight bytes at a time while none is a quote or a backslash: a byte of
+  // the word equal to one of them turns into a zero byte, and a zero byte
+  // sets its high bit in (x - 0x01...) & ~x.
+  constexpr uint64_t kOnes = 0x0101010101010101;
+  constexpr uint64_t kHighs = 0x8080808080808080;
+  while (end - at >= 8) {
+    uint64_t word;
+    std::memcpy(&word, at, sizeof(word));
+    const uint64_t quotes = word ^ (kOnes * '"');
+    const uint64_t backslashes = word ^ (kOnes * '\\');
+    if ((((quotes - kOnes) & ~quotes) |
+         ((backslashes - kOnes) & ~backslashes)) &
+        kHighs) {
+      break;
+    }
+    at += 8;
+  }
+  // The checker has made sure the string is closed.
+  while (*at != '"' && *at != '\\') {
+    ++at;
+  }
+  return static_cast<std::size_t>(at - text_.data());
+}
+
 void JsonCursor::ReadString(std::string& out) {
   ++pos_;
   const std::size_t start = pos_;
-  while (text_[pos_] != '"' && text_[pos_] != '\\') {
-    ++pos_;
-  }
+  pos_ = PlainRunEnd(pos_);
   const std::string_view plain = text_.substr(start, pos_ - start);
   if (plain.size() > out.capacity()) {
     // A string of the exact size: growing `out` would round its capacity
@@ -455,9 +480,7 @@ void JsonCursor::ReadString(std::string& out) {
         out += kind;
     }
     const std::size_t run = pos_;
-    while (text_[pos_] != '"' && text_[pos_] != '\\') {
-      ++pos_;
-    }
+    pos_ = PlainRunEnd(pos_);
     out.append(text_.substr(run, pos_ - run));
   }
   ++pos_;
@@ -477,10 +500,19 @@ bool JsonCursor::Next() {
   return true;
 }
 
-void JsonCursor::ReadKey(std::string& out) {
-  ReadString(out);
+std::string_view JsonCursor::ReadKey(std::string& scratch) {
+  std::string_view key;
+  const std::size_t end = PlainRunEnd(pos_ + 1);
+  if (text_[end] == '"') {
+    key = text_.substr(pos_ + 1, end - pos_ - 1);
+    pos_ = end + 1;
+  } else {
+    ReadString(scratch);
+    key = scratch;
+  }
   SkipBlanks();
   ++pos_;  // the colon
+  return key;
 }
 
 std::size_t JsonCursor::CountItems() const {

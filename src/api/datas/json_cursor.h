@@ -67,13 +67,17 @@ class JsonCursor {
   /// Moves to the next item or member of the container entered; false (and
   /// the container left) at its end.
   bool Next();
-  /// Reads a member's key and its colon.
-  void ReadKey(std::string& out);
+  /// Reads a member's key and its colon. The key is a view of the text, or
+  /// of `scratch` when it has escapes to decode.
+  std::string_view ReadKey(std::string& scratch);
   /// The items of the array at the cursor, without moving.
   std::size_t CountItems() const;
 
  private:
   void SkipBlanks();
+  // Where the run of plain string bytes from `from` ends: at the closing
+  // quote or at the backslash of an escape.
+  std::size_t PlainRunEnd(std::size_t from) const;
 
   std::string_view text_;
   const JsonDocument* document_;

@@ -47,10 +47,4 @@ Error NotAnInteger(const JsonCursor& number, const JsonPath* path) {
   return error;
 }
 
-bool KeyMatches(std::string_view declared, std::string_view key,
-                KeyMatch match) {
-  return match == KeyMatch::kExact ? declared == key
-                                   : EqualsIgnoreCase(declared, key);
-}
-
 }  // namespace cirrun::datas::json_detail

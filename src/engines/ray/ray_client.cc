@@ -134,14 +134,13 @@ Error CirrunRayClient::ListJobRuns() {
   datas::ListJobRunsRequest request;
   request.Base.WorkspaceId = Connection->WorkspaceId;
   request.MaxResults = RaySubmit_.MaxResults;
-  auto reply = Client->Call<datas::ListRayJobRsp>("ListRayJobRuns", request);
-  if (!reply.ok()) {
-    return reply.error();
-  }
-  const datas::ListRayJobRspData& data = reply.value().Data;
-  console::Printf(kListTotals, data.TotalCount, data.MaxResults, "");
-  PrintRayJobRunsTable(data.JobRuns);
-  return {};
+  return Client->CallList(
+      "ListRayJobRuns", request, &datas::ListRayJobRspData::JobRuns,
+      [](const datas::ListRayJobRsp& reply, auto& job_runs) {
+        console::Printf(kListTotals, reply.Data.TotalCount,
+                        reply.Data.MaxResults, "");
+        PrintRayJobRunsTable(job_runs);
+      });
 }
 
 Error CirrunRayClient::DetailWorkspace() { return ShowWorkspaceDetail(*this); }

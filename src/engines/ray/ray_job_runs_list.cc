@@ -23,14 +23,15 @@ constexpr std::array<console::TabColumn, 10> kColumns = {{
 
 }  // namespace
 
-void PrintRayJobRunsTable(const Slice<datas::GetRayJobRunRspData>& job_runs) {
-  const size_t count = job_runs ? job_runs->size() : 0;
-  console::PrintTabTable(kColumns, count, [&](size_t i, const auto& cells) {
-    const datas::GetRayJobRunRspData& run = (*job_runs)[i];
-    cells(i + 1, run.JobRunId, run.Name, run.State, run.SubmitTime,
-          run.StartTime, run.EndTime, run.ReleaseVersion, run.ResourceUsage,
-          run.GpuResourceUsage);
-  });
+void PrintRayJobRunsTable(
+    datas::ListedItems<datas::GetRayJobRunRspData>& job_runs) {
+  console::PrintTabTable(
+      kColumns, job_runs.size(), [&](size_t i, const auto& cells) {
+        const datas::GetRayJobRunRspData& run = job_runs[i];
+        cells(i + 1, run.JobRunId, run.Name, run.State, run.SubmitTime,
+              run.StartTime, run.EndTime, run.ReleaseVersion, run.ResourceUsage,
+              run.GpuResourceUsage);
+      });
 }
 
 }  // namespace cirrun::engines::ray

@@ -25,14 +25,14 @@ constexpr std::array<console::TabColumn, 11> kColumns = {{
 }  // namespace
 
 void PrintJobRunsTable(
-    const Slice<datas::ListJobRunResponseBodyJobRun>& job_runs) {
-  const size_t count = job_runs ? job_runs->size() : 0;
-  console::PrintTabTable(kColumns, count, [&](size_t i, const auto& cells) {
-    const datas::ListJobRunResponseBodyJobRun& run = (*job_runs)[i];
-    cells(i + 1, run.AppId, run.AppName, run.AppStatus, run.JobRunId,
-          run.SubmitTime, run.StartTime, run.EndTime, run.ReleaseVersion,
-          run.ResourceUsage, run.GpuResourceUsage);
-  });
+    datas::ListedItems<datas::ListJobRunResponseBodyJobRun>& job_runs) {
+  console::PrintTabTable(
+      kColumns, job_runs.size(), [&](size_t i, const auto& cells) {
+        const datas::ListJobRunResponseBodyJobRun& run = job_runs[i];
+        cells(i + 1, run.AppId, run.AppName, run.AppStatus, run.JobRunId,
+              run.SubmitTime, run.StartTime, run.EndTime, run.ReleaseVersion,
+              run.ResourceUsage, run.GpuResourceUsage);
+      });
 }
 
 }  // namespace cirrun::engines::spark

@@ -127,17 +127,19 @@ Error CirrunSparkClient::ListJobRuns() {
   datas::ListJobRunsRequest request;
   request.Base.WorkspaceId = Connection->WorkspaceId;
   request.MaxResults = SparkSubmit_.MaxResults;
-  auto reply = Client->Call<datas::ListJobRunsResponse>("ListJobRuns", request);
-  if (!reply.ok()) {
-    mlog::Errorf(kListFailedLog, reply.error());
-    return reply.error();
+  // The rows are read from the reply one at a time and printed piece by
+  // piece: a long list is held neither as records nor as text.
+  Error error = Client->CallList(
+      "ListJobRuns", request, &datas::ListJobRunsResponseBody::JobRuns,
+      [](const datas::ListJobRunsResponse& reply, auto& job_runs) {
+        console::Printf(kListTotals, reply.Data.TotalCount,
+                        reply.Data.MaxResults, "");
+        PrintJobRunsTable(job_runs);
+      });
+  if (!error.ok()) {
+    mlog::Errorf(kListFailedLog, error);
   }
-  const datas::ListJobRunsResponseBody& data = reply.value().Data;
-  console::Printf(kListTotals, data.TotalCount, data.MaxResults, "");
-  // The rows are printed where they are, piece by piece: a long list is
-  // neither copied nor held as text.
-  PrintJobRunsTable(data.JobRuns);
-  return {};
+  return error;
 }
 
 Error CirrunSparkClient::GetClientVersion() {

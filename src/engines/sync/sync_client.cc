@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "api/datas/json_list.h"
 #include "api/datas/juice_fs_sync.h"
 #include "api/datas/spark_submit.h"
 #include "console/message.h"
@@ -33,13 +34,14 @@ constexpr std::array<console::TabColumn, 8> kColumns = {{
     {"StoppedAt", "---------"},
 }};
 
-void PrintSyncJobsTable(const Slice<datas::JuiceFsSyncJobRspData>& jobs) {
-  const size_t count = jobs ? jobs->size() : 0;
-  console::PrintTabTable(kColumns, count, [&](size_t i, const auto& cells) {
-    const datas::JuiceFsSyncJobRspData& job = (*jobs)[i];
-    cells(job.JobId, job.QvsUrl, job.ToQvs, job.JuiceFsName, job.JuiceFsPath,
-          job.Status, job.CreatedAt, job.StoppedAt);
-  });
+void PrintSyncJobsTable(
+    datas::ListedItems<datas::JuiceFsSyncJobRspData>& jobs) {
+  console::PrintTabTable(
+      kColumns, jobs.size(), [&](size_t i, const auto& cells) {
+        const datas::JuiceFsSyncJobRspData& job = jobs[i];
+        cells(job.JobId, job.QvsUrl, job.ToQvs, job.JuiceFsName,
+              job.JuiceFsPath, job.Status, job.CreatedAt, job.StoppedAt);
+      });
 }
 
 }  // namespace
@@ -82,15 +84,13 @@ Error CirrunJuiceFsSyncJobClient::ListJobRuns() {
   datas::ListJuiceFsSyncJobRequest request;
   request.Base.WorkspaceId = Connection->WorkspaceId;
   request.MaxResults = SyncJobSubmit_.MaxResults;
-  auto reply =
-      Client->Call<datas::ListJuiceFsSyncJobRsp>("ListJuiceFsSyncJob", request);
-  if (!reply.ok()) {
-    return reply.error();
-  }
-  // The heading names the count asked for, not the count received.
-  console::Printf(kListHeading, SyncJobSubmit_.MaxResults, "");
-  PrintSyncJobsTable(reply.value().Data.Jobs);
-  return {};
+  return Client->CallList(
+      "ListJuiceFsSyncJob", request, &datas::ListJuiceFsSyncJobRspData::Jobs,
+      [this](const datas::ListJuiceFsSyncJobRsp&, auto& jobs) {
+        // The heading names the count asked for, not the count received.
+        console::Printf(kListHeading, SyncJobSubmit_.MaxResults, "");
+        PrintSyncJobsTable(jobs);
+      });
 }
 
 }  // namespace cirrun::engines::sync

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "api/datas/json_list.h"
 #include "api/datas/juice_fs.h"
 #include "common/mask.h"
 #include "console/message.h"
@@ -32,15 +33,16 @@ constexpr std::array<console::TabColumn, 7> kColumns = {{
     {"StorageSize", "-----------"},
 }};
 
-void PrintJuiceFsTable(const Slice<datas::GetJuiceFsRspData>& volumes) {
-  const size_t count = volumes ? volumes->size() : 0;
-  console::PrintTabTable(kColumns, count, [&](size_t i, const auto& cells) {
-    const datas::GetJuiceFsRspData& volume = (*volumes)[i];
-    // The token is a credential: its column only tells whether there is one.
-    cells(i + 1, volume.JuiceFsId, volume.Name, volume.Status,
-          volume.Token.empty() ? "" : kSecretMask, volume.PathPattern,
-          volume.StorageSize);
-  });
+void PrintJuiceFsTable(datas::ListedItems<datas::GetJuiceFsRspData>& volumes) {
+  console::PrintTabTable(
+      kColumns, volumes.size(), [&](size_t i, const auto& cells) {
+        const datas::GetJuiceFsRspData& volume = volumes[i];
+        // The token is a credential: its column only tells whether there is
+        // one.
+        cells(i + 1, volume.JuiceFsId, volume.Name, volume.Status,
+              volume.Token.empty() ? "" : kSecretMask, volume.PathPattern,
+              volume.StorageSize);
+      });
 }
 
 }  // namespace
@@ -90,14 +92,13 @@ Error CirrunJuiceFsClient::ListJobRuns() {
   datas::ListJuiceFsRequest request;
   request.Base.WorkspaceId = Connection->WorkspaceId;
   request.MaxResults = JuiceFsSubmit_.MaxResults;
-  auto reply = Client->Call<datas::ListJuiceFsRsp>("ListJuiceFs", request);
-  if (!reply.ok()) {
-    return reply.error();
-  }
-  const datas::ListJuiceFsRspData& data = reply.value().Data;
-  console::Printf(kListTotals, data.TotalCount, data.MaxResults, "");
-  PrintJuiceFsTable(data.JuiceFss);
-  return {};
+  return Client->CallList(
+      "ListJuiceFs", request, &datas::ListJuiceFsRspData::JuiceFss,
+      [](const datas::ListJuiceFsRsp& reply, auto& volumes) {
+        console::Printf(kListTotals, reply.Data.TotalCount,
+                        reply.Data.MaxResults, "");
+        PrintJuiceFsTable(volumes);
+      });
 }
 
 }  // namespace cirrun::engines::volume

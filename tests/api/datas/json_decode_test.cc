@@ -27,6 +27,8 @@ TEST(DecodeJsonTest, MatchesKeysExactlyElseIgnoringCase) {
       {"upper case", R"({"JOBRUNID":"c","usageresource":8})", "c", 8},
       {"usage under the field name is not its key", R"({"ResourceUsage":9})",
        "", 0},
+      {"members in another order than the fields",
+       R"({"UsageResource":8,"jobRunId":"g"})", "g", 8},
       {"last of repeated keys wins, any case",
        R"({"jobRunId":"d","JobRunId":"e","jobrunid":"f"})", "f", 0},
   };

@@ -6,14 +6,16 @@
 #include <vector>
 
 #include "console/output.h"
+#include "support/listed_items.h"
 
 namespace cirrun::engines::spark {
 namespace {
 
-std::string Printed(
-    const Slice<datas::ListJobRunResponseBodyJobRun>& job_runs) {
+std::string Printed(std::vector<datas::ListJobRunResponseBodyJobRun> runs) {
+  testing::ListedFrom<datas::ListJobRunResponseBodyJobRun> listed(
+      std::move(runs));
   console::ScopedOutputCapture capture;
-  PrintJobRunsTable(job_runs);
+  PrintJobRunsTable(listed.items());
   return capture.Text();
 }
 
