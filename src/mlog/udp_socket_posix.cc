@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <string>
 #include <system_error>
-#include <utility>
 
 #include "mlog/udp_socket.h"
 
@@ -46,24 +45,7 @@ cirrun::Result<UdpSocket> UdpSocket::Connect(std::string_view ipv4_address,
   return socket;
 }
 
-UdpSocket::UdpSocket(UdpSocket&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)) {}
-
-UdpSocket& UdpSocket::operator=(UdpSocket&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) {
-      ::close(static_cast<int>(fd_));
-    }
-    fd_ = std::exchange(other.fd_, -1);
-  }
-  return *this;
-}
-
-UdpSocket::~UdpSocket() {
-  if (fd_ >= 0) {
-    ::close(static_cast<int>(fd_));
-  }
-}
+void UdpSocket::Close(intptr_t fd) { ::close(static_cast<int>(fd)); }
 
 cirrun::Error UdpSocket::Send(std::string_view datagram) const {
   const ssize_t sent =

@@ -5,7 +5,6 @@
 
 #include <string>
 #include <system_error>
-#include <utility>
 
 #include "mlog/udp_socket.h"
 
@@ -56,24 +55,7 @@ cirrun::Result<UdpSocket> UdpSocket::Connect(std::string_view ipv4_address,
   return udp;
 }
 
-UdpSocket::UdpSocket(UdpSocket&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)) {}
-
-UdpSocket& UdpSocket::operator=(UdpSocket&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) {
-      closesocket(static_cast<SOCKET>(fd_));
-    }
-    fd_ = std::exchange(other.fd_, -1);
-  }
-  return *this;
-}
-
-UdpSocket::~UdpSocket() {
-  if (fd_ >= 0) {
-    closesocket(static_cast<SOCKET>(fd_));
-  }
-}
+void UdpSocket::Close(intptr_t fd) { closesocket(static_cast<SOCKET>(fd)); }
 
 cirrun::Error UdpSocket::Send(std::string_view datagram) const {
   const int sent = send(static_cast<SOCKET>(fd_), datagram.data(),
