@@ -19,8 +19,8 @@
 #include "engines/spark/spark_usage.h"
 #include "engines/sync/sync_job_submit.h"
 #include "engines/sync/sync_options.h"
-#include "engines/volume/juice_fs_submit.h"
-#include "engines/volume/tarn_options.h"
+#include "engines/volume/volume_options.h"
+#include "engines/volume/volume_submit.h"
 #include "support/log_capture.h"
 
 namespace cirrun::engines {

@@ -6,7 +6,7 @@
 #include "engines/ray/ray_options.h"
 #include "engines/spark/spark_options.h"
 #include "engines/sync/sync_options.h"
-#include "engines/volume/tarn_options.h"
+#include "engines/volume/volume_options.h"
 
 namespace cirrun::completion {
 

@@ -9,7 +9,7 @@
 #include "common/error.h"
 #include "engines/base_client.h"
 #include "engines/cirrun_client.h"
-#include "engines/volume/juice_fs_submit.h"
+#include "engines/volume/volume_submit.h"
 
 namespace cirrun::engines::volume {
 

@@ -1,5 +1,5 @@
 // Parsing and checking the tarn engine's command line.
-#include "engines/volume/juice_fs_submit.h"
+#include "engines/volume/volume_submit.h"
 
 #include <fmt/format.h>
 
@@ -12,7 +12,7 @@
 #include "engines/field_options.h"
 #include "engines/messages.h"
 #include "engines/opts.h"
-#include "engines/volume/tarn_options.h"
+#include "engines/volume/volume_options.h"
 #include "mlog/log.h"
 
 namespace cirrun::engines::volume {

@@ -1,6 +1,6 @@
 // The tarn engine's parser and checks: command lines to parsed records or
 // errors, and what each leaves in the log.
-#include "engines/volume/juice_fs_submit.h"
+#include "engines/volume/volume_submit.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
