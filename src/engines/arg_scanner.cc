@@ -1,18 +1,22 @@
 // The shared argument scanner.
 #include "engines/arg_scanner.h"
 
-#include <algorithm>
-#include <charconv>
-#include <limits>
-#include <system_error>
+#include <fmt/format.h>
 
+#include "common/credentials.h"
+#include "common/mask.h"
+#include "engines/messages.h"
 #include "engines/opts.h"
 #include "mlog/log.h"
 
 namespace cirrun::engines {
 
 namespace {
+
 constexpr std::string_view kListOption = "--list";
+
+// A list without a count asks for this many items.
+constexpr int64_t kDefaultListCount = 10;
 
 }  // namespace
 
@@ -39,14 +43,25 @@ InlineOption SplitInlineOption(std::string_view arg) {
   return {arg, std::nullopt};
 }
 
+Result<bool> RefuseUnknown(std::string_view name) {
+  mlog::Infof(kUnknownOption, name);
+  return Error(fmt::format(kUnknownOption, name));
+}
+
+int64_t ListCount(std::string_view value) {
+  // The scan hands over a count only when it reads as an integer.
+  return value.empty() ? kDefaultListCount : ParseDecimalInt(value).value;
+}
+
 ScanResult ScanArgs(const std::vector<std::string>& args,
                     std::span<const std::string_view> no_value_opts,
-                    OptionHandler& handler) {
+                    const OptionSwitch& apply,
+                    const UnknownArgument& take_unknown) {
   for (size_t i = 0; i < args.size(); ++i) {
     const InlineOption split = SplitInlineOption(args[i]);
     const std::string_view name = FindCliOption(split.name);
     if (name.empty()) {
-      Result<bool> go_on = handler.HandleUnknown(split.name);
+      Result<bool> go_on = take_unknown(split.name);
       if (!go_on.ok()) {
         return {ScanEnd::kFailed, i + 1, go_on.error()};
       }
@@ -71,7 +86,8 @@ ScanResult ScanArgs(const std::vector<std::string>& args,
       mlog::Errorf("Missing value for option: {}", name);
       return {ScanEnd::kMissingValue, args.size(), {}};
     }
-    if (Error error = handler.Handle(name, value); !error.ok()) {
+    mlog::Debugf("{} {}", name, IsCredentialOption(name) ? kSecretMask : value);
+    if (Error error = apply(name, value); !error.ok()) {
       return {ScanEnd::kFailed, i + 1, error};
     }
   }

@@ -1,10 +1,11 @@
 // The command-line scanner every engine uses: splits "--name=value", looks
-// names up in `opts`, hands values to the engine and tells it where it
-// stopped.
+// names up in `opts`, logs each option it hands over, and hands values to
+// the engine's option switch, telling it where it stopped.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -31,24 +32,30 @@ struct InlineOption {
 /// argument and there is no value.
 InlineOption SplitInlineOption(std::string_view arg);
 
-/// What an engine does with the arguments the scanner finds.
-class OptionHandler {
- public:
-  virtual ~OptionHandler() = default;
-  /// Applies a recognised option, spelled as in `opts`, with its value (""
-  /// for an option without value). A failure ends the scan.
-  virtual Error Handle(std::string_view name, std::string_view value) = 0;
-  /// Receives a name that is no recognised option. Returns whether to go on
-  /// scanning; a failure ends the scan.
-  virtual Result<bool> HandleUnknown(std::string_view name) = 0;
-};
+/// An engine's option switch: applies a recognised option, spelled as in
+/// `opts`, with its value ("" for an option without value). A failure ends
+/// the scan.
+using OptionSwitch =
+    std::function<Error(std::string_view name, std::string_view value)>;
+
+/// Receives a name that is no recognised option. Returns whether to go on
+/// scanning; a failure ends the scan.
+using UnknownArgument = std::function<Result<bool>(std::string_view name)>;
+
+/// What most engines do with a name that is no recognised option: log
+/// "Unknown option: <name>" at info level and fail with that text.
+Result<bool> RefuseUnknown(std::string_view name);
+
+/// How many items "--list" asks for, given the value the scan handed over
+/// with it: the count that followed it, or 10 when none did.
+int64_t ListCount(std::string_view value);
 
 /// How a scan ended.
 enum class ScanEnd {
   kAllScanned,    // every argument was taken
-  kStopped,       // HandleUnknown asked to stop
+  kStopped,       // the unknown-argument handler asked to stop
   kMissingValue,  // the last argument was an option that needs a value
-  kFailed,        // Handle or HandleUnknown failed
+  kFailed,        // the switch or the unknown-argument handler failed
 };
 
 struct [[nodiscard]] ScanResult {
@@ -64,9 +71,13 @@ struct [[nodiscard]] ScanResult {
 /// argument when it is a decimal integer in the 64-bit range. Any other
 /// recognised name takes its inline value, else the next argument whatever
 /// it looks like; when there is none, logs "Missing value for option: <name>"
-/// at error level and ends without failure.
+/// at error level and ends without failure. Each recognised option is logged
+/// as "<name> <value>" at debug level, the value of a credential option
+/// masked, before `apply` receives it; any other argument goes to
+/// `take_unknown`.
 ScanResult ScanArgs(const std::vector<std::string>& args,
                     std::span<const std::string_view> no_value_opts,
-                    OptionHandler& handler);
+                    const OptionSwitch& apply,
+                    const UnknownArgument& take_unknown = RefuseUnknown);
 
 }  // namespace cirrun::engines

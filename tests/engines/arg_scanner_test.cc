@@ -41,25 +41,27 @@ TEST(SplitInlineOptionTest, LeftmostNameUpToFirstEquals) {
 
 // Writes down every call as "name=value" or "?name"; stops at or fails on
 // the unknown names it is given.
-class RecordingHandler final : public OptionHandler {
- public:
+struct Recorder {
   std::vector<std::string> calls;
   std::set<std::string, std::less<>> stop_at;
   std::set<std::string, std::less<>> fail_on;
 
-  Error Handle(std::string_view name, std::string_view value) override {
-    calls.push_back(std::string(name) + "=" + std::string(value));
-    if (fail_on.contains(name)) {
-      return Error("bad " + std::string(name));
-    }
-    return {};
-  }
-  Result<bool> HandleUnknown(std::string_view name) override {
-    calls.push_back("?" + std::string(name));
-    if (fail_on.contains(name)) {
-      return Error("unknown " + std::string(name));
-    }
-    return !stop_at.contains(name);
+  ScanResult Scan(const std::vector<std::string>& args,
+                  std::span<const std::string_view> no_value_opts) {
+    return ScanArgs(
+        args, no_value_opts,
+        [this](std::string_view name, std::string_view value) {
+          calls.push_back(std::string(name) + "=" + std::string(value));
+          return fail_on.contains(name) ? Error("bad " + std::string(name))
+                                        : Error();
+        },
+        [this](std::string_view name) -> Result<bool> {
+          calls.push_back("?" + std::string(name));
+          if (fail_on.contains(name)) {
+            return Error("unknown " + std::string(name));
+          }
+          return !stop_at.contains(name);
+        });
   }
 };
 
@@ -95,8 +97,8 @@ TEST(ScanArgsTest, TakesValuesAsTheOptionKindSays) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    RecordingHandler handler;
-    const ScanResult result = ScanArgs(c.args, kNoValueOpts, handler);
+    Recorder handler;
+    const ScanResult result = handler.Scan(c.args, kNoValueOpts);
     EXPECT_EQ(handler.calls, c.calls);
     EXPECT_EQ(result.end, ScanEnd::kAllScanned);
     EXPECT_EQ(result.rest, c.args.size());
@@ -105,19 +107,19 @@ TEST(ScanArgsTest, TakesValuesAsTheOptionKindSays) {
 }
 
 TEST(ScanArgsTest, NoValueOptsAreTheEnginesChoice) {
-  RecordingHandler handler;
+  Recorder handler;
   const std::vector<std::string> args = {"-f", "x", "--list", "3"};
   const std::array<std::string_view, 1> only_list = {"--list"};
-  EXPECT_EQ(ScanArgs(args, only_list, handler).end, ScanEnd::kAllScanned);
+  EXPECT_EQ(handler.Scan(args, only_list).end, ScanEnd::kAllScanned);
   EXPECT_EQ(handler.calls, (std::vector<std::string>{"-f=x", "--list=3"}));
 }
 
 TEST(ScanArgsTest, StopsWhereTheEngineSays) {
-  RecordingHandler handler;
+  Recorder handler;
   handler.stop_at = {"app.py"};
   const std::vector<std::string> args = {"--name", "n", "app.py", "--kill",
                                          "k"};
-  const ScanResult result = ScanArgs(args, kNoValueOpts, handler);
+  const ScanResult result = handler.Scan(args, kNoValueOpts);
   EXPECT_EQ(result.end, ScanEnd::kStopped);
   EXPECT_EQ(result.rest, 3u);
   EXPECT_EQ(handler.calls, (std::vector<std::string>{"--name=n", "?app.py"}));
@@ -126,17 +128,17 @@ TEST(ScanArgsTest, StopsWhereTheEngineSays) {
 TEST(ScanArgsTest, HandlerFailuresEndTheScan) {
   const std::vector<std::string> args = {"--name", "n", "bad", "--kill", "k"};
   {
-    RecordingHandler handler;
+    Recorder handler;
     handler.fail_on = {"bad"};
-    const ScanResult result = ScanArgs(args, kNoValueOpts, handler);
+    const ScanResult result = handler.Scan(args, kNoValueOpts);
     EXPECT_EQ(result.end, ScanEnd::kFailed);
     EXPECT_EQ(result.error.message(), "unknown bad");
     EXPECT_EQ(handler.calls, (std::vector<std::string>{"--name=n", "?bad"}));
   }
   {
-    RecordingHandler handler;
+    Recorder handler;
     handler.fail_on = {"--name"};
-    const ScanResult result = ScanArgs(args, kNoValueOpts, handler);
+    const ScanResult result = handler.Scan(args, kNoValueOpts);
     EXPECT_EQ(result.end, ScanEnd::kFailed);
     EXPECT_EQ(result.rest, 2u);
     EXPECT_EQ(result.error.message(), "bad --name");
@@ -146,9 +148,9 @@ TEST(ScanArgsTest, HandlerFailuresEndTheScan) {
 
 TEST(ScanArgsTest, MissingValueIsLoggedAndEndsWithoutFailure) {
   testing::LogCapture log;
-  RecordingHandler handler;
+  Recorder handler;
   const std::vector<std::string> args = {"--kill", "a", "--status"};
-  const ScanResult result = ScanArgs(args, kNoValueOpts, handler);
+  const ScanResult result = handler.Scan(args, kNoValueOpts);
   EXPECT_EQ(result.end, ScanEnd::kMissingValue);
   EXPECT_EQ(result.rest, args.size());
   EXPECT_TRUE(result.error.ok());
@@ -158,6 +160,13 @@ TEST(ScanArgsTest, MissingValueIsLoggedAndEndsWithoutFailure) {
   EXPECT_NE(text.find("Missing value for option: --status\n"),
             std::string::npos)
       << text;
+}
+
+TEST(ListCountTest, TheCountHandedOverElseTen) {
+  EXPECT_EQ(ListCount(""), 10);
+  EXPECT_EQ(ListCount("+25"), 25);
+  EXPECT_EQ(ListCount("-1"), -1);
+  EXPECT_EQ(ListCount("0"), 0);
 }
 
 }  // namespace

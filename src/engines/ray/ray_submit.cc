@@ -4,10 +4,9 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <functional>
 #include <string>
 
-#include "common/credentials.h"
-#include "common/mask.h"
 #include "common/parse_int.h"
 #include "engines/arg_scanner.h"
 #include "engines/field_options.h"
@@ -23,17 +22,20 @@ namespace {
 
 using datas::RaySubmitData;
 
-// A list without a count asks for this many job runs.
-constexpr int64_t kDefaultMaxResults = 10;
-
 // Memory as the service wants it: 2g becomes 2Gi.
 void NormaliseMemory(std::string& memory) {
   memory.back() = 'G';
   memory += 'i';
 }
 
-Error ApplyOption(RaySubmit& submit, std::string_view opt,
-                  std::string_view value) {
+}  // namespace
+
+Error ParseRayArgs(RaySubmit& submit, const std::vector<std::string>& args) {
+  return ScanArgs(args, noValueOpts, std::bind_front(Handle, std::ref(submit)))
+      .error;
+}
+
+Error Handle(RaySubmit& submit, std::string_view opt, std::string_view value) {
   RaySubmitData& data = submit.RaySubmitData;
   if (const auto* text = FindFieldOption(kTextOptions, opt)) {
     data.*(text->field) = value;
@@ -61,43 +63,13 @@ Error ApplyOption(RaySubmit& submit, std::string_view opt,
     submit.TargetJrId = value;
   } else if (opt == "--list") {
     submit.Action = ActionName(opt);
-    // The scanner hands over a count only when it reads as an integer.
-    submit.MaxResults =
-        value.empty() ? kDefaultMaxResults : ParseDecimalInt(value).value;
+    submit.MaxResults = ListCount(value);
   } else if (opt == "--detail-workspace") {
     submit.Action = ActionName(opt);
   } else {
     mlog::Errorf(kUnknownOption, opt);
   }
   return {};
-}
-
-class RayOptionHandler final : public OptionHandler {
- public:
-  explicit RayOptionHandler(RaySubmit& submit) : submit_(submit) {}
-
-  Error Handle(std::string_view name, std::string_view value) override {
-    return ray::Handle(submit_, name, value);
-  }
-  Result<bool> HandleUnknown(std::string_view name) override {
-    mlog::Infof(kUnknownOption, name);
-    return Error(fmt::format(kUnknownOption, name));
-  }
-
- private:
-  RaySubmit& submit_;
-};
-
-}  // namespace
-
-Error ParseRayArgs(RaySubmit& submit, const std::vector<std::string>& args) {
-  RayOptionHandler handler(submit);
-  return ScanArgs(args, noValueOpts, handler).error;
-}
-
-Error Handle(RaySubmit& submit, std::string_view opt, std::string_view value) {
-  mlog::Debugf("{} {}", opt, IsCredentialOption(opt) ? kSecretMask : value);
-  return ApplyOption(submit, opt, value);
 }
 
 Error ValidRaySubmit(RaySubmit& submit) {

@@ -34,18 +34,15 @@ struct RaySubmit {
 };
 
 /// Scans `args` (the command line without the program name, the engine
-/// option included) into `submit`. An argument that is no recognised option
-/// name is logged at info level and fails with "Unknown option: <name>"; a
-/// failure of Handle ends the scan with that failure. An option that needs a
-/// value but ends the command line is only logged; parsing ends there
-/// successfully.
+/// option included) into `submit` with the shared scanner, which refuses a
+/// name that is no recognised option; a failure of Handle ends the scan.
 Error ParseRayArgs(RaySubmit& submit, const std::vector<std::string>& args);
 
-/// Applies one recognised option, spelled as in `opts`, with its value.
-/// Logs "<name> <value>" at debug level with credential values masked.
-/// Fails, with the text also logged at error level, for an integer option
-/// whose value is no 64-bit decimal integer ("<option>, Invalid value for
-/// option: <value>, must int"); fails, unlogged, for a --conf value without
+/// The option switch: applies one recognised option, spelled as in `opts`,
+/// with its value. Fails, with the text also logged at error level, for an
+/// integer option whose value is no 64-bit decimal integer ("<option>, Invalid
+/// value for option: <value>, must int"); fails, unlogged, for a --conf value
+/// without
 /// "=" ("Invalid conf option: <value>"). A name the engine does not handle
 /// is logged at error level as "Unknown option: <name>" and changes nothing.
 Error Handle(RaySubmit& submit, std::string_view opt, std::string_view value);

@@ -7,24 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "common/credentials.h"
-#include "common/mask.h"
 #include "common/split.h"
 #include "engines/arg_scanner.h"
 #include "engines/field_options.h"
 #include "engines/opts.h"
 #include "engines/spark/spark_options.h"
 #include "engines/submit_checks.h"
-#include "mlog/log.h"
 
 namespace cirrun::engines::spark {
 
 namespace {
 
 using datas::SparkSubmitData;
-
-// A list without a count asks for this many job runs.
-constexpr int64_t kDefaultMaxResults = 10;
 
 // Integers never fail here: a malformed one is 0, one beyond the 64-bit range
 // is the nearest limit, so a bad resource count surfaces in validation.
@@ -97,7 +91,7 @@ void ApplyParamsOption(SparkSubmit& submit, std::string_view opt,
     submit.TargetJrId = value;
   } else if (opt == "--list") {
     submit.Action = ActionName(opt);
-    submit.MaxResults = value.empty() ? kDefaultMaxResults : ToInteger(value);
+    submit.MaxResults = ListCount(value);
   } else if (Contains(kBareActions, opt)) {
     submit.Action = ActionName(opt);
   }
@@ -106,23 +100,6 @@ void ApplyParamsOption(SparkSubmit& submit, std::string_view opt,
   }
   (*data.Params)[std::string(opt)] = value;
 }
-
-// Hands the scanner's findings to the record.
-class SparkOptionHandler final : public OptionHandler {
- public:
-  explicit SparkOptionHandler(SparkSubmit& submit) : submit_(submit) {}
-
-  Error Handle(std::string_view name, std::string_view value) override {
-    spark::Handle(submit_, name, value);
-    return {};
-  }
-  Result<bool> HandleUnknown(std::string_view name) override {
-    return spark::HandleUnknown(submit_, name);
-  }
-
- private:
-  SparkSubmit& submit_;
-};
 
 }  // namespace
 
@@ -134,8 +111,13 @@ SparkSubmit NewSparkSubmit() {
 
 Error ParseSparkArgs(SparkSubmit& submit,
                      const std::vector<std::string>& args) {
-  SparkOptionHandler handler(submit);
-  const ScanResult scan = ScanArgs(args, noValueOpts, handler);
+  const ScanResult scan = ScanArgs(
+      args, noValueOpts,
+      [&submit](std::string_view name, std::string_view value) {
+        Handle(submit, name, value);
+        return Error();
+      },
+      [&submit](std::string_view name) { return HandleUnknown(submit, name); });
   // A missing value ends parsing on the spot, before any trailing arguments
   // are collected.
   if (scan.end != ScanEnd::kMissingValue) {
@@ -146,7 +128,6 @@ Error ParseSparkArgs(SparkSubmit& submit,
 }
 
 void Handle(SparkSubmit& submit, std::string_view opt, std::string_view value) {
-  mlog::Debugf("{} {}", opt, IsCredentialOption(opt) ? kSecretMask : value);
   if (!ApplyFieldOption(submit, opt, value)) {
     ApplyParamsOption(submit, opt, value);
   }

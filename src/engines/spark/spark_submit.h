@@ -48,9 +48,8 @@ SparkSubmit NewSparkSubmit();
 /// logged; parsing stops there and `ExtraArgs` stays unset. Never fails.
 Error ParseSparkArgs(SparkSubmit& submit, const std::vector<std::string>& args);
 
-/// Applies one recognised option, spelled as in `opts`, with its value (""
-/// for an option without value). Logs "<name> <value>" at debug level with
-/// credential values masked.
+/// The option switch: applies one recognised option, spelled as in `opts`,
+/// with its value ("" for an option without value).
 void Handle(SparkSubmit& submit, std::string_view opt, std::string_view value);
 
 /// Takes an unrecognised argument: a name ending in ".py" or ".jar" becomes

@@ -4,9 +4,8 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <functional>
 
-#include "common/credentials.h"
-#include "common/mask.h"
 #include "common/parse_int.h"
 #include "engines/arg_scanner.h"
 #include "engines/field_options.h"
@@ -20,9 +19,6 @@ namespace cirrun::engines::sync {
 namespace {
 
 using datas::CreateJuiceFsSyncJobRequest;
-
-// A list without a count asks for this many jobs.
-constexpr int64_t kDefaultMaxResults = 10;
 
 // The conversion's own failure text: it names the conversion and quotes the
 // value.
@@ -46,41 +42,22 @@ constexpr std::array<Requirement, 4> kRequired = {{
     {&CreateJuiceFsSyncJobRequest::JuiceFsPath, "--sub-path"},
 }};
 
-class SyncOptionHandler final : public OptionHandler {
- public:
-  explicit SyncOptionHandler(SyncJobSubmit& submit) : submit_(submit) {}
-
-  Error Handle(std::string_view name, std::string_view value) override {
-    return sync::Handle(submit_, name, value);
-  }
-  Result<bool> HandleUnknown(std::string_view name) override {
-    mlog::Infof(kUnknownOption, name);
-    return Error(fmt::format(kUnknownOption, name));
-  }
-
- private:
-  SyncJobSubmit& submit_;
-};
-
 }  // namespace
 
 Error ParseSyncJobArgs(SyncJobSubmit& submit,
                        const std::vector<std::string>& args) {
-  SyncOptionHandler handler(submit);
-  return ScanArgs(args, noValueOpts, handler).error;
+  return ScanArgs(args, noValueOpts, std::bind_front(Handle, std::ref(submit)))
+      .error;
 }
 
 Error Handle(SyncJobSubmit& submit, std::string_view opt,
              std::string_view value) {
-  mlog::Debugf("{} {}", opt, IsCredentialOption(opt) ? kSecretMask : value);
   CreateJuiceFsSyncJobRequest& job = submit.CreateJuiceFsSyncJobRequest;
   if (const auto* text = FindFieldOption(kTextOptions, opt)) {
     job.*(text->field) = value;
   } else if (opt == "--list") {
     submit.Action = ActionName(opt);
-    // The scanner hands over a count only when it reads as an integer.
-    submit.MaxResults =
-        value.empty() ? kDefaultMaxResults : ParseDecimalInt(value).value;
+    submit.MaxResults = ListCount(value);
   } else if (opt == "--to-qvs") {
     job.ToQvs = true;  // an inline value such as =false is dropped
   } else if (opt == "--worker-num") {

@@ -31,21 +31,18 @@ struct SyncJobSubmit {
   }
 };
 
-/// Scans `args` (the command line without the program name) into `submit`.
-/// An argument that is no recognised option name is logged at info level
-/// and fails with "Unknown option: <name>"; a failure of Handle ends the
-/// scan with that failure. An option that needs a value but ends the command
-/// line is only logged; parsing ends there successfully.
+/// Scans `args` (the command line without the program name) into `submit`
+/// with the shared scanner, which refuses a name that is no recognised
+/// option; a failure of Handle ends the scan.
 Error ParseSyncJobArgs(SyncJobSubmit& submit,
                        const std::vector<std::string>& args);
 
-/// Applies one recognised option, spelled as in `opts`, with its value.
-/// Logs "<name> <value>" at debug level with credential values masked.
-/// Fails only for a --worker-num value that is no 64-bit decimal integer:
-/// logs "Invalid value for option: --worker-num, must be integer" at error
-/// level and returns `ParseInt: parsing "<value>": invalid syntax` (or
-/// "value out of range"). --engine is taken silently; any other name the
-/// engine does not handle is logged at error level as "Unknown option:
+/// The option switch: applies one recognised option, spelled as in `opts`,
+/// with its value. Fails only for a --worker-num value that is no 64-bit
+/// decimal integer: logs "Invalid value for option: --worker-num, must be
+/// integer" at error level and returns `ParseInt: parsing "<value>": invalid
+/// syntax` (or "value out of range"). --engine is taken silently; any other
+/// name the engine does not handle is logged at error level as "Unknown option:
 /// <name>".
 Error Handle(SyncJobSubmit& submit, std::string_view opt,
              std::string_view value);

@@ -1,13 +1,8 @@
 // Parsing and checking the tarn engine's command line.
 #include "engines/volume/volume_submit.h"
 
-#include <fmt/format.h>
-
 #include <array>
 
-#include "common/credentials.h"
-#include "common/mask.h"
-#include "common/parse_int.h"
 #include "engines/arg_scanner.h"
 #include "engines/field_options.h"
 #include "engines/messages.h"
@@ -17,46 +12,23 @@
 
 namespace cirrun::engines::volume {
 
-namespace {
-
-// A list without a count asks for this many volumes.
-constexpr int64_t kDefaultMaxResults = 10;
-
-class JuiceFsOptionHandler final : public OptionHandler {
- public:
-  explicit JuiceFsOptionHandler(JuiceFsSubmit& submit) : submit_(submit) {}
-
-  Error Handle(std::string_view name, std::string_view value) override {
-    volume::Handle(submit_, name, value);
-    return {};
-  }
-  Result<bool> HandleUnknown(std::string_view name) override {
-    mlog::Infof(kUnknownOption, name);
-    return Error(fmt::format(kUnknownOption, name));
-  }
-
- private:
-  JuiceFsSubmit& submit_;
-};
-
-}  // namespace
-
 Error ParseJuiceFsArgs(JuiceFsSubmit& submit,
                        const std::vector<std::string>& args) {
-  JuiceFsOptionHandler handler(submit);
-  return ScanArgs(args, noValueOpts, handler).error;
+  return ScanArgs(args, noValueOpts,
+                  [&submit](std::string_view name, std::string_view value) {
+                    Handle(submit, name, value);
+                    return Error();
+                  })
+      .error;
 }
 
 void Handle(JuiceFsSubmit& submit, std::string_view opt,
             std::string_view value) {
-  mlog::Debugf("{} {}", opt, IsCredentialOption(opt) ? kSecretMask : value);
   if (const auto* text = FindFieldOption(kTextOptions, opt)) {
     submit.JuiceFsSubmitData.*(text->field) = value;
   } else if (opt == "--list") {
     submit.Action = ActionName(opt);
-    // The scanner hands over a count only when it reads as an integer.
-    submit.MaxResults =
-        value.empty() ? kDefaultMaxResults : ParseDecimalInt(value).value;
+    submit.MaxResults = ListCount(value);
   } else if (opt == "--delete") {
     submit.Action = kActionKill;
     submit.TargetJrId = value;

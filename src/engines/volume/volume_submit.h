@@ -47,17 +47,15 @@ struct JuiceFsSubmit {
   }
 };
 
-/// Scans `args` (the command line without the program name) into `submit`.
-/// An argument that is no recognised option name is logged at info level
-/// and fails with "Unknown option: <name>". An option that needs a value but
-/// ends the command line is only logged; parsing ends there successfully.
+/// Scans `args` (the command line without the program name) into `submit`
+/// with the shared scanner, which refuses a name that is no recognised
+/// option.
 Error ParseJuiceFsArgs(JuiceFsSubmit& submit,
                        const std::vector<std::string>& args);
 
-/// Applies one recognised option, spelled as in `opts`, with its value.
-/// Logs "<name> <value>" at debug level with credential values masked; a
-/// name the engine does not handle is logged at error level as "Unknown
-/// option: <name>" and changes nothing. Never fails.
+/// The option switch: applies one recognised option, spelled as in `opts`,
+/// with its value; a name the engine does not handle is logged at error level
+/// as "Unknown option: <name>" and changes nothing. Never fails.
 void Handle(JuiceFsSubmit& submit, std::string_view opt,
             std::string_view value);
 

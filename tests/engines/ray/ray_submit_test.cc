@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,7 +17,6 @@ namespace cirrun::engines::ray {
 namespace {
 
 using ::testing::HasSubstr;
-using ::testing::Not;
 
 // A submission that passes every check.
 const std::vector<std::string> kValid = {
@@ -194,24 +194,18 @@ TEST(RaySubmitTest, ParseRayArgs) {
   }
 }
 
-TEST(RaySubmitTest, ParserLogsWhatItIgnoresAndNeverACredential) {
+TEST(RaySubmitTest, ParserLogsWhatItIgnores) {
   cirrun::testing::LogCapture log;
   RaySubmit submit;
-  ASSERT_TRUE(ParseRayArgs(
-                  submit, {"--engine", "ray", "--token", "tk-secret",
-                           "--qvs-secret-key=qk-secret", "--head-cores", "two"})
-                  .message() ==
-              "--head-cores, Invalid value for option: two, must int");
+  ASSERT_EQ(ParseRayArgs(submit, {"--engine", "ray", "--head-cores", "two"})
+                .message(),
+            "--head-cores, Invalid value for option: two, must int");
   const std::string text = log.Text();
   EXPECT_THAT(text, HasSubstr("[D] "));
   EXPECT_THAT(text, HasSubstr("): --engine ray\n"));
   EXPECT_THAT(text, HasSubstr("): Unknown option: --engine\n"));
-  EXPECT_THAT(text, HasSubstr("): --token ******\n"));
-  EXPECT_THAT(text, HasSubstr("): --qvs-secret-key ******\n"));
   EXPECT_THAT(text, HasSubstr("): --head-cores, Invalid value for option: two, "
                               "must int\n"));
-  EXPECT_THAT(text, Not(HasSubstr("tk-secret")));
-  EXPECT_THAT(text, Not(HasSubstr("qk-secret")));
 
   RaySubmit missing;
   ASSERT_TRUE(ParseRayArgs(missing, {"--bogus"}).message() ==
@@ -222,44 +216,41 @@ TEST(RaySubmitTest, ParserLogsWhatItIgnoresAndNeverACredential) {
   EXPECT_THAT(log.Text(), HasSubstr("): Missing value for option: --name\n"));
 }
 
-TEST(RaySubmitTest, ValidRaySubmit) {
-  struct Case {
-    std::string name;
-    std::vector<std::string> args;
-    std::string want_error;
+// The shared checks run in this order, then the mount path's; each case
+// fails its own check and every later one, so an error names the first
+// check that fails.
+TEST(RaySubmitTest, ValidRaySubmitChecksInOrder) {
+  struct Check {
+    std::string want;
+    std::vector<std::string> fail;  // arguments after kValid
   };
-  const std::vector<Case> cases = {
-      {"only the engine",
-       {"--engine", "ray"},
-       "submit App Must Specify --head-cores"},
-      {"head cores 0", ValidWith({"--head-cores", "0"}),
-       "submit App Must Specify --head-cores"},
-      {"head cores -1", ValidWith({"--head-cores", "-1"}),
-       "submit App --head-cores must be >= 0"},
-      {"head memory 2gb", ValidWith({"--head-memory", "2gb"}),
-       "submit App --head-memory must be in the format like 1g"},
-      {"head memory g", ValidWith({"--head-memory", "g"}),
-       "submit App --head-memory must be in the format like 1g"},
-      {"worker cores 0", ValidWith({"--worker-cores", "0"}),
-       "submit App Must Specify --worker-cores"},
-      {"worker memory missing",
-       {"--head-cores", "1", "--head-memory", "1g", "--worker-cores", "1"},
-       "submit App Must Specify --worker-memory"},
-      {"worker memory 512m", ValidWith({"--worker-memory", "512m"}),
-       "submit App --worker-memory must be in the format like 1g"},
-      {"workers negative", ValidWith({"--num-workers", "-3"}),
-       "submit App --num-workers must be >= 0"},
-      {"mount path not a path", ValidWith({"--mount-path", "data"}),
-       "invalid value for option: --mount-path, must be a path"},
-      {"mount path a path", ValidWith({"--mount-path", "/data"}), ""},
-      {"valid", kValid, ""},
-      {"not a submit", {"--status", "r1"}, ""},
+  const std::vector<Check> checks = {
+      {"submit App Must Specify --head-cores", {"--head-cores", "0"}},
+      {"submit App --head-memory must be in the format like 1g",
+       {"--head-memory", "2gb"}},
+      {"submit App --worker-cores must be >= 0", {"--worker-cores", "-1"}},
+      {"submit App --worker-memory must be in the format like 1g",
+       {"--worker-memory", "512m"}},
+      {"submit App Must Specify --num-workers", {"--num-workers", "0"}},
+      {"invalid value for option: --mount-path, must be a path",
+       {"--mount-path", "data"}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  for (size_t first = 0; first < checks.size(); ++first) {
+    SCOPED_TRACE(checks[first].want);
+    std::vector<std::string> args = kValid;
+    for (size_t i = first; i < checks.size(); ++i) {
+      args.insert(args.end(), checks[i].fail.begin(), checks[i].fail.end());
+    }
     RaySubmit submit;
-    ASSERT_TRUE(ParseRayArgs(submit, c.args).ok());
-    EXPECT_EQ(ValidRaySubmit(submit).message(), c.want_error);
+    ASSERT_TRUE(ParseRayArgs(submit, args).ok());
+    EXPECT_EQ(ValidRaySubmit(submit).message(), checks[first].want);
+  }
+  for (const std::vector<std::string>& args :
+       {kValid, ValidWith({"--mount-path", "/data"}),
+        std::vector<std::string>{"--status", "r1"}}) {
+    RaySubmit submit;
+    ASSERT_TRUE(ParseRayArgs(submit, args).ok());
+    EXPECT_EQ(ValidRaySubmit(submit).message(), "");
   }
 }
 

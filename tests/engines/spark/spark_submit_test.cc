@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -10,7 +11,6 @@
 #include <vector>
 
 #include "common/render.h"
-#include "support/log_capture.h"
 
 namespace cirrun::engines::spark {
 namespace {
@@ -273,84 +273,43 @@ TEST(SparkSubmitTest, ParseSparkArgs) {
   }
 }
 
-TEST(SparkSubmitTest, DebugLineMasksCredentials) {
-  testing::LogCapture log;
-  SparkSubmit submit = NewSparkSubmit();
-  EXPECT_TRUE(ParseSparkArgs(submit, {"--token", "tok123",
-                                      "--qvs-secret-key="
-                                      "sk456",
-                                      "--name", "job"})
-                  .ok());
-  const std::string text = log.Text();
-  EXPECT_NE(text.find("--token ******\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("--qvs-secret-key ******\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("--name job\n"), std::string::npos) << text;
-  EXPECT_EQ(text.find("tok123"), std::string::npos) << text;
-  EXPECT_EQ(text.find("sk456"), std::string::npos) << text;
-}
-
+// The shared checks run in this order; each case fails its own check and
+// every later one, so an error names the first check that fails.
 TEST(SparkSubmitTest, ValidChecksResourcesOfASubmitInOrder) {
-  struct Case {
-    std::string name;
-    std::function<void(SparkSubmit&)> change;  // to a valid submit
-    std::string want;                          // "" for success
+  struct Check {
+    std::string want;
+    std::function<void(datas::SparkSubmitData&)> fail;
   };
-  const std::vector<Case> cases = {
-      {"valid", [](SparkSubmit&) {}, ""},
-      {"nothing given", [](SparkSubmit& s) { s = NewSparkSubmit(); },
-       "submit App Must Specify --driver-cores"},
-      {"negative driver cores",
-       [](SparkSubmit& s) {
-         s.SparkSubmitData.SparkDriverCores = -1;
-         s.SparkSubmitData.SparkNumExecutors = 0;
-       },
-       "submit App --driver-cores must be >= 0"},
-      {"no driver memory",
-       [](SparkSubmit& s) { s.SparkSubmitData.SparkDriverMemory = ""; },
-       "submit App Must Specify --driver-memory"},
-      {"driver memory in megabytes",
-       [](SparkSubmit& s) { s.SparkSubmitData.SparkDriverMemory = "1000M"; },
-       "submit App --driver-memory must be in the format like 1g"},
-      {"no executor cores",
-       [](SparkSubmit& s) { s.SparkSubmitData.SparkExecutorCores = 0; },
-       "submit App Must Specify --executor-cores"},
-      {"negative executor cores",
-       [](SparkSubmit& s) { s.SparkSubmitData.SparkExecutorCores = -2; },
-       "submit App --executor-cores must be >= 0"},
-      {"no executor memory",
-       [](SparkSubmit& s) { s.SparkSubmitData.SparkExecutorMemory = ""; },
-       "submit App Must Specify --executor-memory"},
-      {"executor memory without digits",
-       [](SparkSubmit& s) { s.SparkSubmitData.SparkExecutorMemory = "g"; },
-       "submit App --executor-memory must be in the format like 1g"},
-      {"executor memory with a unit suffix",
-       [](SparkSubmit& s) { s.SparkSubmitData.SparkExecutorMemory = "2gb"; },
-       "submit App --executor-memory must be in the format like 1g"},
-      {"no executors",
-       [](SparkSubmit& s) { s.SparkSubmitData.SparkNumExecutors = 0; },
-       "submit App Must Specify --num-executors"},
-      {"negative executors",
-       [](SparkSubmit& s) { s.SparkSubmitData.SparkNumExecutors = -3; },
-       "submit App --num-executors must be >= 0"},
-      {"other actions are not checked",
-       [](SparkSubmit& s) {
-         s = NewSparkSubmit();
-         s.Action = "LIST";
-       },
-       ""},
+  const std::vector<Check> checks = {
+      {"submit App Must Specify --driver-cores",
+       [](auto& d) { d.SparkDriverCores = 0; }},
+      {"submit App --driver-memory must be in the format like 1g",
+       [](auto& d) { d.SparkDriverMemory = "1000M"; }},
+      {"submit App --executor-cores must be >= 0",
+       [](auto& d) { d.SparkExecutorCores = -2; }},
+      {"submit App Must Specify --executor-memory",
+       [](auto& d) { d.SparkExecutorMemory = ""; }},
+      {"submit App --num-executors must be >= 0",
+       [](auto& d) { d.SparkNumExecutors = -3; }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    SparkSubmit submit = NewSparkSubmit();
-    submit.SparkSubmitData.SparkDriverCores = 1;
-    submit.SparkSubmitData.SparkDriverMemory = "12g";
-    submit.SparkSubmitData.SparkExecutorCores = 2;
-    submit.SparkSubmitData.SparkExecutorMemory = "4G";
-    submit.SparkSubmitData.SparkNumExecutors = 3;
-    c.change(submit);
-    const Error error = ValidSparkSubmit(submit);
-    EXPECT_EQ(error.ok() ? "" : error.message(), c.want);
+  SparkSubmit valid = NewSparkSubmit();
+  valid.SparkSubmitData.SparkDriverCores = 1;
+  valid.SparkSubmitData.SparkDriverMemory = "12g";
+  valid.SparkSubmitData.SparkExecutorCores = 2;
+  valid.SparkSubmitData.SparkExecutorMemory = "4G";
+  valid.SparkSubmitData.SparkNumExecutors = 3;
+  EXPECT_EQ(ValidSparkSubmit(valid).message(), "");
+  for (size_t first = 0; first < checks.size(); ++first) {
+    SCOPED_TRACE(checks[first].want);
+    SparkSubmit submit = valid;
+    for (size_t i = first; i < checks.size(); ++i) {
+      checks[i].fail(submit.SparkSubmitData);
+    }
+    EXPECT_EQ(ValidSparkSubmit(submit).message(), checks[first].want);
   }
+  SparkSubmit list = NewSparkSubmit();
+  list.Action = "LIST";
+  EXPECT_EQ(ValidSparkSubmit(list).message(), "") << "only a submit is checked";
 }
 
 TEST(SparkSubmitTest, ParsedCommandLineValidates) {

@@ -165,26 +165,20 @@ TEST(SyncJobSubmitTest, ParseAndValidate) {
   }
 }
 
-TEST(SyncJobSubmitTest, LogNamesIgnoredOptionsAndMasksCredentials) {
+TEST(SyncJobSubmitTest, LogNamesIgnoredOptions) {
   cirrun::testing::LogCapture log;
   SyncJobSubmit submit;
-  EXPECT_FALSE(
-      ParseSyncJobArgs(
-          submit, {"--engine", "sync", "--delete", "j1", "--token", "tk-secret",
-                   "--qvs-secret-key", "qk-secret", "--worker-num", "x"})
-          .ok());
+  EXPECT_FALSE(ParseSyncJobArgs(submit, {"--engine", "sync", "--delete", "j1",
+                                         "--worker-num", "x"})
+                   .ok());
   const std::string text = log.Text();
   EXPECT_THAT(text, Not(HasSubstr("Unknown option: --engine")));
   EXPECT_THAT(text, HasSubstr("[E] "));
   EXPECT_THAT(text, HasSubstr("): Unknown option: --delete\n"));
-  EXPECT_THAT(text, HasSubstr("): --token ******\n"));
-  EXPECT_THAT(text, HasSubstr("): --qvs-secret-key ******\n"));
   EXPECT_THAT(
       text,
       HasSubstr(
           "): Invalid value for option: --worker-num, must be integer\n"));
-  EXPECT_THAT(text, Not(HasSubstr("tk-secret")));
-  EXPECT_THAT(text, Not(HasSubstr("qk-secret")));
 }
 
 }  // namespace

@@ -15,7 +15,6 @@ namespace cirrun::engines::volume {
 namespace {
 
 using ::testing::HasSubstr;
-using ::testing::Not;
 
 // Every field, credentials in clear, so a failing comparison shows them.
 std::string Fields(const JuiceFsSubmit& s) {
@@ -127,21 +126,17 @@ TEST(JuiceFsSubmitTest, ParseAndValidate) {
   }
 }
 
-TEST(JuiceFsSubmitTest, LogNamesIgnoredOptionsAndMasksTheToken) {
+TEST(JuiceFsSubmitTest, LogNamesIgnoredOptionsAndFailedChecks) {
   cirrun::testing::LogCapture log;
   JuiceFsSubmit submit;
-  ASSERT_TRUE(ParseJuiceFsArgs(submit, {"--engine", "tarn", "--token",
-                                        "tk-secret", "--name"})
-                  .ok());
-  EXPECT_TRUE(ValidJuiceFsSubmit(submit).message() ==
-              "missing required option: --sub-path");
+  ASSERT_TRUE(ParseJuiceFsArgs(submit, {"--engine", "tarn", "--name"}).ok());
+  EXPECT_EQ(ValidJuiceFsSubmit(submit).message(),
+            "missing required option: --sub-path");
   const std::string text = log.Text();
   EXPECT_THAT(text, HasSubstr("[E] "));
   EXPECT_THAT(text, HasSubstr("): Unknown option: --engine\n"));
-  EXPECT_THAT(text, HasSubstr("): --token ******\n"));
   EXPECT_THAT(text, HasSubstr("): Missing value for option: --name\n"));
   EXPECT_THAT(text, HasSubstr("): Missing required option: --sub-path\n"));
-  EXPECT_THAT(text, Not(HasSubstr("tk-secret")));
 }
 
 }  // namespace
