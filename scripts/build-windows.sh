@@ -4,7 +4,7 @@
 # passed to cmake): build-windows/spark-submit.exe. Installs what is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh
+scripts/deps.sh build windows
 dir=${1:-build-windows}
 shift || true
 launcher=()

@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-scripts/deps.sh
+scripts/deps.sh build
 build_log=$(scripts/build.sh build 2>&1) || { printf '%s\n' "$build_log" >&2; exit 1; }
 
 work=$(mktemp -d)

@@ -1,19 +1,42 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and the demo need.
-# Idempotent: installs only what is missing; uses sudo when not root.
+# Installs the Debian packages of the sets named as arguments:
+#   build    building the client, the emulator and the unit tests, and
+#            running them (what scripts/demo.sh needs)
+#   package  packing and checking the Debian package (scripts/package.sh)
+#   windows  cross-building the Windows program and running it under Wine
+#   test     everything scripts/test.sh runs: all of the above, the test and
+#            benchmark helpers, clang for the fuzz targets, clang-format
+# With no argument, every set. Idempotent: installs only what is missing;
+# uses sudo when not root.
 set -euo pipefail
 
-packages=(
-  cmake ninja-build g++ pkg-config make
+build=(
+  cmake ninja-build g++ pkg-config make ccache
   libcurl4-openssl-dev nettle-dev nlohmann-json3-dev libtomlplusplus-dev
-  libfmt-dev libcpp-httplib-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  python3 python3-botocore unicode-data clang-format
-  curl libcurl4 openssl time ccache zip
-  clang-16 libclang-rt-16-dev
-  lintian dpkg-dev file groff-base man-db zsh
-  g++-mingw-w64-x86-64-posix wine wine64
+  libfmt-dev libcpp-httplib-dev libgtest-dev libgmock-dev
 )
+package=(dpkg-dev file groff-base man-db lintian python3)
+windows=(g++-mingw-w64-x86-64-posix wine wine64 zip)
+test=(
+  "${build[@]}" "${package[@]}" "${windows[@]}"
+  libbenchmark-dev python3-botocore unicode-data clang-format
+  curl libcurl4 openssl time zsh
+  clang-16 libclang-rt-16-dev
+)
+
+sets=("$@")
+[ ${#sets[@]} -eq 0 ] && sets=(test)
+packages=()
+for set in "${sets[@]}"; do
+  case "$set" in
+    build) packages+=("${build[@]}") ;;
+    package) packages+=("${package[@]}") ;;
+    windows) packages+=("${windows[@]}") ;;
+    test) packages+=("${test[@]}") ;;
+    *) echo "usage: scripts/deps.sh [build|package|windows|test]..." >&2
+       exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
@@ -22,6 +45,8 @@ for p in "${packages[@]}"; do
   fi
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
+# A package named by two sets is installed once.
+mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
 
 as_root=()
 if [ "$(id -u)" -ne 0 ]; then

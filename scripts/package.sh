@@ -4,7 +4,7 @@
 # extracted client, lintian). Prints the package's path.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh
+scripts/deps.sh build package
 launcher=()
 if command -v ccache >/dev/null; then
   export CCACHE_BASEDIR=$PWD

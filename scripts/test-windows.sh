@@ -37,19 +37,17 @@ while read -r dll; do
 done < <(x86_64-w64-mingw32-objdump -p "$dir/spark-submit.exe" |
          sed -n 's/.*DLL Name: //p')
 
-# A hang fails the step after ten minutes rather than stalling the run.
+# A hung program fails the step after two minutes, so that even a few hangs
+# end the run well within the CI's time limit.
 for test in "${tests[@]}"; do
   echo "== $test (Wine)"
-  CIRRUN_BUILD_DIR=$PWD/$dir CIRRUN_SOURCE_DIR=$PWD timeout 600 \
+  CIRRUN_BUILD_DIR=$PWD/$dir CIRRUN_SOURCE_DIR=$PWD timeout 120 \
     wine "$(find "$dir/tests" -name "$test.exe")" --gtest_brief=1
 done
 
 echo "== -h, byte for byte"
 cmp <(build/spark-submit -h) <(wine "$dir/spark-submit.exe" -h)
 
-# The life-cycle test is left out: its run passes from pending to running to
-# succeeded in 1.5 s steps, shorter than a client start under Wine, so the
-# polls miss states there.
 echo "== Spark end-to-end suite (Wine)"
 wrapper=$dir/spark-submit-wine
 printf '#!/bin/sh\nexec wine "%s" "$@"\n' "$PWD/$dir/spark-submit.exe" >"$wrapper"
@@ -57,8 +55,8 @@ chmod +x "$wrapper"
 cd tests/e2e
 CIRRUN_CLIENT=$OLDPWD/$wrapper CIRRUN_BUILD_DIR=$OLDPWD/build \
   CIRRUN_SOURCE_DIR=$OLDPWD /usr/bin/python3 -m unittest -v \
-  spark_commands_test.SparkCommandsTest spark_commands_test.SparkLogsTest \
-  spark_commands_test.SparkServiceFailureTest
+  spark_commands_test.SparkCommandsTest spark_commands_test.SparkLifeCycleTest \
+  spark_commands_test.SparkLogsTest spark_commands_test.SparkServiceFailureTest
 
 cd "$OLDPWD"
 echo "== Windows zip"

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the tests: in a normal build,
 # in a build with the address and undefined-behaviour sanitizers, the tests
-# that use threads in a thread-sanitizer build, then every fuzz target for a
-# few seconds, then the Debian package; formatting is checked last, so that a formatting nit never
-# hides a test result. --quick runs the normal build's tests only (then the
-# formatting check).
+# that use threads in a thread-sanitizer build, every fuzz target for a few
+# seconds, the Windows program and its tests under Wine, and the Debian
+# package, built and checked once. Formatting is checked last, so that a
+# formatting nit never hides a test result. --quick runs the normal build's
+# tests only (then the formatting check).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,7 +19,7 @@ esac
 # Prints how long the step named $1 took, from its start time $2.
 step_time() { echo "== $1: $(( SECONDS - $2 ))s"; }
 
-scripts/deps.sh
+scripts/deps.sh test
 
 start=$SECONDS
 scripts/build.sh build

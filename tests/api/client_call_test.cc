@@ -10,11 +10,13 @@
 #include "api/client.h"
 #include "api/datas/spark_submit.h"
 #include "api/fake_http_transport.h"
+#include "support/error_text.h"
 #include "support/log_capture.h"
 
 namespace cirrun::api {
 namespace {
 
+using cirrun::testing::ErrorText;
 using cirrun::testing::LogCapture;
 using testing::FakeHttpTransport;
 using ::testing::HasSubstr;
@@ -27,7 +29,7 @@ class ClientCallTest : public ::testing::Test {
                              .AccessKeySecret = "s3cret",
                              .Region = "cn-north",
                              .Endpoint = "http://127.0.0.1:8080"});
-    EXPECT_TRUE(client.ok());
+    EXPECT_EQ(ErrorText(client), "<ok>");
     client_ = client.value();
     client_->SetTransport(transport_);
   }
@@ -50,7 +52,7 @@ TEST_F(ClientCallTest, SendsTheEnvelopeAndDecodesTheReply) {
       200,
       R"({"Code":0,"RequestId":"r","Data":{"JobRunId":"j-1","State":"Running"}})");
   auto reply = GetJobRun();
-  ASSERT_TRUE(reply.ok()) << reply.error().message();
+  ASSERT_EQ(ErrorText(reply), "<ok>");
   EXPECT_EQ(reply.value().Data.State, "Running");
   ASSERT_EQ(transport_->requests.size(), 1u);
   EXPECT_EQ(transport_->requests[0].method, "POST");
@@ -63,8 +65,9 @@ TEST_F(ClientCallTest, SendsTheEnvelopeAndDecodesTheReply) {
 TEST_F(ClientCallTest, EachCallSetsItsActionAndKeepsTheRequestId) {
   datas::ListJobRunsRequest list;
   datas::CancelJobRunRequest cancel;
-  ASSERT_TRUE(client_->Call<datas::HttpResponse>("ListJobRuns", list).ok());
-  ASSERT_TRUE(client_->CallRaw("CancelJobRun", cancel).ok());
+  ASSERT_EQ(ErrorText(client_->Call<datas::HttpResponse>("ListJobRuns", list)),
+            "<ok>");
+  ASSERT_EQ(ErrorText(client_->CallRaw("CancelJobRun", cancel)), "<ok>");
   ASSERT_EQ(transport_->requests.size(), 2u);
   EXPECT_EQ(transport_->HeaderOf(0, "Action"), "ListJobRuns");
   EXPECT_EQ(transport_->HeaderOf(1, "Action"), "CancelJobRun");
@@ -81,7 +84,7 @@ TEST_F(ClientCallTest, EachCallSetsItsActionAndKeepsTheRequestId) {
 TEST_F(ClientCallTest, ReplyIsJudgedByCodeNotStatus) {
   transport_->Reply(503, R"({"Code":0,"Data":{"JobRunId":"j-1"}})");
   auto reply = GetJobRun();
-  ASSERT_TRUE(reply.ok()) << reply.error().message();
+  ASSERT_EQ(ErrorText(reply), "<ok>");
   EXPECT_EQ(reply.value().Data.JobRunId, "j-1");
 }
 
@@ -113,8 +116,7 @@ TEST_F(ClientCallTest, FailuresAreLoggedAndReturned) {
       transport_->Reply(200, c.body);
     }
     auto reply = GetJobRun();
-    ASSERT_FALSE(reply.ok());
-    EXPECT_EQ(reply.error().message(), c.want_error);
+    EXPECT_EQ(ErrorText(reply), c.want_error);
     EXPECT_THAT(log_.Text(), HasSubstr("[E] "));
     EXPECT_THAT(log_.Text(), HasSubstr(c.want_log));
   }
@@ -124,9 +126,8 @@ TEST_F(ClientCallTest, UndecodableReplyShowsItsCredentialsMasked) {
   transport_->Reply(200,
                     R"(<p>{"Token": "tk-1", "AccessKeySecret":"sk-2"</p>)");
   auto reply = GetJobRun();
-  ASSERT_FALSE(reply.ok());
   EXPECT_EQ(
-      reply.error().message(),
+      ErrorText(reply),
       R"(rsp body: <p>{"Token": "******", "AccessKeySecret":"******"</p>)");
   EXPECT_THAT(log_.Text(), Not(HasSubstr("tk-1")));
   EXPECT_THAT(log_.Text(), Not(HasSubstr("sk-2")));

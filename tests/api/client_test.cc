@@ -11,11 +11,13 @@
 #include "api/fake_http_transport.h"
 #include "api/sigv4.h"
 #include "api/url.h"
+#include "support/error_text.h"
 #include "support/log_capture.h"
 
 namespace cirrun::api {
 namespace {
 
+using cirrun::testing::ErrorText;
 using cirrun::testing::LogCapture;
 using ::testing::ElementsAre;
 using testing::FakeHttpTransport;
@@ -34,7 +36,7 @@ CirrunConnection Settings(std::string endpoint = "http://127.0.0.1:8080") {
 // What a server would see of `request`, for checking its signature.
 ReceivedRequest AsReceived(const HttpRequest& request) {
   auto url = SplitUrl(request.url);
-  EXPECT_TRUE(url.ok());
+  EXPECT_EQ(ErrorText(url), "<ok>");
   return {request.method, url.value().path, url.value().query, request.headers,
           request.body};
 }
@@ -43,7 +45,7 @@ class ClientTest : public ::testing::Test {
  protected:
   std::shared_ptr<Client> MakeClient(CirrunConnection settings = Settings()) {
     auto client = NewClient(settings);
-    EXPECT_TRUE(client.ok());
+    EXPECT_EQ(ErrorText(client), "<ok>");
     client.value()->SetTransport(transport_);
     return client.value();
   }
@@ -86,7 +88,7 @@ TEST_F(ClientTest, CallApiPostsBodyToEndpointSigned) {
   client->Header["Action"] = "GetJobRun";
   transport_->Reply(200, "reply");
   auto body = client->CallApi("POST", R"({"a":"<&>"})", client->Header);
-  ASSERT_TRUE(body.ok()) << body.error().message();
+  ASSERT_EQ(ErrorText(body), "<ok>");
   EXPECT_EQ(body.value(), "reply");
 
   ASSERT_EQ(transport_->requests.size(), 1u);
@@ -122,7 +124,7 @@ TEST_F(ClientTest, CallApiPostsBodyToEndpointSigned) {
             "aws4_request, SignedHeaders=action;content-type;host;version;"
             "x-amz-date;x-zvk-product;x-zvk-region;x-zvk-request-id;"
             "x-zvk-source, Signature=<signature>");
-  EXPECT_TRUE(VerifySigV4(AsReceived(sent), "s3cret").ok());
+  EXPECT_EQ(ErrorText(VerifySigV4(AsReceived(sent), "s3cret")), "<ok>");
 }
 
 TEST_F(ClientTest, HostIsTheEndpointAuthority) {
@@ -140,20 +142,20 @@ TEST_F(ClientTest, HostIsTheEndpointAuthority) {
     SCOPED_TRACE(c.endpoint);
     transport_->requests.clear();
     auto client = MakeClient(Settings(c.endpoint));
-    ASSERT_TRUE(client->CallApi("POST", "{}", client->Header).ok());
+    ASSERT_EQ(ErrorText(client->CallApi("POST", "{}", client->Header)), "<ok>");
     ASSERT_EQ(transport_->requests.size(), 1u);
     EXPECT_EQ(transport_->requests[0].url, c.endpoint);
     EXPECT_EQ(transport_->HeaderOf(0, "Host"), c.host);
-    EXPECT_TRUE(
-        VerifySigV4(AsReceived(transport_->requests[0]), "s3cret").ok());
+    EXPECT_EQ(
+        ErrorText(VerifySigV4(AsReceived(transport_->requests[0]), "s3cret")),
+        "<ok>");
   }
 }
 
 TEST_F(ClientTest, EndpointWithoutHttpSchemeFailsUnsent) {
   auto client = MakeClient(Settings("ftp://h"));
   auto body = client->CallApi("POST", "{}", client->Header);
-  ASSERT_FALSE(body.ok());
-  EXPECT_EQ(body.error().message(),
+  EXPECT_EQ(ErrorText(body),
             "invalid endpoint URL \"ftp://h\": expected http:// or https://");
   EXPECT_TRUE(transport_->requests.empty());
 }
@@ -162,7 +164,7 @@ TEST_F(ClientTest, QueryApiSortsAndEscapesParametersAndAsksForJson) {
   auto client = MakeClient();
   transport_->Reply(200, "2.0.0");
   auto body = client->QueryApi("GetClientVersion", {{"version", "1.2 3&x"}});
-  ASSERT_TRUE(body.ok()) << body.error().message();
+  ASSERT_EQ(ErrorText(body), "<ok>");
   EXPECT_EQ(body.value(), "2.0.0");
   std::string want_url =
       "http://127.0.0.1:8080?Action=GetClientVersion&Region=cn-north&"
@@ -177,7 +179,7 @@ TEST_F(ClientTest, QueryApiSortsAndEscapesParametersAndAsksForJson) {
   EXPECT_EQ(transport_->HeaderOf(0, "Accept"), "application/json");
   EXPECT_THAT(*transport_->HeaderOf(0, "Authorization"),
               HasSubstr("SignedHeaders=accept;action;content-type;host;"));
-  EXPECT_TRUE(VerifySigV4(AsReceived(sent), "s3cret").ok());
+  EXPECT_EQ(ErrorText(VerifySigV4(AsReceived(sent), "s3cret")), "<ok>");
   EXPECT_THAT(log_.Text(), HasSubstr("[D] "));
   EXPECT_THAT(log_.Text(), HasSubstr("): requestURL: " + want_url + "\n"));
 }
@@ -202,11 +204,9 @@ TEST_F(ClientTest, EmptyCredentialsFailSigningAndSendNothing) {
     settings.AccessKeySecret = c.secret;
     auto client = MakeClient(settings);
     auto json = client->CallApi("POST", "{}", client->Header);
-    ASSERT_FALSE(json.ok());
-    EXPECT_EQ(json.error().message(), c.want);
+    EXPECT_EQ(ErrorText(json), c.want);
     auto query = client->QueryApi("GetClientVersion", {{"version", "1"}});
-    ASSERT_FALSE(query.ok());
-    EXPECT_EQ(query.error().message(), c.want);
+    EXPECT_EQ(ErrorText(query), c.want);
     EXPECT_TRUE(transport_->requests.empty());
   }
 }
@@ -215,7 +215,7 @@ TEST_F(ClientTest, ErrorStatusStillReturnsTheBody) {
   auto client = MakeClient();
   transport_->Reply(500, R"({"Code":500,"Message":"boom"})");
   auto body = client->CallApi("POST", "{}", client->Header);
-  ASSERT_TRUE(body.ok());
+  ASSERT_EQ(ErrorText(body), "<ok>");
   EXPECT_EQ(body.value(), R"({"Code":500,"Message":"boom"})");
 }
 
@@ -223,9 +223,7 @@ TEST_F(ClientTest, TransportFailureIsReturnedAsItCameAndNotLogged) {
   auto client = MakeClient();
   transport_->Fail("Get \"http://127.0.0.1:8080?...\": refused");
   auto body = client->QueryApi("GetClientVersion", {{"version", "1"}});
-  ASSERT_FALSE(body.ok());
-  EXPECT_EQ(body.error().message(),
-            "Get \"http://127.0.0.1:8080?...\": refused");
+  EXPECT_EQ(ErrorText(body), "Get \"http://127.0.0.1:8080?...\": refused");
   EXPECT_THAT(log_.Text(), Not(HasSubstr("[E] ")));
 }
 

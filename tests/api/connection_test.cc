@@ -10,16 +10,18 @@
 #include <vector>
 
 #include "api/default_endpoint.h"
-#include "api/env_guard.h"
+#include "support/env_guard.h"
+#include "support/error_text.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 
 namespace cirrun::api {
 namespace {
 
+using cirrun::testing::EnvGuard;
+using cirrun::testing::ErrorText;
 using cirrun::testing::LogCapture;
 using cirrun::testing::TempDir;
-using testing::EnvGuard;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -55,7 +57,7 @@ class LoadSettingsTest : public ::testing::Test {
 TEST_F(LoadSettingsTest, ReadsPropertiesAndFirstVersionWord) {
   WriteConf(kFullSettings, " \n\t1.2.3\nmore words\n");
   auto settings = LoadSettings();
-  ASSERT_TRUE(settings.ok()) << settings.error().message();
+  ASSERT_EQ(ErrorText(settings), "<ok>");
   const CirrunConnection& c = settings.value().connection;
   EXPECT_EQ(c.AccessKeyId, "AKID");
   EXPECT_EQ(c.AccessKeySecret, "s3cret");
@@ -80,7 +82,7 @@ enginetype = "sync"
 )",
             "1");
   auto settings = LoadSettings();
-  ASSERT_TRUE(settings.ok()) << settings.error().message();
+  ASSERT_EQ(ErrorText(settings), "<ok>");
   EXPECT_EQ(settings.value().connection.AccessKeyId, "AKID");
   EXPECT_EQ(settings.value().connection.Region, "cn-north");
   EXPECT_EQ(settings.value().connection.Endpoint, "http://e");
@@ -104,7 +106,7 @@ TEST_F(LoadSettingsTest, MissingEndpointGetsTheRegionalDefault) {
     SCOPED_TRACE(c.name);
     WriteConf(c.settings, "1");
     auto settings = LoadSettings();
-    ASSERT_TRUE(settings.ok()) << settings.error().message();
+    ASSERT_EQ(ErrorText(settings), "<ok>");
     const CirrunConnection& connection = settings.value().connection;
     EXPECT_EQ(connection.Endpoint, DefaultEndpoint(connection.Region));
     EXPECT_TRUE(connection.Endpoint.starts_with(c.want_prefix))
@@ -153,8 +155,7 @@ TEST_F(LoadSettingsTest, DecodingFailuresNameTheProblem) {
     SCOPED_TRACE(c.name);
     WriteConf(c.settings, "1");
     auto settings = LoadSettings();
-    ASSERT_FALSE(settings.ok());
-    EXPECT_EQ(settings.error().message(), c.want);
+    EXPECT_EQ(ErrorText(settings), c.want);
   }
 }
 
@@ -162,10 +163,9 @@ TEST_F(LoadSettingsTest, TrailingSlashDoublesAndMissingFileIsReported) {
   std::string conf_dir = dir_.path().string() + "/";
   EnvGuard slash("SPARK_CONF_DIR", conf_dir.c_str());
   auto settings = LoadSettings();
-  ASSERT_FALSE(settings.ok());
   std::string want =
       "open " + conf_dir + "/connection.properties: no such file or directory";
-  EXPECT_EQ(settings.error().message(), want);
+  EXPECT_EQ(ErrorText(settings), want);
   EXPECT_THAT(log_.Text(),
               HasSubstr("): Failed to open default config file: " + want));
 }
@@ -194,10 +194,9 @@ TEST_F(LoadSettingsTest, VersionFileFailures) {
       dir_.Write("appversion", c.version);
     }
     auto settings = LoadSettings();
-    ASSERT_FALSE(settings.ok());
     std::string want = std::string(c.write_version ? "read " : "open ") +
                        Path("appversion") + ": " + c.want_reason;
-    EXPECT_EQ(settings.error().message(), want);
+    EXPECT_EQ(ErrorText(settings), want);
     EXPECT_THAT(log_.Text(), HasSubstr("): " + c.want_log + want + "\n"));
   }
 }
@@ -242,9 +241,8 @@ TEST_F(LoadSettingsTest, FilesMustBeSmallRegularFiles) {
           break;
       }
       auto settings = LoadSettings();
-      ASSERT_FALSE(settings.ok());
       const std::string want = "open " + path + ": " + c.reason;
-      EXPECT_EQ(settings.error().message(), want);
+      EXPECT_EQ(ErrorText(settings), want);
       EXPECT_THAT(log_.Text(), HasSubstr("): " + std::string(file.log) + want));
       std::filesystem::remove_all(path);
     }
@@ -264,7 +262,7 @@ TEST(LoadSettingsDefaultDirTest, EmptyConfDirUsesConfBesideWorkingDir) {
   auto settings = LoadSettings();
   std::filesystem::current_path(old_cwd);
 
-  ASSERT_TRUE(settings.ok()) << settings.error().message();
+  ASSERT_EQ(ErrorText(settings), "<ok>");
   EXPECT_EQ(settings.value().connection.Region, "from-default");
   EXPECT_EQ(settings.value().app_version, "9.9");
   EXPECT_THAT(log.Text(),

@@ -5,8 +5,12 @@
 
 #include <string>
 
+#include "support/error_text.h"
+
 namespace cirrun::api {
 namespace {
+
+using cirrun::testing::ErrorText;
 
 struct Case {
   const char* name;
@@ -91,16 +95,14 @@ TEST(HttpReplyParserTest, FramesRepliesHoweverTheBytesArrive) {
       error = parser.Finish();
     }
     if (c.status == 0) {
-      ASSERT_FALSE(whole.ok());
-      EXPECT_EQ(whole.error().message(), c.body_or_error);
-      ASSERT_FALSE(error.ok());
-      EXPECT_EQ(error.message(), c.body_or_error);
+      EXPECT_EQ(ErrorText(whole), c.body_or_error);
+      EXPECT_EQ(ErrorText(error), c.body_or_error);
       continue;
     }
-    ASSERT_TRUE(whole.ok()) << whole.error().message();
+    ASSERT_EQ(ErrorText(whole), "<ok>");
     EXPECT_EQ(whole.value().status, c.status);
     EXPECT_EQ(whole.value().body, c.body_or_error);
-    ASSERT_TRUE(error.ok()) << error.message();
+    ASSERT_EQ(ErrorText(error), "<ok>");
     HttpReply split = parser.TakeReply();
     EXPECT_EQ(split.status, c.status);
     EXPECT_EQ(split.body, c.body_or_error);
@@ -113,7 +115,7 @@ TEST(HttpReplyParserTest, BodyOfMoreThan64MiBFailsHoweverFramed) {
   std::string body(kMaxReplyBody, 'x');
   auto at_limit = ParseHttpReply("HTTP/1.1 200 OK\r\nContent-Length: " + limit +
                                  "\r\n\r\n" + body);
-  ASSERT_TRUE(at_limit.ok()) << at_limit.error().message();
+  ASSERT_EQ(ErrorText(at_limit), "<ok>");
   EXPECT_EQ(at_limit.value().body.size(), kMaxReplyBody);
 
   body += 'x';
@@ -130,8 +132,7 @@ TEST(HttpReplyParserTest, BodyOfMoreThan64MiBFailsHoweverFramed) {
   for (const std::string& reply : replies) {
     SCOPED_TRACE(reply.substr(0, 60));
     auto parsed = ParseHttpReply(reply);
-    ASSERT_FALSE(parsed.ok());
-    EXPECT_EQ(parsed.error().message(), "reply body larger than 64 MiB");
+    EXPECT_EQ(ErrorText(parsed), "reply body larger than 64 MiB");
   }
 }
 

@@ -11,16 +11,18 @@
 
 #include "api/canned_server.h"
 #include "api/curl_transport.h"
-#include "api/env_guard.h"
 #include "api/http_reply_parser.h"
 #include "api/real_http_transport.h"
 #include "api/socket_transport.h"
+#include "support/env_guard.h"
+#include "support/error_text.h"
 
 namespace cirrun::api {
 namespace {
 
+using cirrun::testing::EnvGuard;
+using cirrun::testing::ErrorText;
 using testing::CannedServer;
-using testing::EnvGuard;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
@@ -36,11 +38,11 @@ class TransportTest : public ::testing::TestWithParam<const char*> {
     return std::make_unique<RealHttpTransport>();
   }
 
-  EnvGuard http_proxy_{"http_proxy", nullptr};
-  EnvGuard https_proxy_{"https_proxy", nullptr};
-  EnvGuard https_proxy_upper_{"HTTPS_PROXY", nullptr};
-  EnvGuard all_proxy_{"all_proxy", nullptr};
-  EnvGuard all_proxy_upper_{"ALL_PROXY", nullptr};
+  EnvGuard http_proxy_{"http_proxy", std::nullopt};
+  EnvGuard https_proxy_{"https_proxy", std::nullopt};
+  EnvGuard https_proxy_upper_{"HTTPS_PROXY", std::nullopt};
+  EnvGuard all_proxy_{"all_proxy", std::nullopt};
+  EnvGuard all_proxy_upper_{"ALL_PROXY", std::nullopt};
 };
 
 INSTANTIATE_TEST_SUITE_P(Both, TransportTest,
@@ -56,7 +58,7 @@ TEST_P(TransportTest, SendsTheHeadersGivenWithHostAndLength) {
        {{"Host", authority}, {"X-Zvk-Region", ""}, {"Action", "StartJobRun"}},
        R"({"a":1})"},
       nullptr);
-  ASSERT_TRUE(reply.ok()) << reply.error().message();
+  ASSERT_EQ(ErrorText(reply), "<ok>");
   std::string request = server.Request();
   EXPECT_THAT(request, StartsWith("POST /api/v1?b=2&a=1 HTTP/1.1\r\nHost: " +
                                   authority + "\r\n"));
@@ -71,7 +73,7 @@ TEST_P(TransportTest, SendsTheHeadersGivenWithHostAndLength) {
 TEST_P(TransportTest, GetWithoutHostGetsOneFromTheUrlAndNoLength) {
   CannedServer server("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
   auto reply = Make()->Send({"GET", server.Url(""), {}, ""}, nullptr);
-  ASSERT_TRUE(reply.ok()) << reply.error().message();
+  ASSERT_EQ(ErrorText(reply), "<ok>");
   std::string request = server.Request();
   EXPECT_THAT(request, StartsWith("GET / HTTP/1.1\r\nHost: 127.0.0.1:"));
   EXPECT_THAT(request, ::testing::Not(HasSubstr("Content-Length")));
@@ -119,14 +121,13 @@ TEST_P(TransportTest, ReadsRepliesAsFramed) {
     CannedServer server(c.reply, c.ending);
     auto reply = Make()->Send({"GET", server.Url(), {}, ""}, nullptr);
     if (c.status == 0) {
-      ASSERT_FALSE(reply.ok());
       std::string prefix = "Get \"" + server.Url() + "\": ";
-      EXPECT_EQ(reply.error().message(),
-                curl() ? reply.error().message() : prefix + c.socket_reason);
-      EXPECT_THAT(reply.error().message(), StartsWith(prefix));
+      EXPECT_EQ(ErrorText(reply),
+                curl() ? ErrorText(reply) : prefix + c.socket_reason);
+      EXPECT_THAT(ErrorText(reply), StartsWith(prefix));
       continue;
     }
-    ASSERT_TRUE(reply.ok()) << reply.error().message();
+    ASSERT_EQ(ErrorText(reply), "<ok>");
     EXPECT_EQ(reply.value().status, c.status);
     EXPECT_EQ(reply.value().body, c.body);
   }
@@ -142,8 +143,7 @@ TEST_P(TransportTest, ReplyOf64MiBAndOneByteFails) {
                      : std::string()) +
         "\r\n" + body);
     auto reply = Make()->Send({"GET", server.Url(), {}, ""}, nullptr);
-    ASSERT_FALSE(reply.ok());
-    EXPECT_EQ(reply.error().message(),
+    EXPECT_EQ(ErrorText(reply),
               "Get \"" + server.Url() + "\": reply body larger than 64 MiB");
   }
 }
@@ -154,7 +154,7 @@ TEST_P(TransportTest, ReachesIpv6AndIpv4Hosts) {
     CannedServer server("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok",
                         CannedServer::Ending::kClose, family);
     auto reply = Make()->Send({"GET", server.Url(), {}, ""}, nullptr);
-    ASSERT_TRUE(reply.ok()) << reply.error().message();
+    ASSERT_EQ(ErrorText(reply), "<ok>");
     EXPECT_EQ(reply.value().body, "ok");
   }
 }
@@ -168,18 +168,17 @@ TEST_P(TransportTest, RefusedPortAndUnknownHostNameMethodAndUrl) {
   const std::string unknown = "http://no-such-host.invalid:8080/";
   for (const std::string& url : {refused, unknown}) {
     auto reply = Make()->Send({"POST", url, {}, "{}"}, nullptr);
-    ASSERT_FALSE(reply.ok());
-    EXPECT_THAT(reply.error().message(), StartsWith("Post \"" + url + "\": "));
+    EXPECT_THAT(ErrorText(reply), StartsWith("Post \"" + url + "\": "));
   }
   if (!curl()) {
     auto reply = Make()->Send({"POST", refused, {}, "{}"}, nullptr);
-    EXPECT_EQ(reply.error().message(),
-              "Post \"" + refused + "\": failed to connect to 127.0.0.1 port " +
-                  refused.substr(refused.rfind(':') + 1, 5) +
-                  ": Connection refused");
+    EXPECT_EQ(ErrorText(reply), "Post \"" + refused +
+                                    "\": failed to connect to 127.0.0.1 port " +
+                                    refused.substr(refused.rfind(':') + 1, 5) +
+                                    ": Connection refused");
     reply = Make()->Send({"POST", unknown, {}, "{}"}, nullptr);
     EXPECT_THAT(
-        reply.error().message(),
+        ErrorText(reply),
         StartsWith("Post \"" + unknown +
                    "\": could not resolve host no-such-host.invalid: "));
   }
@@ -189,8 +188,7 @@ TEST_P(TransportTest, HeaderThatWouldSplitIsRefusedUnsent) {
   auto reply = Make()->Send(
       {"GET", "http://127.0.0.1:9/", {{"X-Zvk-Region", "r\r\nX: 1"}}, ""},
       nullptr);
-  ASSERT_FALSE(reply.ok());
-  EXPECT_EQ(reply.error().message(),
+  EXPECT_EQ(ErrorText(reply),
             "Get \"http://127.0.0.1:9/\": invalid header field value for "
             "\"X-Zvk-Region\"");
 }
@@ -206,8 +204,7 @@ TEST_P(TransportTest, CancelAbandonsARequestThatGetsNoAnswer) {
   });
   auto reply = Make()->Send({"GET", server.Url(), {}, ""}, &cancel);
   canceller.join();
-  ASSERT_FALSE(reply.ok());
-  EXPECT_EQ(reply.error().message(),
+  EXPECT_EQ(ErrorText(reply),
             "Get \"" + server.Url() + "\": request cancelled");
 }
 
@@ -215,8 +212,7 @@ TEST(CurlTransportTest, MissingLibraryIsAClearErrorForEveryRequest) {
   CurlHttpTransport transport("libcurl-absent.so.4");
   for (const char* url : {"https://127.0.0.1:9/", "http://127.0.0.1:9/"}) {
     auto reply = transport.Send({"GET", url, {}, ""}, nullptr);
-    ASSERT_FALSE(reply.ok());
-    EXPECT_THAT(reply.error().message(),
+    EXPECT_THAT(ErrorText(reply),
                 StartsWith(std::string("Get \"") + url +
                            "\": https and proxies need libcurl "
                            "(libcurl-absent.so.4), which cannot be loaded: "));
@@ -226,13 +222,13 @@ TEST(CurlTransportTest, MissingLibraryIsAClearErrorForEveryRequest) {
 TEST(RealTransportTest, ProxyVariablesSendThroughLibcurl) {
   // A proxy that answers itself shows the request went to it.
   CannedServer proxy("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nproxy");
-  EnvGuard no_proxy{"no_proxy", nullptr};
-  EnvGuard no_proxy_upper{"NO_PROXY", nullptr};
-  EnvGuard http_proxy{"http_proxy", proxy.Url().c_str()};
+  EnvGuard no_proxy{"no_proxy", std::nullopt};
+  EnvGuard no_proxy_upper{"NO_PROXY", std::nullopt};
+  EnvGuard http_proxy{"http_proxy", proxy.Url()};
   RealHttpTransport transport;
   auto reply =
       transport.Send({"GET", "http://service.invalid/x", {}, ""}, nullptr);
-  ASSERT_TRUE(reply.ok()) << reply.error().message();
+  ASSERT_EQ(ErrorText(reply), "<ok>");
   EXPECT_EQ(reply.value().body, "proxy");
   EXPECT_THAT(proxy.Request(),
               StartsWith("GET http://service.invalid/x HTTP/1.1\r\n"));

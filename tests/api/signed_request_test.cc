@@ -8,16 +8,18 @@
 
 #include "api/child_process.h"
 #include "api/client.h"
-#include "api/env_guard.h"
 #include "api/real_http_transport.h"
+#include "support/env_guard.h"
+#include "support/error_text.h"
 #include "support/log_capture.h"
 
 namespace cirrun::api {
 namespace {
 
+using cirrun::testing::EnvGuard;
+using cirrun::testing::ErrorText;
 using cirrun::testing::LogCapture;
 using testing::ChildProcess;
-using testing::EnvGuard;
 using ::testing::StartsWith;
 
 // Requests to the local checker must not go through a proxy.
@@ -55,7 +57,7 @@ class BotocoreSignatureTest : public RealTransportTest {
                              .AccessKeySecret = kSecret,
                              .Region = region_,
                              .Endpoint = endpoint});
-    EXPECT_TRUE(client.ok());
+    EXPECT_EQ(ErrorText(client), "<ok>");
     return client.value();
   }
 
@@ -86,7 +88,7 @@ TEST_F(BotocoreSignatureTest, JsonPostIsSignedOverEveryHeaderAndTheBody) {
   client->Header["Action"] = "StartJobRun";
   std::string body = R"({"Name":"a <b> & c","Note":"作业"})";
   auto answer = client->CallApi("POST", body, client->Header);
-  ASSERT_TRUE(answer.ok()) << answer.error().message();
+  ASSERT_EQ(ErrorText(answer), "<ok>");
   EXPECT_EQ(Field(answer.value(), "verdict"), "match") << answer.value();
   EXPECT_EQ(Field(answer.value(), "signed"), kClientHeaders);
   // Content-Length travels unsigned, as it may.
@@ -102,7 +104,7 @@ TEST_F(BotocoreSignatureTest, EmptyRegionHeaderArrivesSigned) {
   auto client = MakeClient(endpoint_);
   client->Header["Action"] = "GetJobRun";
   auto answer = client->CallApi("POST", "{}", client->Header);
-  ASSERT_TRUE(answer.ok()) << answer.error().message();
+  ASSERT_EQ(ErrorText(answer), "<ok>");
   EXPECT_EQ(Field(answer.value(), "verdict"), "match") << answer.value();
   EXPECT_EQ(Field(answer.value(), "signed"), kClientHeaders);
 }
@@ -118,7 +120,7 @@ TEST_F(BotocoreSignatureTest, QueriesWithBlankAndAmpersandAreSigned) {
     auto client = MakeClient(endpoint_ + c.path);
     auto version =
         client->QueryApi("GetClientVersion", {{"version", "1.2 3&x"}});
-    ASSERT_TRUE(version.ok()) << version.error().message();
+    ASSERT_EQ(ErrorText(version), "<ok>");
     EXPECT_EQ(Field(version.value(), "verdict"), "match") << version.value();
     EXPECT_EQ(Field(version.value(), "signed"),
               std::string("accept;") + kClientHeaders);
@@ -131,7 +133,7 @@ TEST_F(BotocoreSignatureTest, QueriesWithBlankAndAmpersandAreSigned) {
     auto page = client->QueryApi(
         "GetSparkLog",
         {{"pod", "driver & co"}, {"from", "0"}, {"page", "2"}, {"size", "5"}});
-    ASSERT_TRUE(page.ok()) << page.error().message();
+    ASSERT_EQ(ErrorText(page), "<ok>");
     EXPECT_EQ(Field(page.value(), "verdict"), "match") << page.value();
   }
 }

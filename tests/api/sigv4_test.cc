@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "api/url.h"
+#include "support/error_text.h"
 
 namespace cirrun::api {
 namespace {
 
+using cirrun::testing::ErrorText;
 using namespace std::chrono_literals;
 
 constexpr const char* kKeyId = "AKIDEXAMPLE";
@@ -36,7 +38,7 @@ std::string HeaderValue(const HttpRequest& request, std::string_view name) {
 
 ReceivedRequest AsReceived(const HttpRequest& request) {
   auto url = SplitUrl(request.url);
-  EXPECT_TRUE(url.ok());
+  EXPECT_EQ(ErrorText(url), "<ok>");
   return {request.method, url.value().path, url.value().query, request.headers,
           request.body};
 }
@@ -52,7 +54,7 @@ TEST(SignV4Test, MatchesIndependentlyComputedSignatures) {
                     {"X-Zvk-Note", "  a   b  "},
                     {"User-Agent", "agent/1"}},
                    R"({"Action":"GetJobRun"})"};
-  ASSERT_TRUE(SignV4(post, {kKeyId, kSecret}, Scope()).ok());
+  ASSERT_EQ(ErrorText(SignV4(post, {kKeyId, kSecret}, Scope())), "<ok>");
   EXPECT_EQ(HeaderValue(post, "X-Amz-Date"), "20250131T090503Z");
   EXPECT_EQ(
       HeaderValue(post, "Authorization"),
@@ -62,7 +64,7 @@ TEST(SignV4Test, MatchesIndependentlyComputedSignatures) {
       "675c6edf92b1e88d521");
 
   HttpRequest get{"GET", "http://h:8/api/v1?b=x+y&a=1%262&a=0", {}, ""};
-  ASSERT_TRUE(SignV4(get, {kKeyId, kSecret}, Scope()).ok());
+  ASSERT_EQ(ErrorText(SignV4(get, {kKeyId, kSecret}, Scope())), "<ok>");
   EXPECT_EQ(HeaderValue(get, "Authorization"),
             "AWS4-HMAC-SHA256 Credential=AKIDEXAMPLE/20250131/cn-north/vxo/"
             "aws4_request, SignedHeaders=host;x-amz-date, Signature=6168097a60f"
@@ -71,20 +73,20 @@ TEST(SignV4Test, MatchesIndependentlyComputedSignatures) {
 
 TEST(SignV4Test, ResigningReplacesDateAndAuthorization) {
   HttpRequest request{"GET", "http://h", {{"Host", "h"}}, ""};
-  ASSERT_TRUE(SignV4(request, {kKeyId, kSecret}, Scope()).ok());
+  ASSERT_EQ(ErrorText(SignV4(request, {kKeyId, kSecret}, Scope())), "<ok>");
   SigningScope later = Scope();
   later.time += 24h;
-  ASSERT_TRUE(SignV4(request, {kKeyId, kSecret}, later).ok());
+  ASSERT_EQ(ErrorText(SignV4(request, {kKeyId, kSecret}, later)), "<ok>");
   ASSERT_EQ(request.headers.size(), 3u);
   EXPECT_EQ(HeaderValue(request, "X-Amz-Date"), "20250201T090503Z");
-  EXPECT_TRUE(VerifySigV4(AsReceived(request), kSecret).ok());
+  EXPECT_EQ(ErrorText(VerifySigV4(AsReceived(request), kSecret)), "<ok>");
 }
 
 TEST(SignV4Test, EmptyCredentialsFail) {
   HttpRequest request{"GET", "http://h", {}, ""};
-  EXPECT_EQ(SignV4(request, {"", kSecret}, Scope()).message(),
+  EXPECT_EQ(ErrorText(SignV4(request, {"", kSecret}, Scope())),
             "access key id is empty");
-  EXPECT_EQ(SignV4(request, {kKeyId, ""}, Scope()).message(),
+  EXPECT_EQ(ErrorText(SignV4(request, {kKeyId, ""}, Scope())),
             "secret access key is empty");
   EXPECT_TRUE(request.headers.empty());
 }
@@ -94,9 +96,10 @@ TEST(VerifySigV4Test, AcceptsEquivalentFormsAndRejectsTampering) {
                              "http://h:8/p?q=a+b",
                              {{"Host", "h:8"}, {"Action", "GetJobRun"}},
                              R"({"a":1})"};
-  ASSERT_TRUE(SignV4(signed_request, {kKeyId, kSecret}, Scope()).ok());
+  ASSERT_EQ(ErrorText(SignV4(signed_request, {kKeyId, kSecret}, Scope())),
+            "<ok>");
   const ReceivedRequest original = AsReceived(signed_request);
-  ASSERT_TRUE(VerifySigV4(original, kSecret).ok());
+  ASSERT_EQ(ErrorText(VerifySigV4(original, kSecret)), "<ok>");
 
   auto set_header = [](ReceivedRequest& r, std::string name,
                        std::string value) {
@@ -109,10 +112,10 @@ TEST(VerifySigV4Test, AcceptsEquivalentFormsAndRejectsTampering) {
   struct Case {
     const char* name;
     std::function<void(ReceivedRequest&)> change;
-    std::string want;  // "" when the signature still holds
+    std::string want;  // "<ok>" when the signature still holds
   };
   const std::vector<Case> cases = {
-      {"blank as %20", [](ReceivedRequest& r) { r.query = "q=a%20b"; }, ""},
+      {"blank as %20", [](ReceivedRequest& r) { r.query = "q=a%20b"; }, "<ok>"},
       {"header names in other case",
        [](ReceivedRequest& r) {
          for (auto& header : r.headers) {
@@ -121,15 +124,15 @@ TEST(VerifySigV4Test, AcceptsEquivalentFormsAndRejectsTampering) {
            }
          }
        },
-       ""},
+       "<ok>"},
       {"extra blanks in a value",
        [&](ReceivedRequest& r) { set_header(r, "Action", "  GetJobRun "); },
-       ""},
+       "<ok>"},
       {"unsigned header added",
        [](ReceivedRequest& r) {
          r.headers.emplace_back("Content-Length", "7");
        },
-       ""},
+       "<ok>"},
       {"body changed", [](ReceivedRequest& r) { r.body = R"({"a":2})"; },
        "signature does not match"},
       {"query changed", [](ReceivedRequest& r) { r.query = "q=a"; },
@@ -170,9 +173,9 @@ TEST(VerifySigV4Test, AcceptsEquivalentFormsAndRejectsTampering) {
     SCOPED_TRACE(c.name);
     ReceivedRequest changed = original;
     c.change(changed);
-    EXPECT_EQ(VerifySigV4(changed, kSecret).message(), c.want);
+    EXPECT_EQ(ErrorText(VerifySigV4(changed, kSecret)), c.want);
   }
-  EXPECT_EQ(VerifySigV4(original, "other secret").message(),
+  EXPECT_EQ(ErrorText(VerifySigV4(original, "other secret")),
             "signature does not match");
 }
 
@@ -180,7 +183,7 @@ TEST(ParseAuthorizationTest, ReadsScopeAndRejectsMalformedHeaders) {
   auto parsed = ParseAuthorization(
       "AWS4-HMAC-SHA256 Credential=AK/ID/20250131/cn-north/vxo/aws4_request, "
       "SignedHeaders=host;x-amz-date, Signature=abc");
-  ASSERT_TRUE(parsed.ok()) << parsed.error().message();
+  ASSERT_EQ(ErrorText(parsed), "<ok>");
   EXPECT_EQ(parsed.value().access_key_id, "AK/ID");
   EXPECT_EQ(parsed.value().date, "20250131");
   EXPECT_EQ(parsed.value().region, "cn-north");
@@ -211,8 +214,7 @@ TEST(ParseAuthorizationTest, ReadsScopeAndRejectsMalformedHeaders) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.header);
     auto result = ParseAuthorization(c.header);
-    ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error().message(),
+    EXPECT_EQ(ErrorText(result),
               std::string("malformed Authorization header: ") + c.reason);
   }
 }

@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "console/env_guard.h"
+#include "support/env_guard.h"
 
 namespace cirrun::console {
 namespace {
+
+using cirrun::testing::EnvGuard;
 
 struct WidthCase {
   const char* name;
@@ -58,8 +60,7 @@ TEST(DisplayWidthTest, EastAsianModeOnlyForTheValueOne) {
   };
   for (const auto& [value, want] : cases) {
     SCOPED_TRACE(value.value_or("<unset>"));
-    EnvGuard env;
-    env.Set("RUNEWIDTH_EASTASIAN", value);
+    const EnvGuard env("RUNEWIDTH_EASTASIAN", value);
     EXPECT_EQ(EastAsianModeFromEnvironment(), want);
   }
 }

@@ -11,12 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "console/env_guard.h"
 #include "console/output.h"
 #include "console/stdout_redirect.h"
+#include "support/env_guard.h"
 
 namespace cirrun::console {
 namespace {
+
+using cirrun::testing::EnvGuard;
 
 // Leaves the colour decision as the test found it.
 class MessageTest : public ::testing::Test {
@@ -106,18 +108,16 @@ TEST(ColorDecisionTest, EnvironmentAndTerminal) {
     SCOPED_TRACE("NO_COLOR=" + c.no_color.value_or("<unset>") +
                  " TERM=" + c.term.value_or("<unset>") +
                  " terminal=" + std::to_string(c.terminal));
-    EnvGuard env;
-    env.Set("NO_COLOR", c.no_color);
-    env.Set("TERM", c.term);
+    const EnvGuard no_color("NO_COLOR", c.no_color);
+    const EnvGuard term("TERM", c.term);
     EXPECT_EQ(ColorWanted(c.terminal), c.want);
   }
 }
 
 // InitColor against real outputs: a pseudo-terminal gets colour, a file not.
 TEST_F(MessageTest, InitColorDetectsTheTerminal) {
-  EnvGuard env;
-  env.Set("NO_COLOR", std::nullopt);
-  env.Set("TERM", "xterm");
+  const EnvGuard no_color("NO_COLOR", std::nullopt);
+  const EnvGuard term("TERM", "xterm");
 
   const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
   ASSERT_GE(master, 0);

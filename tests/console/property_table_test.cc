@@ -7,11 +7,13 @@
 #include <utility>
 #include <vector>
 
-#include "console/env_guard.h"
 #include "console/output.h"
+#include "support/env_guard.h"
 
 namespace cirrun::console {
 namespace {
+
+using cirrun::testing::EnvGuard;
 
 std::string Blanks(size_t n) { return std::string(n, ' '); }
 std::string Dashes(size_t n) { return std::string(n, '-'); }
@@ -29,9 +31,7 @@ PropertyTable Table(TableStyle style, const Rows& rows) {
 // Tables rendered with East Asian mode off unless a case turns it on.
 class PropertyTableTest : public ::testing::Test {
  protected:
-  PropertyTableTest() { env_.Set("RUNEWIDTH_EASTASIAN", std::nullopt); }
-
-  EnvGuard env_;
+  EnvGuard east_asian_{"RUNEWIDTH_EASTASIAN", std::nullopt};
 };
 
 TEST_F(PropertyTableTest, Renders) {
@@ -121,8 +121,9 @@ TEST_F(PropertyTableTest, Renders) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    env_.Set("RUNEWIDTH_EASTASIAN",
-             c.east_asian ? std::optional<std::string>("1") : std::nullopt);
+    const EnvGuard east_asian(
+        "RUNEWIDTH_EASTASIAN",
+        c.east_asian ? std::optional<std::string>("1") : std::nullopt);
     PropertyTable table = Table(c.style, c.rows);
     if (c.header) {
       table.SetHeader(c.header->first, c.header->second);

@@ -1,6 +1,7 @@
 """The built client's Spark commands against the emulator: output, exit
 status and the exact requests, then scripted service failures."""
 
+import datetime
 import json
 import os
 import re
@@ -208,16 +209,39 @@ class SparkCommandsTest(SparkTestCase):
 
 
 class SparkLifeCycleTest(SparkTestCase):
+    """Runs are pending for 2 s, then running for 2 s. Which states a poll
+    catches depends on when it lands, so the checks hold for any timing:
+    the submit answers at the moment of submission, the polls never see a
+    state go back, and the detail view's times lie one phase apart."""
 
-    EMULATOR_ARGS = ("--pending-ms", "1500", "--running-ms", "1500")
+    EMULATOR_ARGS = ("--pending-ms", "2000", "--running-ms", "2000")
+    STATES = ["PENDING", "RUNNING", "SUCCEEDED"]
+
+    def detail_time(self, stdout, label):
+        text = re.search(rf"\n  {label} +\| ({TIME}) +\n", stdout).group(1)
+        return datetime.datetime.strptime(text, "%Y-%m-%d %H:%M:%S")
 
     def test_a_run_goes_from_pending_through_running_to_succeeded(self):
-        job_run_id = self.submit()
-        self.assertEqual(self.wait_for_state(job_run_id, "SUCCEEDED"),
-                         ["PENDING", "RUNNING", "SUCCEEDED"])
+        run = self.run_client(*SUBMIT_ARGS)
+        self.assertEqual(run.status, 0, run.stdout)
+        self.assertRegex(run.stdout, r"\n\| 资源状态  \| PENDING +\|\n")
+        job_run_id = re.search(r"JobRunId: (jr-\d+)", run.stdout).group(1)
+
+        seen = self.wait_for_state(job_run_id, "SUCCEEDED")
+        self.assertEqual(seen, [s for s in self.STATES if s in seen])
+
         run = self.run_client("--detail", job_run_id)
-        self.assertRegex(run.stdout, rf"\n  结束时间 +\| {TIME} +\n")
+        submitted, started, ended = (
+            self.detail_time(run.stdout, label)
+            for label in ("提交时间", "开始时间", "结束时间"))
+        self.assertEqual(started - submitted, datetime.timedelta(seconds=2))
+        self.assertEqual(ended - started, datetime.timedelta(seconds=2))
         self.assertRegex(run.stdout, r"\n  CU最大资源占用 +\| 5 +\n")
+
+    def test_a_run_without_pending_time_runs_at_once(self):
+        self.start_emulator(args=("--pending-ms", "0", "--running-ms",
+                                  "600000"))
+        self.assertEqual(self.state(self.submit()), "RUNNING")
 
 
 class SparkLogsTest(SparkTestCase):
@@ -347,11 +371,13 @@ class SparkServiceFailureTest(SparkTestCase):
                 self.assertEqual(len(self.requests()), 1)
 
     def test_unreachable_service(self):
+        # A port bound but not listening refuses connections, and no other
+        # program can take it while the client runs.
         with socket.socket() as s:
             s.bind(("127.0.0.1", 0))
             port = s.getsockname()[1]
-        write_settings(self.conf, f"http://127.0.0.1:{port}")
-        run = self.run_client("--detail", "jr-1")
+            write_settings(self.conf, f"http://127.0.0.1:{port}")
+            run = self.run_client("--detail", "jr-1")
         self.assertEqual(run.status, 1)
         self.assertRegex(run.stdout,
                          r"^正在执行【DETAIL】操作...\nDetail JobRunId: 【jr-1】\n"

@@ -1,6 +1,7 @@
 #include "mlog/log.h"
 
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -138,9 +139,8 @@ TEST_F(LogTest, WritesStampPrefixAndMessageAsOneLine) {
       "[I] log_test.cc:" + std::to_string(line) +
       " (mlog::{anonymous}::LogTest_WritesStampPrefixAndMessageAsOneLine_Test"
       "::TestBody): hello world 42\n";
-  EXPECT_TRUE(log == LocalStamp(before) + rest ||
-              log == LocalStamp(after) + rest)
-      << log;
+  EXPECT_THAT(log, ::testing::AnyOf(LocalStamp(before) + rest,
+                                    LocalStamp(after) + rest));
   EXPECT_TRUE(std::regex_match(
       log, std::regex(R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d \[I\] [^\n]*\n)")))
       << log;

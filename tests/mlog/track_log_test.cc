@@ -8,11 +8,13 @@
 #include <string>
 
 #include "mlog/log.h"
+#include "support/error_text.h"
 #include "support/temp_dir.h"
 
 namespace mlog {
 namespace {
 
+using cirrun::testing::ErrorText;
 using cirrun::testing::ReadFile;
 using cirrun::testing::TempDir;
 
@@ -115,13 +117,13 @@ TEST_F(TrackLogTest, NothingIsSentWhenUdpLogIsDisabledOrErrorsAreFiltered) {
   Init(params);
   Errorf("not sent");
   // The direct call is the first datagram to arrive.
-  EXPECT_TRUE(TrackLog("E", "direct").ok());
+  EXPECT_EQ(ErrorText(TrackLog("E", "direct")), "<ok>");
   EXPECT_EQ(receiver_.Receive(), std::string(kHeader) + "direct" + '\0');
 }
 
 TEST_F(TrackLogTest, EmptyIdentityGivesBareHeader) {
   Init(Params{.DisableStdOut = true, .TrackLogPort = receiver_.port()});
-  EXPECT_TRUE(TrackLog("E", "text %s").ok());
+  EXPECT_EQ(ErrorText(TrackLog("E", "text %s")), "<ok>");
   EXPECT_EQ(receiver_.Receive(), std::string("[E ::0]: text %s") + '\0');
 }
 
@@ -142,12 +144,12 @@ TEST_F(TrackLogTest, EntriesReachTheFileWhenNothingListens) {
 
 TEST_F(TrackLogTest, InitAgainSendsToTheNewPort) {
   Init(TrackParams());
-  EXPECT_TRUE(TrackLog("E", "first").ok());
+  EXPECT_EQ(ErrorText(TrackLog("E", "first")), "<ok>");
   UdpReceiver second;
   Params params = TrackParams();
   params.TrackLogPort = second.port();
   Init(params);
-  EXPECT_TRUE(TrackLog("E", "second").ok());
+  EXPECT_EQ(ErrorText(TrackLog("E", "second")), "<ok>");
   EXPECT_EQ(receiver_.Receive(), std::string(kHeader) + "first" + '\0');
   EXPECT_EQ(second.Receive(), std::string(kHeader) + "second" + '\0');
 }

@@ -1,8 +1,7 @@
 """The Debian package: its control fields, its files, and the client run from
-an extracted copy. Checks the package named by CIRRUN_DEB, else builds one
-with CPack from the build tree."""
+an extracted copy. Checks the package named by CIRRUN_DEB; scripts/package.sh
+builds it and runs this check."""
 
-import glob
 import os
 import re
 import shutil
@@ -11,7 +10,6 @@ import tempfile
 import unittest
 
 SOURCE = os.environ.get("CIRRUN_SOURCE_DIR", "")
-BUILD = os.environ.get("CIRRUN_BUILD_DIR", "")
 
 EXPECTED_FILES = {
     "usr/bin/spark-submit",
@@ -33,19 +31,12 @@ def version():
         return f.read().split()[0]
 
 
-@unittest.skipUnless(shutil.which("dpkg-deb"), "dpkg-deb is not installed")
 class DebPackageTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
         cls.dir = tempfile.mkdtemp()
-        cls.deb = os.environ.get("CIRRUN_DEB")
-        if not cls.deb:
-            subprocess.run(
-                ["cpack", "--config",
-                 os.path.join(BUILD, "CPackConfig.cmake"), "-B", cls.dir],
-                check=True, capture_output=True)
-            cls.deb = glob.glob(os.path.join(cls.dir, "*.deb"))[0]
+        cls.deb = os.environ["CIRRUN_DEB"]
         cls.root = os.path.join(cls.dir, "root")
         subprocess.run(["dpkg-deb", "-x", cls.deb, cls.root], check=True)
 
@@ -97,7 +88,6 @@ class DebPackageTest(unittest.TestCase):
         self.assertEqual(run.returncode, 0, run.stderr)
         self.assertIn("--qvs-secret-key", re.sub(r".\x08", "", run.stdout))
 
-    @unittest.skipUnless(shutil.which("lintian"), "lintian is not installed")
     def test_lintian_reports_no_errors(self):
         run = subprocess.run(["lintian", "--no-tag-display-limit", self.deb],
                              capture_output=True, text=True)
