@@ -28,25 +28,26 @@ void CompareListed(std::string_view body, cirrun::Slice<Item>& (*list_of)(R&)) {
   using namespace cirrun::datas;
   R whole;
   const cirrun::Error whole_error = DecodeJson(body, whole);
-  json_detail::JsonDocument document;
   R rest;
-  ListedItems<Item> items;
+  bool used = false;
   const cirrun::Error error =
-      DecodeJsonLeavingList(body, document, rest, list_of, items);
-  if (error.message() != whole_error.message()) {
+      DecodeJsonLeavingList(body, rest, list_of, [&](ListedItems<Item>& items) {
+        used = true;
+        const cirrun::Slice<Item>& want = list_of(whole);
+        if (items.size() != (want ? want->size() : 0)) {
+          __builtin_trap();
+        }
+        for (size_t i = 0; i < items.size(); ++i) {
+          if (ToJson(items[i]) != ToJson((*want)[i])) {
+            __builtin_trap();
+          }
+        }
+      });
+  if (error.message() != whole_error.message() || used != error.ok()) {
     __builtin_trap();
   }
   if (!error.ok()) {
     return;
-  }
-  const cirrun::Slice<Item>& want = list_of(whole);
-  if (items.size() != (want ? want->size() : 0)) {
-    __builtin_trap();
-  }
-  for (size_t i = 0; i < items.size(); ++i) {
-    if (ToJson(items[i]) != ToJson((*want)[i])) {
-      __builtin_trap();
-    }
   }
   list_of(whole).reset();
   if (ToJson(whole) != ToJson(rest)) {

@@ -109,7 +109,7 @@ class Client {
     return datas::ConvertAndJudgeList(body.value(), list, use);
   }
 
-  /// Replaces the HTTP transport (tests). The default sends with libcurl.
+  /// Replaces the RealHttpTransport it starts with (tests).
   void SetTransport(std::shared_ptr<HttpTransport> transport);
 
  private:

@@ -10,7 +10,6 @@
 #include "api/default_endpoint.h"
 #include "api/input_file.h"
 #include "api/settings_decoder.h"
-#include "common/mask.h"
 #include "mlog/log.h"
 
 namespace cirrun::api {
@@ -74,14 +73,6 @@ Result<std::string> ReadAppVersion(InputFile& file, const std::string& path) {
 }
 
 }  // namespace
-
-std::string ConnectionText(const CirrunConnection& connection) {
-  return fmt::format(
-      "CirrunSparkConnection(accessKeyId={}, accessKeySecret={}, regionId={}, "
-      "workspaceId={}, releaseVersion={})",
-      connection.AccessKeyId, kSecretMask, connection.Region,
-      connection.WorkspaceId, connection.ReleaseVersion);
-}
 
 Result<LoadedSettings> LoadSettings() {
   // An empty SPARK_CONF_DIR counts as unset.

@@ -32,9 +32,6 @@ struct CirrunConnection {
   }
 };
 
-/// "CirrunSparkConnection(accessKeyId=..., accessKeySecret=******, ...)".
-std::string ConnectionText(const CirrunConnection& connection);
-
 struct LoadedSettings {
   CirrunConnection connection;
   std::string app_version;

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cerrno>
 #include <system_error>
+#include <utility>
 
 #include "api/small_file_open.h"
 
@@ -65,6 +66,14 @@ Result<std::string> InputFile::ReadAll() {
       return content;
     }
   }
+}
+
+Result<std::string> InputFile::ReadWhole(std::string path) {
+  Result<InputFile> file = Open(std::move(path));
+  if (!file.ok()) {
+    return file.error();
+  }
+  return file.value().ReadAll();
 }
 
 }  // namespace cirrun::api

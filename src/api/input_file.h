@@ -32,6 +32,8 @@ class InputFile {
   /// "read <path>: larger than 1 MiB" when the file grew past the limit
   /// after it was opened.
   Result<std::string> ReadAll();
+  /// Open, then ReadAll: the whole file, or the first of their failures.
+  static Result<std::string> ReadWhole(std::string path);
 
  private:
   struct Closer {

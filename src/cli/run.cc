@@ -127,7 +127,7 @@ int Run(const std::vector<std::string>& args) {
 
   BaseClient base;
   if (Error loaded = base.LoadConnection(); !loaded.ok()) {
-    mlog::Error(kLoadFailedLog, loaded);
+    mlog::Errorf("{}{}", kLoadFailedLog, loaded);
     console::Red(kLoadFailed, loaded.message());
     return 1;
   }

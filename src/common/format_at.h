@@ -15,9 +15,16 @@ namespace cirrun {
 
 namespace format_detail {
 
-// Not constexpr: reaching it while a format is checked stops the build,
+// Not constexpr: reaching one while a format is checked stops the build,
 // naming the fault.
 void FormatLeavesArgumentsUnused();
+void FormatHasPlaceholdersButNoArguments();
+
+// A text in a string object, not in characters written into the source: it
+// may be made at run time, so it cannot be checked.
+template <class S>
+concept StringObject = std::convertible_to<const S&, std::string_view> &&
+    !std::convertible_to<const S&, const char*>;
 
 // Whether a format with automatic indexing has exactly `count` replacement
 // fields, nested ones ("{:{}}") included. A format naming its arguments
@@ -75,13 +82,21 @@ struct FormatAt {
   std::source_location where;
 };
 
-/// Without arguments a text has no placeholders to fill: it is used
-/// literally ("{" and "%" stay), so any text, also one made at run time, is
-/// accepted.
+/// Without arguments a text is used literally ("{" and "%" stay), so a text
+/// made at run time is accepted as it is. A text written in the source (a
+/// literal or a constant character pointer) is refused when it holds a {}
+/// placeholder, which nothing would fill: the arguments were forgotten.
 template <>
 struct FormatAt<> {
-  template <class S>
-  requires std::convertible_to<const S&, std::string_view>
+  consteval FormatAt(  // NOLINT(google-explicit-constructor)
+      const char* text,
+      std::source_location loc = std::source_location::current())
+      : format(text), where(loc) {
+    if (!format_detail::FillsExactly(format, 0)) {
+      format_detail::FormatHasPlaceholdersButNoArguments();
+    }
+  }
+  template <format_detail::StringObject S>
   constexpr FormatAt(  // NOLINT(google-explicit-constructor)
       const S& text, std::source_location loc = std::source_location::current())
       : format(std::string_view(text)), where(loc) {}

@@ -112,11 +112,7 @@ const std::map<std::string, Setter, std::less<>>& Options() {
 
 // The first line of a file holding only the secret, without its line break.
 Result<std::string> ReadSecretFile(const std::string& path) {
-  Result<api::InputFile> file = api::InputFile::Open(path);
-  if (!file.ok()) {
-    return file.error();
-  }
-  Result<std::string> text = file.value().ReadAll();
+  Result<std::string> text = api::InputFile::ReadWhole(path);
   if (!text.ok()) {
     return text.error();
   }
@@ -133,11 +129,7 @@ Result<std::string> ReadSecretFile(const std::string& path) {
 
 Error ReadSettings(const std::string& dir, EmulatorConfig& config) {
   const std::string path = dir + "/connection.properties";
-  Result<api::InputFile> file = api::InputFile::Open(path);
-  if (!file.ok()) {
-    return file.error();
-  }
-  Result<std::string> text = file.value().ReadAll();
+  Result<std::string> text = api::InputFile::ReadWhole(path);
   if (!text.ok()) {
     return text.error();
   }

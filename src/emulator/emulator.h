@@ -77,7 +77,16 @@ class Emulator {
   Reply GetRayJobRun(const Exchange& exchange);
   Reply ListRayJobRuns(const Exchange& exchange);
   Reply CancelRayJobRun(const Exchange& exchange);
-  Reply Cancel(const Exchange& exchange, JobKind kind);
+  // The actions above, for the engine whose runs `Engine` describes
+  // (job_run_engines.h).
+  template <class Engine>
+  Reply StartRun(const Exchange& exchange);
+  template <class Engine>
+  Reply GetRun(const Exchange& exchange);
+  template <class Engine>
+  Reply ListRuns(const Exchange& exchange);
+  template <class Engine>
+  Reply CancelRuns(const Exchange& exchange);
   Reply DetailWorkspace(const Exchange& exchange);
 
   // Volumes and sync jobs (volume_actions.cc).

@@ -51,27 +51,52 @@ int64_t GpuUsage(const StoredJobRun& run, const RunPhase& phase) {
   return run.ray.RayWorkerGpus * run.ray.RayWorkerNum;
 }
 
+namespace {
+
+// What every full view of a run shows, whatever its engine and record.
+template <class View>
+View ViewOfRun(const StoredJobRun& run, const RunPhase& phase, TimePoint now) {
+  View view;
+  view.JobRunId = run.id;
+  view.WorkspaceId = run.workspace_id;
+  view.State = std::string(RunStateName(phase.state));
+  view.ErrorReason = ErrorReason(phase);
+  view.SubmitTime = FormatTime(run.times.submitted);
+  view.StartTime = OptionalTime(phase.started);
+  view.EndTime = OptionalTime(phase.ended);
+  view.RunningTime = RunningSeconds(phase, now);
+  view.ReleaseVersion = run.release_version;
+  // The reply to a Ray submission has no usage.
+  if constexpr (requires { view.ResourceUsage; }) {
+    view.ResourceUsage = CuUsage(run, phase);
+    view.GpuResourceUsage = GpuUsage(run, phase);
+  }
+  return view;
+}
+
+template <class View>
+View RayViewOfRun(const StoredJobRun& run, const RunPhase& phase,
+                  TimePoint now) {
+  auto view = ViewOfRun<View>(run, phase, now);
+  view.Name = run.ray.Name;
+  view.WebUI =
+      "http://ray-dashboard.cirrun.test/" + run.workspace_id + "/" + run.id;
+  view.RaySubmitData = run.ray;
+  return view;
+}
+
+}  // namespace
+
 datas::GetJobRunResponseBodyJobRun SparkJobRunView(const StoredJobRun& run,
                                                    const LifeCycle& life_cycle,
                                                    TimePoint now) {
   const RunPhase phase = PhaseAt(life_cycle, run.times, now);
-  return {
-      .JobRunId = run.id,
-      .WorkspaceId = run.workspace_id,
-      .Name = run.spark.Name,
-      .CodeType = SparkCodeType(run.spark),
-      .State = std::string(RunStateName(phase.state)),
-      .ErrorReason = ErrorReason(phase),
-      .SubmitTime = FormatTime(run.times.submitted),
-      .StartTime = OptionalTime(phase.started),
-      .EndTime = OptionalTime(phase.ended),
-      .RunningTime = RunningSeconds(phase, now),
-      .WebUI = "http://spark-ui.cirrun.test/" + run.workspace_id + "/" + run.id,
-      .ReleaseVersion = run.release_version,
-      .SparkSubmitData = run.spark,
-      .ResourceUsage = CuUsage(run, phase),
-      .GpuResourceUsage = GpuUsage(run, phase),
-  };
+  auto view = ViewOfRun<datas::GetJobRunResponseBodyJobRun>(run, phase, now);
+  view.Name = run.spark.Name;
+  view.CodeType = SparkCodeType(run.spark);
+  view.WebUI = "http://spark-ui.cirrun.test/" + run.workspace_id + "/" + run.id;
+  view.SparkSubmitData = run.spark;
+  return view;
 }
 
 datas::ListJobRunResponseBodyJobRun SparkJobRunRow(const StoredJobRun& run,
@@ -96,44 +121,16 @@ datas::GetRayJobRunRspData RayJobRunView(const StoredJobRun& run,
                                          const LifeCycle& life_cycle,
                                          TimePoint now) {
   const RunPhase phase = PhaseAt(life_cycle, run.times, now);
-  return {
-      .JobRunId = run.id,
-      .WorkspaceId = run.workspace_id,
-      .Name = run.ray.Name,
-      .State = std::string(RunStateName(phase.state)),
-      .ErrorReason = ErrorReason(phase),
-      .SubmitTime = FormatTime(run.times.submitted),
-      .StartTime = OptionalTime(phase.started),
-      .EndTime = OptionalTime(phase.ended),
-      .RunningTime = RunningSeconds(phase, now),
-      .WebUI =
-          "http://ray-dashboard.cirrun.test/" + run.workspace_id + "/" + run.id,
-      .RayLog = "http://ray-log.cirrun.test/" + run.workspace_id + "/" + run.id,
-      .ReleaseVersion = run.release_version,
-      .RaySubmitData = run.ray,
-      .ResourceUsage = CuUsage(run, phase),
-      .GpuResourceUsage = GpuUsage(run, phase),
-  };
+  auto view = RayViewOfRun<datas::GetRayJobRunRspData>(run, phase, now);
+  view.RayLog = "http://ray-log.cirrun.test/" + run.workspace_id + "/" + run.id;
+  return view;
 }
 
 datas::SubmitRayJobRspData RaySubmitView(const StoredJobRun& run,
                                          const LifeCycle& life_cycle,
                                          TimePoint now) {
-  datas::GetRayJobRunRspData full = RayJobRunView(run, life_cycle, now);
-  return {
-      .JobRunId = full.JobRunId,
-      .WorkspaceId = full.WorkspaceId,
-      .Name = full.Name,
-      .State = full.State,
-      .ErrorReason = full.ErrorReason,
-      .SubmitTime = full.SubmitTime,
-      .StartTime = full.StartTime,
-      .EndTime = full.EndTime,
-      .RunningTime = full.RunningTime,
-      .WebUI = full.WebUI,
-      .ReleaseVersion = full.ReleaseVersion,
-      .RaySubmitData = full.RaySubmitData,
-  };
+  const RunPhase phase = PhaseAt(life_cycle, run.times, now);
+  return RayViewOfRun<datas::SubmitRayJobRspData>(run, phase, now);
 }
 
 DriverLog DriverLogOf(const StoredJobRun& run, const LifeCycle& life_cycle,

@@ -63,11 +63,7 @@ Result<Script> Script::Parse(std::string_view text) {
 }
 
 Result<Script> Script::Load(const std::string& path) {
-  Result<api::InputFile> file = api::InputFile::Open(path);
-  if (!file.ok()) {
-    return file.error();
-  }
-  Result<std::string> text = file.value().ReadAll();
+  Result<std::string> text = api::InputFile::ReadWhole(path);
   if (!text.ok()) {
     return text.error();
   }

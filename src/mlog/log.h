@@ -9,12 +9,9 @@
 #include <source_location>
 #include <string>
 #include <string_view>
-#include <type_traits>
-#include <utility>
 
 #include "common/error.h"
 #include "common/format_at.h"
-#include "common/render.h"
 
 namespace mlog {
 
@@ -57,14 +54,11 @@ void Logf(int level, const cirrun::FormatAt<Args...>& f, const Args&... args) {
   Write(level, f.where, cirrun::FormatText(f, args...));
 }
 
-template <class T>
-constexpr bool IsText() {
-  return std::is_convertible_v<const T&, std::string_view>;
-}
 }  // namespace detail
 
 /// Debug entry (level 2); `format` uses {} placeholders, checked against the
-/// arguments when the call compiles; without arguments it is taken literally.
+/// arguments when the call compiles; without arguments it is taken literally
+/// (see FormatAt).
 template <class... Args>
 void Debugf(cirrun::FormatFor<Args...> format, const Args&... args) {
   detail::Logf<Args...>(kLevelDebug, format, args...);
@@ -79,36 +73,6 @@ template <class... Args>
 void Errorf(cirrun::FormatFor<Args...> format, const Args&... args) {
   detail::Logf<Args...>(kLevelError, format, args...);
 }
-
-/// Unformatted error entry: the operands' "%v" forms one after another, with
-/// a blank between two neighbours only when neither is a text. Also offered
-/// to the track log. Use as a statement: mlog::Error("Failed", err);
-template <class... Ts>
-struct Error {
-  explicit Error(const Ts&... operands,
-                 std::source_location where = std::source_location::current()) {
-    if (!detail::Enabled(kLevelError)) {
-      return;
-    }
-    std::string message;
-    [[maybe_unused]] bool previous_is_text = true;  // unused without operands
-    [[maybe_unused]] bool first = true;
-    (
-        [&] {
-          constexpr bool is_text = detail::IsText<Ts>();
-          if (!first && !is_text && !previous_is_text) {
-            message += ' ';
-          }
-          cirrun::AppendValue(message, operands);
-          previous_is_text = is_text;
-          first = false;
-        }(),
-        ...);
-    detail::Write(kLevelError, where, std::move(message));
-  }
-};
-template <class... Ts>
-Error(const Ts&...) -> Error<Ts...>;
 
 }  // namespace mlog
 

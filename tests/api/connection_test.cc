@@ -270,18 +270,5 @@ TEST(LoadSettingsDefaultDirTest, EmptyConfDirUsesConfBesideWorkingDir) {
                         "file\n"));
 }
 
-TEST(ConnectionTextTest, MasksTheSecretAndLeavesOutEndpointAndEngine) {
-  CirrunConnection connection{.AccessKeyId = "AKID",
-                              .AccessKeySecret = "s3cret",
-                              .Region = "cn-north",
-                              .Endpoint = "http://e",
-                              .WorkspaceId = "w-1",
-                              .ReleaseVersion = "esr-3",
-                              .Engine = "ray"};
-  EXPECT_EQ(ConnectionText(connection),
-            "CirrunSparkConnection(accessKeyId=AKID, accessKeySecret=******, "
-            "regionId=cn-north, workspaceId=w-1, releaseVersion=esr-3)");
-}
-
 }  // namespace
 }  // namespace cirrun::api

@@ -57,8 +57,8 @@ TEST_F(MessageTest, ColourMessages) {
       {"empty format becomes a line break", true, [] { Red(""); },
        "\x1b[31m\n\x1b[0m"},
       {"empty format without colour", false, [] { Green(""); }, "\n"},
-      {"no argument prints the format literally", false,
-       [] { Green("100% done {}"); }, "100% done {}\n"},
+      {"no argument prints a text made at run time literally", false,
+       [] { Green(std::string("100% done {}")); }, "100% done {}\n"},
       {"arguments fill placeholders", false,
        [] { Green("Get JobRunId: 【{}】 Status: 【{}】", "jr-2", 3); },
        "Get JobRunId: 【jr-2】 Status: 【3】\n"},
@@ -74,8 +74,8 @@ TEST_F(MessageTest, ColourMessages) {
 TEST_F(MessageTest, PlainTextAndLines) {
   const std::vector<MessageCase> cases = {
       {"printf adds nothing", true, [] { Printf("id={} ", 7); }, "id=7 "},
-      {"printf without arguments is literal", false, [] { Printf("50%{}"); },
-       "50%{}"},
+      {"printf without arguments is literal", false,
+       [] { Printf(std::string("50%{}")); }, "50%{}"},
       {"operand ending in a blank gives two blanks", true,
        [] { PrintLine("body: ", "x"); }, "body:  x\n"},
       {"operands in their value forms", false,

@@ -96,11 +96,10 @@ TEST_F(LogTest, ThresholdDecidesWhichLevelsAreWritten) {
     Debugf("debug entry");
     Infof("info entry");
     Errorf("errorf entry");
-    Error("error entry");
     const std::string log = ReadFile(params.Path);
     EXPECT_EQ(CountOf(log, "[D] log_test.cc:"), c.debug ? 1 : 0);
     EXPECT_EQ(CountOf(log, "[I] log_test.cc:"), c.info ? 1 : 0);
-    EXPECT_EQ(CountOf(log, "[E] log_test.cc:"), c.error ? 2 : 0);
+    EXPECT_EQ(CountOf(log, "[E] log_test.cc:"), c.error ? 1 : 0);
   }
 }
 
@@ -157,22 +156,6 @@ TEST_F(LogTest, LineBreakIsAddedOnlyWhenMissing) {
   EXPECT_EQ(CountOf(log, "ends with a break\n"), 1);
   EXPECT_EQ(CountOf(log, "TestBody): \n"), 1);
   EXPECT_EQ(CountOf(log, "no break\n"), 1);
-}
-
-TEST_F(LogTest, ErrorJoinsOperandsBlankOnlyBetweenNonTexts) {
-  const Params params = FileParams("log.log");
-  Init(params);
-  Error("Failed to load connection", cirrun::Error("boom"));
-  Error(cirrun::Error("a"), 1, "x", 2, 3, std::string("y"));
-  Error(std::vector<std::string>{"p", "q"}, true);
-  Error();
-  const std::string log = ReadFile(params.Path);
-  EXPECT_EQ(CountOf(log, "TestBody): Failed to load connectionboom\n"), 1)
-      << log;
-  EXPECT_EQ(CountOf(log, "TestBody): a 1x2 3y\n"), 1) << log;
-  EXPECT_EQ(CountOf(log, "TestBody): [p q] true\n"), 1) << log;
-  EXPECT_EQ(CountOf(log, "TestBody): \n"), 1) << log;
-  EXPECT_EQ(CountOf(log, "[E] log_test.cc:"), 4);
 }
 
 TEST_F(LogTest, StandardOutputReceivesMainAndEchoedEntries) {

@@ -93,7 +93,7 @@ TEST_F(TrackLogTest, ErrorEntriesArriveAsDatagramsWithPercentUnchanged) {
   const int errorf_line = __LINE__ + 1;
   Errorf("100% of {} %s %d %v", "jobs");
   const int error_line = __LINE__ + 1;
-  Error("Failed to load connection", cirrun::Error("50%d"));
+  Errorf("{}{}", "Failed to load connection", cirrun::Error("50%d"));
 
   EXPECT_EQ(receiver_.Receive(),
             std::string(kHeader) + "[E] " + LineText(errorf_line) +

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "api/datas/json.h"
@@ -11,34 +12,21 @@
 
 namespace cirrun::testing {
 
-template <class Item>
-class ListedFrom {
- public:
-  explicit ListedFrom(std::vector<Item> items) {
-    const Holder written{std::move(items)};
-    body_ = datas::ToJson(written);
-    Holder read;
-    const Error error = datas::DecodeJsonLeavingList(
-        body_, document_, read,
-        [](Holder& holder) -> Slice<Item>& { return holder.Items; }, items_);
-    static_cast<void>(error);  // written by the encoder, so it decodes
-  }
-  ListedFrom(const ListedFrom&) = delete;
-  ListedFrom& operator=(const ListedFrom&) = delete;
-
-  datas::ListedItems<Item>& items() { return items_; }
-
- private:
+/// Calls `use(listed)` with `items` as a reply's decoder lends them.
+template <class Item, class Use>
+void UseListed(std::vector<Item> items, const Use& use) {
   struct Holder {
     Slice<Item> Items;
     static constexpr auto Fields() {
       return std::make_tuple(Field("Items", &Holder::Items));
     }
   };
-
-  std::string body_;
-  datas::json_detail::JsonDocument document_;
-  datas::ListedItems<Item> items_;
-};
+  const std::string body = datas::ToJson(Holder{std::move(items)});
+  Holder read;
+  const Error error = datas::DecodeJsonLeavingList(
+      body, read, [](Holder& holder) -> Slice<Item>& { return holder.Items; },
+      use);
+  static_cast<void>(error);  // written by the encoder, so it decodes
+}
 
 }  // namespace cirrun::testing

@@ -1,9 +1,37 @@
 // JSON form of the wire records: the exact writer, the strict decoder, and
 // the reply decoder `Convert` with its judgement by `Code`.
+//
+// The decoder reads a reply as fast as a list of 100,000 runs needs: the
+// README's long-list figures (`bench/long_list.py`) put `--list` at under
+// 0.4x the CPU of Python's json.load and its peak memory near the reply's
+// own size. Each fast path gives what the plain path gives, and a test
+// holds it to that:
+// - The text is checked in one pass by a grammar of our own, straight
+//   from the bytes; the parser library reads it only to word the message
+//   of a text the check refused.
+//   JsonCheckTest.AcceptsExactlyWhatTheParserLibraryAccepts.
+// - Records are filled from the checked text by a cursor, no tree between,
+//   and strings are scanned eight bytes at a time up to their first quote
+//   or backslash.
+//   JsonCheckTest.ReadsStringsAndNumbersAsTheLibraryDoes and
+//   JsonCheckTest.ReadsEscapesWhereverTheyFallInAWord.
+// - A member is first tried on the field after the last one filled, as
+//   members mostly come in the order of the fields; only a miss searches
+//   the record's keys. DecodeJsonTest.ReadsMembersInAnyOrderAlike.
+// - The check notes the item count of every long array, which is looked
+//   up instead of counted again (a list is reserved once, a listed list
+//   knows its size). ListedItemsTest.ReadsTheItemsTheWholeDecodeGives.
+// - A reply's long list is checked item by item without keeping a text,
+//   then left in the reply's text and read one item at a time into one
+//   reused record (DecodeJsonLeavingList, ListedItems).
+//   ListedItemsTest.ReadsTheItemsTheWholeDecodeGives,
+//   ListedItemsTest.FailsAsTheWholeDecodeFails, and the fuzz target
+//   fuzz/reply_convert.cc, which compares both on any body.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "api/datas/base.h"
@@ -72,12 +100,17 @@ Error DecodeJson(std::string_view body, R& out) {
 /// DecodeJson, except for the list that `list_of(record)` names (a list
 /// field of the record or of a record within it, not within a list): its
 /// items are checked as DecodeJson would decode them, with the same
-/// messages, but not kept; the field stays empty and `items` reads them
-/// from `body` when asked. `body` and `document` must outlive `items`.
-template <Record R, class ListOf, class Item>
-Error DecodeJsonLeavingList(std::string_view body,
-                            json_detail::JsonDocument& document, R& out,
-                            const ListOf& list_of, ListedItems<Item>& items) {
+/// messages, but not kept, and the field stays empty. On success `out` is
+/// replaced and `use(items)` is called, `items` reading the list from
+/// `body` when asked; the items exist only during that call, while `body`
+/// and what the check noted about it can be read. On failure returns the
+/// decoder's message, leaves `out` as it was and does not call `use`.
+template <Record R, class ListOf, class Use>
+Error DecodeJsonLeavingList(std::string_view body, R& out,
+                            const ListOf& list_of, const Use& use) {
+  using List = std::remove_cvref_t<std::invoke_result_t<const ListOf&, R&>>;
+  using Item = typename List::value_type::value_type;
+  json_detail::JsonDocument document;
   R decoded{};
   json_detail::ReadContext context{.list_to_leave = &list_of(decoded)};
   if (Error error =
@@ -86,9 +119,8 @@ Error DecodeJsonLeavingList(std::string_view body,
     return error;
   }
   out = std::move(decoded);
-  items = context.left_array
-              ? ListedItems<Item>(*context.left_array, context.left_count)
-              : ListedItems<Item>();
+  ListedItems<Item> items(context.left_array, context.left_count);
+  use(items);
   return Error();
 }
 
@@ -108,10 +140,6 @@ inline std::string WithoutEchoedInput(std::string_view message) {
   return cleaned;
 }
 
-/// The reply decoder: DecodeJson, and on failure logs at error level
-/// "convert body: <body>,  error: <message>" and returns "rsp body: <body>",
-/// the body in both with its credentials masked and the message without the
-/// input it echoes.
 /// How Convert reports a decoding failure of `body`: logs at error level
 /// "convert body: <body>,  error: <message>" and returns "rsp body: <body>",
 /// the body in both with its credentials masked and the message without the
@@ -160,28 +188,29 @@ Result<Reply> ConvertAndJudge(std::string_view body) {
 
 /// ConvertAndJudge for a reply with one long list, `list` of its Data: the
 /// list is left in `body` and its items read one at a time (see
-/// DecodeJsonLeavingList). On success calls `use(reply, items)` while `body`
-/// can still be read, and returns no error; else returns the first failure
-/// as ConvertAndJudge does.
+/// DecodeJsonLeavingList). On success calls `use(reply, items)`, the items
+/// lent for that call only, and returns no error; else returns the first
+/// failure as ConvertAndJudge does.
 template <Record D, class Item, class Use>
 Error ConvertAndJudgeList(std::string_view body, Slice<Item> D::*list,
                           const Use& use) {
-  json_detail::JsonDocument document;
   Response<D> reply;
-  ListedItems<Item> items;
   const auto list_of = [list](Response<D>& r) -> Slice<Item>& {
     return r.Data.*list;
   };
-  if (Error error =
-          DecodeJsonLeavingList(body, document, reply, list_of, items);
+  Error judged;
+  if (Error error = DecodeJsonLeavingList(
+          body, reply, list_of,
+          [&](ListedItems<Item>& items) {
+            judged = JudgeReply(reply);
+            if (judged.ok()) {
+              use(static_cast<const Response<D>&>(reply), items);
+            }
+          });
       !error.ok()) {
     return ConvertFailure(body, error);
   }
-  if (Error error = JudgeReply(reply); !error.ok()) {
-    return error;
-  }
-  use(static_cast<const Response<D>&>(reply), items);
-  return Error();
+  return judged;
 }
 
 }  // namespace cirrun::datas

@@ -38,7 +38,7 @@ inline constexpr std::size_t kLongArray = 64;
 Result<JsonCursor> CheckJson(std::string_view body, JsonDocument& document);
 
 /// Walks checked JSON text value by value; its reads assume the text is
-/// well-formed, as CheckedJson made sure.
+/// well-formed, as CheckJson made sure.
 class JsonCursor {
  public:
   enum class Kind { kNull, kBoolean, kNumber, kString, kArray, kObject };

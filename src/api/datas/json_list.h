@@ -11,17 +11,19 @@
 
 namespace cirrun::datas {
 
-/// The items of a checked JSON array, decoded when asked for. The text the
-/// cursor reads (and its document) must outlive the list.
+/// The items of a checked JSON array, decoded when asked for. It reads the
+/// text of a reply, so it is neither copied nor moved: the decoder that
+/// makes one (DecodeJsonLeavingList) lends it to a callback while it holds
+/// the text, and a list cannot be kept past that call.
 template <class Item>
 class ListedItems {
  public:
-  /// No items.
-  ListedItems() = default;
-  /// The `count` items of the array at `array`, whose items have been
-  /// checked to decode as `Item`.
-  ListedItems(json_detail::JsonCursor array, std::size_t count)
-      : array_(array), count_(count) {}
+  /// The `count` items of the array at `array` (no items without one),
+  /// whose items have been checked to decode as `Item`.
+  ListedItems(std::optional<json_detail::JsonCursor> array, std::size_t count)
+      : array_(array), count_(array ? count : 0) {}
+  ListedItems(const ListedItems&) = delete;
+  ListedItems& operator=(const ListedItems&) = delete;
 
   std::size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }

@@ -20,6 +20,13 @@ struct Text {
   }
 };
 
+struct Keys {
+  MapDb Map;
+  static constexpr auto Fields() {
+    return std::make_tuple(Field("Map", &Keys::Map));
+  }
+};
+
 // The library is the reference: whatever it refuses must be refused with its
 // message, whatever it accepts must be read.
 TEST(JsonCheckTest, AcceptsExactlyWhatTheParserLibraryAccepts) {
@@ -99,6 +106,32 @@ TEST(JsonCheckTest, ReadsStringsAndNumbersAsTheLibraryDoes) {
             .ok());
     EXPECT_EQ(text.Value, nlohmann::json::parse(c.value).get<std::string>());
     EXPECT_EQ(text.Number, nlohmann::json::parse(c.number).get<int64_t>());
+  }
+}
+
+// Strings are scanned eight bytes at a time up to a quote or a backslash;
+// wherever one falls in a word, and whatever bytes share the word, the
+// string must read as the library reads it, as a value and as a key.
+TEST(JsonCheckTest, ReadsEscapesWhereverTheyFallInAWord) {
+  for (const std::string escape : {R"(\")", R"(\\)", R"(\u00e9)", R"(\n)"}) {
+    for (const std::string filler : {"a", R"(\u00ff)", "\xc3\xa9", "\x7f"}) {
+      for (std::size_t before = 0; before <= 17; ++before) {
+        std::string value = "\"";
+        for (std::size_t i = 0; i < before; ++i) {
+          value += filler;
+        }
+        value += escape + filler + "\"";
+        SCOPED_TRACE(value);
+        const std::string want =
+            nlohmann::json::parse(value).get<std::string>();
+        Text text;
+        ASSERT_TRUE(DecodeJson(R"({"Value":)" + value + "}", text).ok());
+        EXPECT_EQ(text.Value, want);
+        Keys keys;
+        ASSERT_TRUE(DecodeJson(R"({"Map":{)" + value + R"(:"x"}})", keys).ok());
+        EXPECT_TRUE(keys.Map.has_value() && keys.Map->contains(want));
+      }
+    }
   }
 }
 

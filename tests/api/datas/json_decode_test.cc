@@ -14,6 +14,14 @@
 namespace cirrun::datas {
 namespace {
 
+std::string Join(const std::vector<std::string>& members) {
+  std::string joined;
+  for (const std::string& member : members) {
+    joined += (joined.empty() ? "" : ",") + member;
+  }
+  return joined;
+}
+
 TEST(DecodeJsonTest, MatchesKeysExactlyElseIgnoringCase) {
   struct Case {
     const char* name;
@@ -41,6 +49,38 @@ TEST(DecodeJsonTest, MatchesKeysExactlyElseIgnoringCase) {
     ASSERT_EQ(reply.Data.JobRuns->size(), 1u);
     EXPECT_EQ(reply.Data.JobRuns->at(0).JobRunId, c.want_id);
     EXPECT_EQ(reply.Data.JobRuns->at(0).ResourceUsage, c.want_usage);
+  }
+}
+
+// Members are first tried on the field after the last one filled; any other
+// order must fill the record alike through the search of its keys.
+TEST(DecodeJsonTest, ReadsMembersInAnyOrderAlike) {
+  const std::vector<std::string> members = {
+      R"("AppId":"a")",           R"("AppName":"n")",
+      R"("AppStatus":"RUNNING")", R"("jobRunId":"jr")",
+      R"("SubmitTime":"t1")",     R"("StartTime":"t2")",
+      R"("EndTime":"t3")",        R"("ReleaseVersion":"v")",
+      R"("UsageResource":5)",     R"("GpuResourceUsage":6)",
+  };
+  const std::string want = "{" + Join(members) + "}";
+  ListJobRunResponseBodyJobRun in_order;
+  ASSERT_TRUE(DecodeJson(want, in_order).ok());
+  EXPECT_EQ(ToJson(in_order), want);
+
+  std::vector<std::string> reversed(members.rbegin(), members.rend());
+  std::vector<std::string> rotated(members.begin() + 3, members.end());
+  rotated.insert(rotated.end(), members.begin(), members.begin() + 3);
+  std::vector<std::string> interrupted;  // unknown and case-folded keys
+  for (const std::string& member : members) {
+    interrupted.push_back(R"("Other":[1])");
+    interrupted.push_back(member == members[4] ? R"("SUBMITTIME":"t1")"
+                                               : member);
+  }
+  for (const auto& order : {reversed, rotated, interrupted}) {
+    SCOPED_TRACE(Join(order));
+    ListJobRunResponseBodyJobRun run;
+    ASSERT_TRUE(DecodeJson("{" + Join(order) + "}", run).ok());
+    EXPECT_EQ(ToJson(run), want);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "api/datas/json.h"
@@ -11,6 +12,8 @@
 
 namespace cirrun::datas {
 namespace {
+
+using json_detail::kLongArray;
 
 auto RunsOf(ListRayJobRsp& reply) -> Slice<GetRayJobRunRspData>& {
   return reply.Data.JobRuns;
@@ -27,6 +30,25 @@ std::vector<std::string> WholeItems(const std::string& body) {
   }
   return items;
 }
+
+// A list of `runs` runs, each with `confs` texts in its Conf list.
+std::string LongList(int runs, int confs) {
+  std::string body = R"({"Data":{"JobRuns":[)";
+  for (int run = 0; run < runs; ++run) {
+    body += std::string(run == 0 ? "" : ",") + R"({"JobRunId":"r)" +
+            std::to_string(run) + R"(","RaySubmitData":{"Conf":[)";
+    for (int conf = 0; conf < confs; ++conf) {
+      body += std::string(conf == 0 ? "" : ",") + R"("c)" +
+              std::to_string(conf) + R"(")";
+    }
+    body += "]}}";
+  }
+  return body + "]}}";
+}
+
+// The list reads a reply's text, so none can be kept past the decoder's call.
+static_assert(!std::is_copy_constructible_v<ListedItems<GetRayJobRunRspData>> &&
+              !std::is_move_constructible_v<ListedItems<GetRayJobRunRspData>>);
 
 TEST(ListedItemsTest, ReadsTheItemsTheWholeDecodeGives) {
   struct Case {
@@ -49,23 +71,32 @@ TEST(ListedItemsTest, ReadsTheItemsTheWholeDecodeGives) {
       {"null list", R"({"Data":{"JobRuns":null}})"},
       {"absent list", R"({"Data":{}})"},
       {"empty list", R"({"Data":{"JobRuns":[]}})"},
+      // Around the length from which the check notes an array's count.
+      {"one item short of a long list", LongList(kLongArray - 1, 2)},
+      {"long list of long lists", LongList(kLongArray, kLongArray + 1)},
+      {"longer list", LongList(kLongArray + 1, kLongArray - 1)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    json_detail::JsonDocument document;
     ListRayJobRsp reply;
-    ListedItems<GetRayJobRunRspData> items;
-    ASSERT_TRUE(
-        DecodeJsonLeavingList(c.body, document, reply, RunsOf, items).ok());
-    EXPECT_FALSE(reply.Data.JobRuns.has_value());
     const std::vector<std::string> want = WholeItems(c.body);
-    ASSERT_EQ(items.size(), want.size());
-    // Twice, as a table reads them: measuring, then writing.
-    for (int pass = 0; pass < 2; ++pass) {
-      for (std::size_t i = 0; i < items.size(); ++i) {
-        EXPECT_EQ(ToJson(items[i]), want[i]) << "item " << i;
-      }
-    }
+    int used = 0;
+    ASSERT_TRUE(DecodeJsonLeavingList(
+                    c.body, reply, RunsOf,
+                    [&](ListedItems<GetRayJobRunRspData>& items) {
+                      ++used;
+                      ASSERT_EQ(items.size(), want.size());
+                      // Twice, as a table reads them: measuring, then
+                      // writing.
+                      for (int pass = 0; pass < 2; ++pass) {
+                        for (std::size_t i = 0; i < items.size(); ++i) {
+                          EXPECT_EQ(ToJson(items[i]), want[i]) << "item " << i;
+                        }
+                      }
+                    })
+                    .ok());
+    EXPECT_EQ(used, 1);
+    EXPECT_FALSE(reply.Data.JobRuns.has_value());
   }
 }
 
@@ -76,14 +107,17 @@ TEST(ListedItemsTest, ReadsItemsAskedForOutOfOrder) {
             std::to_string(i) + R"("})";
   }
   body += "]}}";
-  json_detail::JsonDocument document;
   ListRayJobRsp reply;
-  ListedItems<GetRayJobRunRspData> items;
-  ASSERT_TRUE(DecodeJsonLeavingList(body, document, reply, RunsOf, items).ok());
-  ASSERT_EQ(items.size(), 100u);
-  for (const std::size_t i : {0u, 57u, 57u, 3u, 99u, 0u, 1u}) {
-    EXPECT_EQ(items[i].JobRunId, "r" + std::to_string(i));
-  }
+  ASSERT_TRUE(
+      DecodeJsonLeavingList(
+          body, reply, RunsOf,
+          [](ListedItems<GetRayJobRunRspData>& items) {
+            ASSERT_EQ(items.size(), 100u);
+            for (const std::size_t i : {0u, 57u, 57u, 3u, 99u, 0u, 1u}) {
+              EXPECT_EQ(items[i].JobRunId, "r" + std::to_string(i));
+            }
+          })
+          .ok());
 }
 
 TEST(ListedItemsTest, FailsAsTheWholeDecodeFails) {
@@ -100,15 +134,15 @@ TEST(ListedItemsTest, FailsAsTheWholeDecodeFails) {
     ListRayJobRsp whole;
     const Error want = DecodeJson(body, whole);
     ASSERT_FALSE(want.ok());
-    json_detail::JsonDocument document;
     ListRayJobRsp reply;
     reply.Code = 7;  // a failed decode leaves the record as it was
-    ListedItems<GetRayJobRunRspData> items;
-    const Error error =
-        DecodeJsonLeavingList(body, document, reply, RunsOf, items);
+    int used = 0;
+    const Error error = DecodeJsonLeavingList(
+        body, reply, RunsOf,
+        [&](ListedItems<GetRayJobRunRspData>&) { ++used; });
     EXPECT_EQ(error.message(), want.message());
     EXPECT_EQ(reply.Code, 7);
-    EXPECT_TRUE(items.empty());
+    EXPECT_EQ(used, 0);
   }
 }
 

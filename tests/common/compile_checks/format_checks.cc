@@ -18,10 +18,14 @@ inline constexpr const char* kNamedFormat = "job {} state {}";
   cirrun::console::Printf("{:d}", std::string("text"));
 #elif defined(CIRRUN_CASE_CONSTANT_MISSING_ARGUMENT)
   cirrun::console::Red(kNamedFormat, "jr-1");
+#elif defined(CIRRUN_CASE_LOG_PLACEHOLDER_WITHOUT_ARGUMENTS)
+  mlog::Errorf("failed: {}");
+#elif defined(CIRRUN_CASE_CONSTANT_PLACEHOLDER_WITHOUT_ARGUMENTS)
+  cirrun::console::Green(kNamedFormat);
 #else
   mlog::Infof("{} {}", 1, "two");
   mlog::Debugf(kNamedFormat, "jr-1", 3);
-  mlog::Errorf("literal {} without arguments");
+  mlog::Errorf(std::string("made at run time, used as it is: {}"));
   cirrun::console::Printf("{:d}\n", 3);
   cirrun::console::Green(kNamedFormat, std::string("jr-1"), 3);
   cirrun::console::Red("50% {literal}");

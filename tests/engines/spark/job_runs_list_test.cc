@@ -12,10 +12,9 @@ namespace cirrun::engines::spark {
 namespace {
 
 std::string Printed(std::vector<datas::ListJobRunResponseBodyJobRun> runs) {
-  testing::ListedFrom<datas::ListJobRunResponseBodyJobRun> listed(
-      std::move(runs));
   console::ScopedOutputCapture capture;
-  PrintJobRunsTable(listed.items());
+  testing::UseListed(std::move(runs),
+                     [](auto& listed) { PrintJobRunsTable(listed); });
   return capture.Text();
 }
 
