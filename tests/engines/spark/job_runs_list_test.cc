@@ -15,7 +15,7 @@ std::string Printed(std::vector<datas::ListJobRunResponseBodyJobRun> runs) {
   testing::ListedFrom<datas::ListJobRunResponseBodyJobRun> listed(
       std::move(runs));
   console::ScopedOutputCapture capture;
-  PrintJobRunsTable(listed.items());
+  PrintListTable<SparkJobRunsList>(listed.items());
   return capture.Text();
 }
 
