@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,6 +22,16 @@
 namespace cirrun::api {
 
 using HeaderMap = std::map<std::string, std::string>;
+
+/// What a call lets its caller see of a reply before the judgement; either
+/// may be empty.
+template <class Reply>
+struct ReplyWatch {
+  /// The reply body as received.
+  std::function<void(std::string_view body)> body;
+  /// The decoded reply.
+  std::function<void(const Reply& reply)> decoded;
+};
 
 /// One per run, shared by the front end and the engine.
 class Client {
@@ -85,14 +96,30 @@ class Client {
 
   /// CallRaw, then the reply decoded into `Reply` with Convert and judged by
   /// its Code alone (the HTTP status plays no part); each failure is logged
-  /// where it is found and returned.
+  /// where it is found and returned. `watch` sees the reply on its way: the
+  /// body as received before it is decoded, the decoded reply before it is
+  /// judged, so what it shows stands even when the reply is refused.
   template <class Reply, Record R>
-  Result<Reply> Call(std::string_view action, const R& request) {
+  Result<Reply> Call(std::string_view action, const R& request,
+                     const ReplyWatch<Reply>& watch = {}) {
     auto body = CallRaw(action, request);
     if (!body.ok()) {
       return body.error();
     }
-    return datas::ConvertAndJudge<Reply>(body.value());
+    if (watch.body) {
+      watch.body(body.value());
+    }
+    Reply reply;
+    if (Error error = datas::Convert(body.value(), reply); !error.ok()) {
+      return error;
+    }
+    if (watch.decoded) {
+      watch.decoded(reply);
+    }
+    if (Error error = datas::JudgeReply(reply); !error.ok()) {
+      return error;
+    }
+    return reply;
   }
 
   /// Call for a reply with one long list, `list` of its Data: the list is

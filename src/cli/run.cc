@@ -8,6 +8,7 @@
 
 #include "cli/args_text.h"
 #include "cli/broken_pipe.h"
+#include "cli/engine_list.h"
 #include "cli/messages.h"
 #include "cli/usage.h"
 #include "common/error.h"
@@ -16,11 +17,8 @@
 #include "console/output.h"
 #include "engines/base_client.h"
 #include "engines/cirrun_client.h"
-#include "engines/ray/ray_client.h"
 #include "engines/spark/logs.h"
 #include "engines/spark/spark_client.h"
-#include "engines/sync/sync_client.h"
-#include "engines/volume/volume_client.h"
 #include "mlog/log.h"
 
 namespace cirrun::cli {
@@ -44,20 +42,6 @@ void InitLog() {
   if (const char* level = std::getenv(kLogLevelVariable)) {
     mlog::SetLevel(ParseDecimalInt(level).value);
   }
-}
-
-std::unique_ptr<CirrunClientInterface> NewEngineClient(const BaseClient& base) {
-  const std::string& engine = base.Connection->Engine;
-  if (engine == "ray") {
-    return std::make_unique<engines::ray::CirrunRayClient>(base);
-  }
-  if (engine == "tarn") {
-    return std::make_unique<engines::volume::CirrunJuiceFsClient>(base);
-  }
-  if (engine == "sync") {
-    return std::make_unique<engines::sync::CirrunJuiceFsSyncJobClient>(base);
-  }
-  return std::make_unique<CirrunSparkClient>(base);
 }
 
 Error RunLogs(CirrunSparkClient& spark) {
@@ -133,7 +117,8 @@ int Run(const std::vector<std::string>& args) {
   }
   base.PreCheck(args);
 
-  std::unique_ptr<CirrunClientInterface> client = NewEngineClient(base);
+  std::unique_ptr<CirrunClientInterface> client =
+      EngineNamed(base.Connection->Engine).new_client(base);
   client->InitSubmit();
   if (Error parsed = client->ParseArgs(args); !parsed.ok()) {
     mlog::Errorf(kParseFailedLog, parsed);

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "api/datas/job_run.h"
 #include "api/datas/ray_submit.h"
 #include "api/datas/spark_submit.h"
 #include "api/datas/workspace.h"

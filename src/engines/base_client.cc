@@ -1,7 +1,7 @@
 // Loading the settings and selecting the engine.
 #include "engines/base_client.h"
 
-#include "common/ascii_case.h"
+#include "engines/engine_names.h"
 #include "mlog/log.h"
 
 namespace cirrun::engines {
@@ -32,18 +32,11 @@ void BaseClient::PreCheck(const std::vector<std::string>& args) {
     if (i + 1 == args.size()) {
       return;
     }
-    const std::string& value = args[i + 1];
-    if (value == "ray" || value == "Ray" || value == "RAY") {
-      Connection->Engine = "ray";
-      return;
-    }
-    if (value == "tarn") {
-      Connection->Engine = "tarn";
-      return;
-    }
-    if (EqualsIgnoreCase(value, "sync")) {
-      Connection->Engine = "sync";
-      return;
+    for (const EngineName& engine : kEngineNames) {
+      if (SpellsEngine(engine, args[i + 1])) {
+        Connection->Engine = std::string(engine.name);
+        return;
+      }
     }
     // Unrecognised: the value itself is examined next, so a later --engine
     // can still decide.

@@ -20,8 +20,8 @@ struct BaseClient {
   /// Reads the settings and version and builds the API client; on success
   /// all three fields are set.
   Error LoadConnection();
-  /// Engine selection: the first "--engine" followed by ray (three
-  /// spellings), exactly tarn, or sync in any case sets Connection->Engine.
+  /// Engine selection: the first "--engine" followed by a value that
+  /// spells an engine's name (SpellsEngine) sets Connection->Engine.
   void PreCheck(const std::vector<std::string>& args);
 };
 

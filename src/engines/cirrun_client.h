@@ -18,20 +18,21 @@ inline constexpr const char* kActionLogs = "LOGS";
 inline constexpr const char* kActionVersion = "VERSION";
 inline constexpr const char* kActionDetailWorkspace = "DETAIL-WORKSPACE";
 
-/// One engine: parses its command line and runs the parsed action. An engine
-/// that does not offer an action implements it as a no-op that succeeds.
+/// One engine: parses its command line and runs the parsed action. The
+/// kill, detail, state and workspace actions an engine does not offer
+/// succeed doing nothing.
 class CirrunClientInterface {
  public:
   virtual ~CirrunClientInterface() = default;
 
-  virtual Error CancelJobRun() = 0;
-  virtual Error DetailWorkspace() = 0;
+  virtual Error CancelJobRun() { return {}; }
+  virtual Error DetailWorkspace() { return {}; }
   /// The parsed action, such as "SUBMIT" or "DETAIL-WORKSPACE".
   virtual std::string GetAction() = 0;
   /// The engine's usage block.
   virtual std::string GetHelp() = 0;
-  virtual Error GetJobRun() = 0;
-  virtual Error GetJobRunState() = 0;
+  virtual Error GetJobRun() { return {}; }
+  virtual Error GetJobRunState() { return {}; }
   /// Prepares an empty parsed command line whose action is SUBMIT.
   virtual void InitSubmit() = 0;
   virtual Error ListJobRuns() = 0;

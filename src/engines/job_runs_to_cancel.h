@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "api/datas/spark_submit.h"
+#include "api/datas/job_run.h"
 
 namespace cirrun::engines {
 

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "api/client.h"
-#include "api/datas/json.h"
 #include "common/credentials.h"
 #include "common/error.h"
 #include "common/record.h"
@@ -13,20 +12,20 @@
 
 namespace cirrun::engines {
 
-/// Sends `request` under `action`, prints "body:  <reply body>" with the
-/// credentials in it masked, then decodes the reply into `Reply` and judges
-/// it by its Code. The body line stands whatever follows, so a refusal still
-/// shows what the service said; a service-side failure still fails the call.
-/// Each failure is logged where it is found and returned.
+/// Prints "body:  <body>" with the credentials in it masked.
+inline void PrintReplyBody(std::string_view body) {
+  console::PrintLine(kBodyLabel, MaskCredentialsInText(body));
+}
+
+/// Sends `request` under `action`, prints the reply body with
+/// PrintReplyBody, then decodes the reply into `Reply` and judges it by its
+/// Code. The body line stands whatever follows, so a refusal still shows
+/// what the service said; a service-side failure still fails the call. Each
+/// failure is logged where it is found and returned.
 template <class Reply, Record R>
 Result<Reply> CallShowingBody(api::Client& client, std::string_view action,
                               const R& request) {
-  auto body = client.CallRaw(action, request);
-  if (!body.ok()) {
-    return body.error();
-  }
-  console::PrintLine(kBodyLabel, MaskCredentialsInText(body.value()));
-  return datas::ConvertAndJudge<Reply>(body.value());
+  return client.Call<Reply>(action, request, {.body = PrintReplyBody});
 }
 
 }  // namespace cirrun::engines

@@ -15,21 +15,17 @@ Error ShowWorkspaceDetail(const BaseClient& base) {
   console::Printf(kDetailWorkspace, base.Connection->WorkspaceId);
   datas::DetailWorkspaceRequest request;
   request.Base.WorkspaceId = base.Connection->WorkspaceId;
-  auto body = base.Client->CallRaw("DetailWorkspace", request);
-  if (!body.ok()) {
-    return body.error();
-  }
-  datas::DetailWorkspaceResponse reply;
-  if (Error error = datas::Convert(body.value(), reply); !error.ok()) {
-    return error;
-  }
   // The whole reply is shown before it is judged, so a refusal still shows
   // what the service said; the rendering masks the Spark password.
-  console::PrintLine(kResultLabel, reply);
-  if (Error error = datas::JudgeReply(reply); !error.ok()) {
-    return error;
+  auto reply = base.Client->Call<datas::DetailWorkspaceResponse>(
+      "DetailWorkspace", request,
+      {.decoded = [](const datas::DetailWorkspaceResponse& decoded) {
+        console::PrintLine(kResultLabel, decoded);
+      }});
+  if (!reply.ok()) {
+    return reply.error();
   }
-  const datas::WorkspaceData& workspace = reply.Data.WorkspaceData;
+  const datas::WorkspaceData& workspace = reply.value().Data.WorkspaceData;
   console::PropertyTable table(console::TableStyle::kBorderless);
   table.AppendRow(kLabelWorkspaceId, workspace.WorkspaceId);
   table.AppendRow(kLabelWorkspaceName, workspace.WorkspaceName);

@@ -5,9 +5,11 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "api/client.h"
+#include "api/datas/job_run.h"
 #include "api/datas/spark_submit.h"
 #include "api/fake_http_transport.h"
 #include "support/error_text.h"
@@ -139,6 +141,46 @@ TEST_F(ClientCallTest, DecoderMessageDoesNotEchoTheBody) {
   EXPECT_THAT(log_.Text(), HasSubstr("syntax error while parsing object"));
   EXPECT_THAT(log_.Text(), HasSubstr("; expected '}'"));
   EXPECT_THAT(log_.Text(), Not(HasSubstr("tk-secret")));
+}
+
+TEST_F(ClientCallTest, WatchSeesTheReplyBeforeItIsJudged) {
+  struct Case {
+    const char* name;
+    std::string body;
+    // What the watch saw, in order: "body", then "decoded <State>".
+    std::vector<std::string> want_seen;
+    bool want_ok;
+  };
+  const std::vector<Case> cases = {
+      {"accepted",
+       R"({"Code":0,"Data":{"State":"Running"}})",
+       {"body", "decoded Running"},
+       true},
+      {"refused",
+       R"({"Code":403,"Data":{"State":"Gone"}})",
+       {"body", "decoded Gone"},
+       false},
+      {"undecodable", "<html>", {"body"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    transport_->Reply(200, c.body);
+    std::vector<std::string> seen;
+    datas::GetJobRunRequest request;
+    auto reply = client_->Call<datas::GetJobRunResponse>(
+        "GetJobRun", request,
+        {.body =
+             [&](std::string_view body) {
+               EXPECT_EQ(body, c.body);
+               seen.push_back("body");
+             },
+         .decoded =
+             [&](const datas::GetJobRunResponse& decoded) {
+               seen.push_back("decoded " + decoded.Data.State);
+             }});
+    EXPECT_EQ(reply.ok(), c.want_ok);
+    EXPECT_EQ(seen, c.want_seen);
+  }
 }
 
 }  // namespace

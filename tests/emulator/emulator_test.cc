@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "api/datas/job_run.h"
 #include "api/datas/juice_fs.h"
 #include "api/datas/juice_fs_sync.h"
 #include "api/datas/ray_submit.h"

@@ -3,10 +3,7 @@
 
 #include <algorithm>
 
-#include "engines/ray/ray_options.h"
-#include "engines/spark/spark_options.h"
-#include "engines/sync/sync_options.h"
-#include "engines/volume/volume_options.h"
+#include "cli/engine_list.h"
 
 namespace cirrun::completion {
 
@@ -24,16 +21,12 @@ std::vector<std::string_view> Offered(std::vector<std::string_view> handled) {
 }  // namespace
 
 std::vector<EngineOptions> Engines() {
-  return {
-      {"ray", Offered(engines::ray::HandledOptions()),
-       engines::ray::noValueOpts},
-      {"spark", Offered(engines::spark::HandledOptions()),
-       engines::spark::noValueOpts},
-      {"tarn", Offered(engines::volume::HandledOptions()),
-       engines::volume::noValueOpts},
-      {"sync", Offered(engines::sync::HandledOptions()),
-       engines::sync::noValueOpts},
-  };
+  std::vector<EngineOptions> engines;
+  for (const cli::Engine& engine : cli::Engines()) {
+    engines.push_back({engine.name.name, Offered(engine.handled_options()),
+                       engine.no_value_options});
+  }
+  return engines;
 }
 
 }  // namespace cirrun::completion

@@ -172,25 +172,11 @@ Error JudgeReply(const Response<D>& reply) {
   return Error(reply.Message);
 }
 
-/// Convert into a fresh `Reply`, then JudgeReply: the decoded reply, or the
-/// first of their failures (each logged where it is found).
-template <class Reply>
-Result<Reply> ConvertAndJudge(std::string_view body) {
-  Reply reply;
-  if (Error error = Convert(body, reply); !error.ok()) {
-    return error;
-  }
-  if (Error error = JudgeReply(reply); !error.ok()) {
-    return error;
-  }
-  return reply;
-}
-
-/// ConvertAndJudge for a reply with one long list, `list` of its Data: the
-/// list is left in `body` and its items read one at a time (see
+/// Convert, then JudgeReply, for a reply with one long list, `list` of its
+/// Data: the list is left in `body` and its items read one at a time (see
 /// DecodeJsonLeavingList). On success calls `use(reply, items)`, the items
 /// lent for that call only, and returns no error; else returns the first
-/// failure as ConvertAndJudge does.
+/// failure, logged where it is found.
 template <Record D, class Item, class Use>
 Error ConvertAndJudgeList(std::string_view body, Slice<Item> D::*list,
                           const Use& use) {

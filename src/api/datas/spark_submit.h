@@ -1,4 +1,5 @@
-// Wire records of Spark job runs: submit, get, list and cancel.
+// Wire records of Spark job runs: submit, the job run and its list; the
+// requests Spark shares with Ray are in job_run.h.
 #pragma once
 
 #include <cstdint>
@@ -50,51 +51,6 @@ struct SparkSubmitData {
         Field("Image", &S::Image), Field("ProxyUser", &S::ProxyUser),
         Field("Params", &S::Params, FieldKind::kSecretEntries),
         Field("HighPriority", &S::HighPriority));
-  }
-};
-
-struct GetJobRunRequest {
-  BaseRequestData Base;
-  std::string JobRunId;
-
-  static constexpr auto Fields() {
-    return std::make_tuple(Embedded("BaseRequestData", &GetJobRunRequest::Base),
-                           Field("JobRunId", &GetJobRunRequest::JobRunId));
-  }
-};
-
-struct ListJobRunsRequest {
-  BaseRequestData Base;
-  int64_t MaxResults = 0;
-
-  static constexpr auto Fields() {
-    return std::make_tuple(
-        Embedded("BaseRequestData", &ListJobRunsRequest::Base),
-        Field("MaxResults", &ListJobRunsRequest::MaxResults,
-              FieldKind::kOmitEmpty));
-  }
-};
-
-/// One job run to cancel.
-struct JobRun {
-  std::string JobRunId;
-  std::string JobType;
-
-  static constexpr auto Fields() {
-    return std::make_tuple(
-        Field("JobRunId", &JobRun::JobRunId, FieldKind::kOmitEmpty),
-        Field("JobType", &JobRun::JobType, FieldKind::kOmitEmpty));
-  }
-};
-
-struct CancelJobRunRequest {
-  BaseRequestData Base;
-  Slice<JobRun> JobRunIds;
-
-  static constexpr auto Fields() {
-    return std::make_tuple(
-        Embedded("BaseRequestData", &CancelJobRunRequest::Base),
-        Field("JobRunIds", &CancelJobRunRequest::JobRunIds));
   }
 };
 

@@ -3,46 +3,43 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "api/datas/json_list.h"
 #include "api/datas/juice_fs_sync.h"
-#include "api/datas/spark_submit.h"
-#include "console/message.h"
-#include "console/output.h"
 #include "console/tab_table.h"
+#include "engines/list_command.h"
 #include "engines/shown_call.h"
+#include "engines/sync/messages.h"
 #include "engines/sync/sync_usage.h"
-#include "mlog/log.h"
 
 namespace cirrun::engines::sync {
 
 namespace {
 
-constexpr const char* kListStartLog = "start list Tarn sync jobs";
-constexpr const char* kListHeading = "Recent [{}] tarn sync jobs:\n{}";
-
-// The dash counts are fixed; they do not follow the header words.
-constexpr std::array<console::TabColumn, 8> kColumns = {{
-    {"JobId", "-----"},
-    {"QvsUrl", "------"},
-    {"ToQvs", "-----"},
-    {"Name", "----"},
-    {"SubPath", "-------"},
-    {"Status", "------"},
-    {"CreatedAt", "---------"},
-    {"StoppedAt", "---------"},
-}};
-
-void PrintSyncJobsTable(
-    datas::ListedItems<datas::JuiceFsSyncJobRspData>& jobs) {
-  console::PrintTabTable(
-      kColumns, jobs.size(), [&](size_t i, const auto& cells) {
-        const datas::JuiceFsSyncJobRspData& job = jobs[i];
-        cells(job.JobId, job.QvsUrl, job.ToQvs, job.JuiceFsName,
-              job.JuiceFsPath, job.Status, job.CreatedAt, job.StoppedAt);
-      });
-}
+// The sync jobs as a ListView. The heading names the count asked for, not
+// the count received.
+struct SyncJobsList {
+  using Request = datas::ListJuiceFsSyncJobRequest;
+  static constexpr ListTexts kTexts = {
+      "ListJuiceFsSyncJob", kSyncListStartLog,         nullptr,
+      kSyncListHeading,     ListHeadingCounts::kAsked, false};
+  static constexpr auto kList = &datas::ListJuiceFsSyncJobRspData::Jobs;
+  // The dash counts are fixed; they do not follow the header words.
+  static constexpr std::array<console::TabColumn, 8> kColumns = {
+      {{"JobId", "-----"},
+       {"QvsUrl", "------"},
+       {"ToQvs", "-----"},
+       {"Name", "----"},
+       {"SubPath", "-------"},
+       {"Status", "------"},
+       {"CreatedAt", "---------"},
+       {"StoppedAt", "---------"}}};
+  static void Row(const datas::JuiceFsSyncJobRspData& job, const auto& cells) {
+    cells(job.JobId, job.QvsUrl, job.ToQvs, job.JuiceFsName, job.JuiceFsPath,
+          job.Status, job.CreatedAt, job.StoppedAt);
+  }
+};
 
 }  // namespace
 
@@ -80,17 +77,7 @@ Error CirrunJuiceFsSyncJobClient::SubmitAndPoll() {
 }
 
 Error CirrunJuiceFsSyncJobClient::ListJobRuns() {
-  mlog::Infof(kListStartLog);
-  datas::ListJuiceFsSyncJobRequest request;
-  request.Base.WorkspaceId = Connection->WorkspaceId;
-  request.MaxResults = SyncJobSubmit_.MaxResults;
-  return Client->CallList(
-      "ListJuiceFsSyncJob", request, &datas::ListJuiceFsSyncJobRspData::Jobs,
-      [this](const datas::ListJuiceFsSyncJobRsp&, auto& jobs) {
-        // The heading names the count asked for, not the count received.
-        console::Printf(kListHeading, SyncJobSubmit_.MaxResults, "");
-        PrintSyncJobsTable(jobs);
-      });
+  return ListAndPrint<SyncJobsList>(*this, SyncJobSubmit_.MaxResults);
 }
 
 }  // namespace cirrun::engines::sync

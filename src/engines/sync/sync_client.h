@@ -19,12 +19,8 @@ class CirrunJuiceFsSyncJobClient : public BaseClient,
   explicit CirrunJuiceFsSyncJobClient(BaseClient base)
       : BaseClient(std::move(base)) {}
 
-  Error CancelJobRun() override { return {}; }
-  Error DetailWorkspace() override { return {}; }
   std::string GetAction() override;
   std::string GetHelp() override;
-  Error GetJobRun() override { return {}; }
-  Error GetJobRunState() override { return {}; }
   void InitSubmit() override;
   Error ListJobRuns() override;
   Error ParseArgs(const std::vector<std::string>& args) override;

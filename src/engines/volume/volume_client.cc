@@ -1,49 +1,48 @@
 // The tarn engine client's parsing and its create, delete and list.
 #include "engines/volume/volume_client.h"
 
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "api/datas/json_list.h"
 #include "api/datas/juice_fs.h"
 #include "common/mask.h"
-#include "console/message.h"
-#include "console/output.h"
 #include "console/tab_table.h"
+#include "engines/list_command.h"
 #include "engines/shown_call.h"
+#include "engines/volume/messages.h"
 #include "engines/volume/volume_usage.h"
-#include "mlog/log.h"
 
 namespace cirrun::engines::volume {
 
 namespace {
 
-constexpr const char* kListStartLog = "start list Tarn";
-constexpr const char* kListTotals =
-    "Total JuiceFs Num: 【{}】, List : 【{}】\n{}";
-
-// The dash counts are fixed; they do not follow the header words.
-constexpr std::array<console::TabColumn, 7> kColumns = {{
-    {"ID", "----"},
-    {"TarnId", "-----"},
-    {"Name", "-----"},
-    {"Status", "-----"},
-    {"Token", "-----"},
-    {"PathPattern", "-----------"},
-    {"StorageSize", "-----------"},
-}};
-
-void PrintJuiceFsTable(datas::ListedItems<datas::GetJuiceFsRspData>& volumes) {
-  console::PrintTabTable(
-      kColumns, volumes.size(), [&](size_t i, const auto& cells) {
-        const datas::GetJuiceFsRspData& volume = volumes[i];
-        // The token is a credential: its column only tells whether there is
-        // one.
-        cells(i + 1, volume.JuiceFsId, volume.Name, volume.Status,
-              volume.Token.empty() ? "" : kSecretMask, volume.PathPattern,
-              volume.StorageSize);
-      });
-}
+// The managed volumes as a ListView.
+struct JuiceFsList {
+  using Request = datas::ListJuiceFsRequest;
+  static constexpr ListTexts kTexts = {"ListJuiceFs",
+                                       kVolumeListStartLog,
+                                       nullptr,
+                                       kVolumeListTotals,
+                                       ListHeadingCounts::kTotalAndMaxResults,
+                                       true};
+  static constexpr auto kList = &datas::ListJuiceFsRspData::JuiceFss;
+  // The dash counts are fixed; they do not follow the header words.
+  static constexpr std::array<console::TabColumn, 6> kColumns = {
+      {{"TarnId", "-----"},
+       {"Name", "-----"},
+       {"Status", "-----"},
+       {"Token", "-----"},
+       {"PathPattern", "-----------"},
+       {"StorageSize", "-----------"}}};
+  static void Row(const datas::GetJuiceFsRspData& volume, const auto& cells) {
+    // The token is a credential: its column only tells whether there is one.
+    cells(volume.JuiceFsId, volume.Name, volume.Status,
+          volume.Token.empty() ? "" : kSecretMask, volume.PathPattern,
+          volume.StorageSize);
+  }
+};
 
 }  // namespace
 
@@ -88,17 +87,7 @@ Error CirrunJuiceFsClient::CancelJobRun() {
 }
 
 Error CirrunJuiceFsClient::ListJobRuns() {
-  mlog::Infof(kListStartLog);
-  datas::ListJuiceFsRequest request;
-  request.Base.WorkspaceId = Connection->WorkspaceId;
-  request.MaxResults = JuiceFsSubmit_.MaxResults;
-  return Client->CallList(
-      "ListJuiceFs", request, &datas::ListJuiceFsRspData::JuiceFss,
-      [](const datas::ListJuiceFsRsp& reply, auto& volumes) {
-        console::Printf(kListTotals, reply.Data.TotalCount,
-                        reply.Data.MaxResults, "");
-        PrintJuiceFsTable(volumes);
-      });
+  return ListAndPrint<JuiceFsList>(*this, JuiceFsSubmit_.MaxResults);
 }
 
 }  // namespace cirrun::engines::volume

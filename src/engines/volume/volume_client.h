@@ -19,11 +19,8 @@ class CirrunJuiceFsClient : public BaseClient, public CirrunClientInterface {
 
   /// Deletes the volume named by --delete.
   Error CancelJobRun() override;
-  Error DetailWorkspace() override { return {}; }
   std::string GetAction() override;
   std::string GetHelp() override;
-  Error GetJobRun() override { return {}; }
-  Error GetJobRunState() override { return {}; }
   void InitSubmit() override;
   Error ListJobRuns() override;
   Error ParseArgs(const std::vector<std::string>& args) override;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "api/datas/base.h"
+#include "api/datas/job_run.h"
 #include "api/datas/json.h"
 #include "api/datas/juice_fs.h"
 #include "api/datas/juice_fs_sync.h"

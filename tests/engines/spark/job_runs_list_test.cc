@@ -13,8 +13,9 @@ namespace {
 
 std::string Printed(std::vector<datas::ListJobRunResponseBodyJobRun> runs) {
   console::ScopedOutputCapture capture;
-  testing::UseListed(std::move(runs),
-                     [](auto& listed) { PrintJobRunsTable(listed); });
+  testing::UseListed(std::move(runs), [](auto& listed) {
+    PrintListTable<SparkJobRunsList>(listed);
+  });
   return capture.Text();
 }
 

@@ -1,0 +1,247 @@
+// The job-run commands the Spark and Ray engines share: submit, detail,
+// state and kill, with what sets one engine apart given as data. Their
+// lists are ListAndPrint's.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "api/client.h"
+#include "api/datas/base.h"
+#include "api/datas/job_run.h"
+#include "api/datas/json.h"
+#include "common/credentials.h"
+#include "common/error.h"
+#include "common/render.h"
+#include "console/message.h"
+#include "console/property_table.h"
+#include "console/tab_table.h"
+#include "engines/base_client.h"
+#include "engines/job_run_table.h"
+#include "engines/job_runs_to_cancel.h"
+#include "engines/list_command.h"
+#include "engines/messages.h"
+#include "engines/shown_call.h"
+#include "mlog/log.h"
+
+namespace cirrun::engines {
+
+/// Where one engine's job runs go on the wire.
+struct JobRunWire {
+  /// The actions a submit, a detail or state, and a kill are sent under.
+  std::string_view start_action;
+  std::string_view get_action;
+  std::string_view cancel_action;
+  /// The job type of each run a kill names.
+  const char* job_type;
+  /// The release every submitted run asks for, whatever the settings name.
+  const char* release_version;
+};
+
+/// What one engine's job-run commands write beyond what the engines do
+/// alike. A text left nullptr is a line the engine does not write.
+struct JobRunTexts {
+  /// Logged at info level with the submit request, before it is sent.
+  const char* start_request_log = nullptr;
+  /// Whether a submit prints the reply body as received and, once the reply
+  /// is judged, its "result:" line.
+  bool submit_shows_reply = false;
+  /// Logged at error level with the failure of a submit.
+  const char* start_failed_log = nullptr;
+  /// The label of the run's state in the submit table.
+  const char* submit_state_label = nullptr;
+  /// Logged at error level with the failure of a detail or state.
+  const char* get_failed_log = nullptr;
+  /// Logged at info level with the decoded detail reply, before it is
+  /// judged.
+  const char* detail_result_log = nullptr;
+  /// Logged at info level with the ids and the failure of a kill.
+  const char* kill_failed_log = nullptr;
+};
+
+/// The records of one engine's job runs: what a submit sends (`SubmitData`
+/// within `StartRequest`) and gets back, and the reply naming one job run.
+template <class SubmitDataT, class StartRequestT, class StartReplyT,
+          class JobRunReplyT>
+struct JobRunRecords {
+  using SubmitData = SubmitDataT;
+  using StartRequest = StartRequestT;
+  using StartReply = StartReplyT;
+  using JobRunReply = JobRunReplyT;
+};
+
+/// One engine's job runs: its JobRunRecords, and as static members kWire and
+/// kTexts (its JobRunWire and JobRunTexts), kStartData (the StartRequest member
+/// the submit data goes in) and SubmitDataOf(run) (the submit data a reply's
+/// run holds).
+template <class E>
+concept JobRunEngine = requires {
+  typename E::SubmitData;
+  typename E::StartRequest;
+  typename E::StartReply;
+  typename E::JobRunReply;
+  E::kWire;
+  E::kTexts;
+  E::kStartData;
+};
+
+/// The ListTexts of a job-run list sent under `action`: the shared start
+/// line and heading, numbered rows, `failed_log` as the engine logs it.
+constexpr ListTexts JobRunsListTexts(std::string_view action,
+                                     const char* failed_log) {
+  return {action,
+          kListStartLog,
+          failed_log,
+          kListTotals,
+          ListHeadingCounts::kTotalAndMaxResults,
+          true};
+}
+
+/// The columns every job-run list ends with. The dash counts are fixed;
+/// they do not follow the header words.
+inline constexpr std::array<console::TabColumn, 6> kJobRunTimeAndUsageColumns =
+    {{{"SubmitTime", "---------"},
+      {"StartTime", "----------"},
+      {"EndTime", "------"},
+      {"ReleaseVersion", "--------------"},
+      {"ResourceUsage", "--------------"},
+      {"GpuResourceUsage", "--------------"}}};
+
+namespace job_run_detail {
+
+// The submission data as one JSON line, with the credentials the service
+// echoes back masked.
+template <class SubmitData>
+void PrintSubmitParams(const SubmitData& data) {
+  console::PrintLine(kSubmitParamsLabel, datas::ToJson(MaskSecrets(data)));
+}
+
+// The job run `id` of the settings' workspace, `watch` seeing the reply; a
+// failure is logged here with get_failed_log.
+template <JobRunEngine E>
+Result<typename E::JobRunReply> FetchJobRun(
+    const BaseClient& base, const std::string& id,
+    const api::ReplyWatch<typename E::JobRunReply>& watch = {}) {
+  datas::GetJobRunRequest request;
+  request.Base.WorkspaceId = base.Connection->WorkspaceId;
+  request.JobRunId = id;
+  auto reply = base.Client->template Call<typename E::JobRunReply>(
+      E::kWire.get_action, request, watch);
+  if constexpr (E::kTexts.get_failed_log != nullptr) {
+    if (!reply.ok()) {
+      mlog::Errorf(E::kTexts.get_failed_log, reply.error());
+    }
+  }
+  return reply;
+}
+
+// Logs the decoded detail reply with detail_result_log.
+template <JobRunEngine E>
+void LogDetailResult(const typename E::JobRunReply& reply) {
+  mlog::Infof(E::kTexts.detail_result_log, RenderValue(reply));
+}
+
+}  // namespace job_run_detail
+
+/// Submits a job run of `data` with the settings' credentials, then prints
+/// "作业提交成功, JobRunId: <id>", the run as a boxed table and the
+/// submission data as JSON (credentials masked). The run is not watched:
+/// its state is asked for with a later command. Fails with the call's error.
+template <JobRunEngine E>
+Error SubmitJobRun(const BaseClient& base, const typename E::SubmitData& data) {
+  typename E::StartRequest request;
+  request.Base.WorkspaceId = base.Connection->WorkspaceId;
+  request.AccessKeyId = base.Connection->AccessKeyId;
+  request.AccessKeySecret = base.Connection->AccessKeySecret;
+  request.ReleaseVersion = E::kWire.release_version;
+  request.*E::kStartData = data;
+  if constexpr (E::kTexts.start_request_log != nullptr) {
+    mlog::Infof(E::kTexts.start_request_log, RenderValue(request));
+  }
+  api::ReplyWatch<typename E::StartReply> watch;
+  if constexpr (E::kTexts.submit_shows_reply) {
+    watch.body = PrintReplyBody;
+  }
+  auto reply = base.Client->template Call<typename E::StartReply>(
+      E::kWire.start_action, request, watch);
+  if (!reply.ok()) {
+    if constexpr (E::kTexts.start_failed_log != nullptr) {
+      mlog::Errorf(E::kTexts.start_failed_log, reply.error());
+    }
+    return reply.error();
+  }
+  if constexpr (E::kTexts.submit_shows_reply) {
+    console::PrintLine(kResultLabel, reply.value());
+  }
+  const auto& run = reply.value().Data;
+  console::Green(kSubmitSucceeded, run.JobRunId);
+  console::PropertyTable table(console::TableStyle::kBoxed);
+  table.AppendRow(kLabelJobRunId, run.JobRunId);
+  table.AppendRow(kLabelJobName, run.Name);
+  table.AppendRow(kLabelWorkSpace, run.WorkspaceId);
+  table.AppendRow(kLabelWebUi, run.WebUI);
+  if constexpr (E::kTexts.submit_state_label != nullptr) {
+    table.AppendRow(E::kTexts.submit_state_label, run.State);
+  }
+  table.Print();
+  job_run_detail::PrintSubmitParams(E::SubmitDataOf(run));
+  return {};
+}
+
+/// Prints "Detail JobRunId: 【<id>】" (before the request, so a failure still
+/// names the run), then the run as a borderless table and its submission
+/// data as JSON. Fails with the call's error.
+template <JobRunEngine E>
+Error ShowJobRun(const BaseClient& base, const std::string& id) {
+  console::Printf(kDetailJobRun, id);
+  using Reply = typename E::JobRunReply;
+  api::ReplyWatch<Reply> watch;
+  if constexpr (E::kTexts.detail_result_log != nullptr) {
+    watch.decoded = job_run_detail::LogDetailResult<E>;
+  }
+  auto reply = job_run_detail::FetchJobRun<E>(base, id, watch);
+  if (!reply.ok()) {
+    return reply.error();
+  }
+  const auto& run = reply.value().Data;
+  PrintJobRunTable(run);
+  job_run_detail::PrintSubmitParams(E::SubmitDataOf(run));
+  return {};
+}
+
+/// Prints "Get JobRunId: 【<id>】 Status: 【<state>】" in green. Fails with
+/// the call's error.
+template <JobRunEngine E>
+Error ShowJobRunState(const BaseClient& base, const std::string& id) {
+  auto reply = job_run_detail::FetchJobRun<E>(base, id);
+  if (!reply.ok()) {
+    return reply.error();
+  }
+  console::Green(kJobRunStatus, id, reply.value().Data.State);
+  return {};
+}
+
+/// Cancels the runs `ids` names (split at every ",", see JobRunsToCancel)
+/// and prints "Kill JobRunId: 【<ids>】 Success" in green. Fails with the
+/// call's error.
+template <JobRunEngine E>
+Error KillJobRuns(const BaseClient& base, const std::string& ids) {
+  datas::CancelJobRunRequest request;
+  request.Base.WorkspaceId = base.Connection->WorkspaceId;
+  request.JobRunIds = JobRunsToCancel(ids, E::kWire.job_type);
+  auto reply = base.Client->template Call<datas::HttpResponse>(
+      E::kWire.cancel_action, request);
+  if (!reply.ok()) {
+    if constexpr (E::kTexts.kill_failed_log != nullptr) {
+      // The API client has already logged the cause at error level; this
+      // line ties it to the ids as the user gave them.
+      mlog::Infof(E::kTexts.kill_failed_log, ids, reply.error());
+    }
+    return reply.error();
+  }
+  console::Green(kKillSucceeded, ids);
+  return {};
+}
+
+}  // namespace cirrun::engines
