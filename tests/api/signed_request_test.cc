@@ -9,7 +9,7 @@
 #include "api/child_process.h"
 #include "api/client.h"
 #include "api/env_guard.h"
-#include "api/real_http_transport.h"
+#include "http/real_http_transport.h"
 #include "support/log_capture.h"
 
 namespace cirrun::api {
