@@ -179,7 +179,7 @@ Result<TcpStream> ConnectTcp(const std::string& host, const std::string& port,
     const bool timed_out = connected.outcome == Outcome::kTimedOut ||
                            sockets::IsTimeOut(connected.error);
     last_failure = fmt::format("failed to connect to {} port {}: {}",
-                               sockets::NumericHost(address), port,
+                               address.numeric_host, port,
                                timed_out ? std::string("timed out")
                                          : sockets::Reason(connected.error));
   }

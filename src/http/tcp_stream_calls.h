@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/error.h"
@@ -29,12 +30,16 @@ struct Address {
   size_t size = 0;
   int family = 0;
   int protocol = 0;
+  std::string numeric_host;  // "::1", "127.0.0.1"; "?" when it has none
 };
 
 /// The addresses of a resolver's list (an addrinfo chain, whose type each
-/// platform's headers declare), which `free_list` then frees.
-template <typename AddressInfo, typename FreeList>
-std::vector<Address> TakeAddresses(AddressInfo* list, FreeList free_list) {
+/// platform's headers declare), each named by `name` (the platform's
+/// getnameinfo for a numeric host into the span, true when it could);
+/// `free_list` then frees the list.
+template <typename AddressInfo, typename Name, typename FreeList>
+std::vector<Address> TakeAddresses(AddressInfo* list, Name name,
+                                   FreeList free_list) {
   std::vector<Address> addresses;
   for (const AddressInfo* entry = list; entry != nullptr;
        entry = entry->ai_next) {
@@ -43,7 +48,10 @@ std::vector<Address> TakeAddresses(AddressInfo* list, FreeList free_list) {
     std::memcpy(address.bytes.data(), entry->ai_addr, address.size);
     address.family = entry->ai_family;
     address.protocol = entry->ai_protocol;
-    addresses.push_back(address);
+    std::array<char, 1025> host{};  // NI_MAXHOST
+    address.numeric_host =
+        name(*entry, std::span<char>(host)) ? host.data() : "?";
+    addresses.push_back(std::move(address));
   }
   free_list(list);
   return addresses;
@@ -56,9 +64,6 @@ Error Start();
 /// order; the resolver's reason when there are none.
 Result<std::vector<Address>> Resolve(const std::string& host,
                                      const std::string& port);
-
-/// The numeric host of `address` ("::1", "127.0.0.1"), "?" when it has none.
-std::string NumericHost(const Address& address);
 
 /// A non-blocking stream socket for `address`, not inherited by child
 /// processes; kNoSocket on failure, with LastError() set.

@@ -7,7 +7,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -50,7 +49,12 @@ Result<std::vector<Address>> Resolve(const std::string& host,
   if (status != 0) {
     return Error(gai_strerror(status));
   }
-  return TakeAddresses(found, [](addrinfo* list) { freeaddrinfo(list); });
+  auto name = [](const addrinfo& entry, std::span<char> text) {
+    return getnameinfo(entry.ai_addr, entry.ai_addrlen, text.data(),
+                       static_cast<socklen_t>(text.size()), nullptr, 0,
+                       NI_NUMERICHOST) == 0;
+  };
+  return TakeAddresses(found, name, freeaddrinfo);
 }
 
 intptr_t Open(const Address& address) {
@@ -61,14 +65,6 @@ intptr_t Open(const Address& address) {
 }
 
 void Close(intptr_t socket) { close(AsFd(socket)); }
-
-std::string NumericHost(const Address& address) {
-  char text[NI_MAXHOST] = {};
-  const int failed =
-      getnameinfo(AsSockaddr(address), static_cast<socklen_t>(address.size),
-                  text, sizeof text, nullptr, 0, NI_NUMERICHOST);
-  return failed == 0 ? text : "?";
-}
 
 Progress StartConnect(intptr_t socket, const Address& address) {
   if (connect(AsFd(socket), AsSockaddr(address),

@@ -56,7 +56,12 @@ Result<std::vector<Address>> Resolve(const std::string& host,
                      ? std::string("Name or service not known")
                      : fmt::format("resolver error {}", error));
   }
-  return TakeAddresses(found, [](addrinfo* list) { freeaddrinfo(list); });
+  auto name = [](const addrinfo& entry, std::span<char> text) {
+    return getnameinfo(entry.ai_addr, static_cast<socklen_t>(entry.ai_addrlen),
+                       text.data(), static_cast<DWORD>(text.size()), nullptr, 0,
+                       NI_NUMERICHOST) == 0;
+  };
+  return TakeAddresses(found, name, freeaddrinfo);
 }
 
 intptr_t Open(const Address& address) {
@@ -77,14 +82,6 @@ intptr_t Open(const Address& address) {
 }
 
 void Close(intptr_t socket) { closesocket(AsSocket(socket)); }
-
-std::string NumericHost(const Address& address) {
-  char text[NI_MAXHOST] = {};
-  const int failed =
-      getnameinfo(AsSockaddr(address), static_cast<socklen_t>(address.size),
-                  text, sizeof text, nullptr, 0, NI_NUMERICHOST);
-  return failed == 0 ? text : "?";
-}
 
 Progress StartConnect(intptr_t socket, const Address& address) {
   if (connect(AsSocket(socket), AsSockaddr(address),
