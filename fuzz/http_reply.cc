@@ -2,11 +2,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "api/http_reply_parser.h"
 #include "fuzz_input.h"
+#include "http/http_reply_parser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static_cast<void>(
-      cirrun::api::ParseHttpReply(cirrun::fuzz::AsText(data, size)));
+      cirrun::http::ParseHttpReply(cirrun::fuzz::AsText(data, size)));
   return 0;
 }

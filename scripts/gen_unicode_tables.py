@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Generates src/console/unicode_tables.inc: the character data the console
-measures and upper-cases text with (display width, grapheme-cluster break
-properties, Extended_Pictographic, simple upper-case mappings), from
+measures and upper-cases text with (display width, the East Asian Ambiguous
+ranges, grapheme-cluster break properties, Extended_Pictographic, simple
+upper-case mappings), from
 Debian's unicode-data files. The width rules: unassigned code points are one
 column; non-spacing and enclosing marks, controls, format characters (but
 the soft hyphen), line and paragraph separators and surrogates take none;
@@ -113,7 +114,7 @@ def main():
         if fields[0] == "Extended_Pictographic":
             for c in range(first, last + 1):
                 pictographic[c] = True
-    if not categories or not breaks or not pictographic:
+    if not categories or not east_asian or not breaks or not pictographic:
         sys.exit(f"missing Unicode data in {source}")
 
     with open(os.path.join(source, "auxiliary", "GraphemeBreakProperty.txt"),
@@ -129,6 +130,12 @@ def main():
     ]
     lines += [f"    {{0x{a:04X}, 0x{b:04X}, {w}}},"
               for a, b, w in merge(widths(categories, east_asian))]
+    ambiguous = {c: True for c, width in east_asian.items() if width == "A"}
+    lines += ["};", "",
+              "// East Asian Width Ambiguous: two columns on East Asian",
+              "// consoles, one elsewhere.",
+              "constexpr CodePointRange kEastAsianAmbiguous[] = {"]
+    lines += [f"    {{0x{a:04X}, 0x{b:04X}}}," for a, b, _ in merge(ambiguous)]
     lines += ["};", "", "// Grapheme_Cluster_Break values other than Other.",
               "constexpr BreakRange kBreakRanges[] = {"]
     lines += [

@@ -9,41 +9,32 @@
 #include <map>
 
 #include "api/query_string.h"
-#include "api/real_http_transport.h"
 #include "api/request_id.h"
 #include "api/sigv4.h"
-#include "api/url.h"
-#include "common/ascii_case.h"
+#include "common/headers.h"
 #include "common/render.h"
+#include "http/real_http_transport.h"
+#include "http/url.h"
 #include "mlog/log.h"
 
 namespace cirrun::api {
 
 namespace {
 
-// Sets `name` to exactly one value, replacing any header of that name in
-// whatever letter case.
-void SetHeader(HttpRequest& request, std::string_view name,
-               std::string_view value) {
-  std::erase_if(request.headers, [&](const auto& header) {
-    return EqualsIgnoreCase(header.first, name);
-  });
-  request.headers.emplace_back(name, value);
-}
-
 // The header map goes out as written: one value per name, names unchanged.
-HttpRequest NewRequest(std::string_view method, std::string url,
-                       const HeaderMap& header, std::string body) {
-  HttpRequest request{std::string(method), std::move(url), {}, std::move(body)};
+http::HttpRequest NewRequest(std::string_view method, std::string url,
+                             const HeaderMap& header, std::string body) {
+  http::HttpRequest request{
+      std::string(method), std::move(url), {}, std::move(body)};
   request.headers.assign(header.begin(), header.end());
   return request;
 }
 
 }  // namespace
 
-Client::Client() : transport_(std::make_shared<RealHttpTransport>()) {}
+Client::Client() : transport_(std::make_shared<http::RealHttpTransport>()) {}
 
-void Client::SetTransport(std::shared_ptr<HttpTransport> transport) {
+void Client::SetTransport(std::shared_ptr<http::HttpTransport> transport) {
   transport_ = std::move(transport);
 }
 
@@ -69,20 +60,20 @@ Result<std::string> Client::QueryApi(
   }
   std::string url = fmt::format("{}?{}", Endpoint, EncodeQuery(query));
   mlog::Debugf("requestURL: {}", url);
-  HttpRequest request = NewRequest("GET", std::move(url), Header, "");
-  SetHeader(request, "Accept", "application/json");
+  http::HttpRequest request = NewRequest("GET", std::move(url), Header, "");
+  SetHeader(request.headers, "Accept", "application/json");
   return Send(std::move(request), cancel);
 }
 
-Result<std::string> Client::Send(HttpRequest request,
+Result<std::string> Client::Send(http::HttpRequest request,
                                  const std::atomic<bool>* cancel) {
-  auto url = SplitUrl(request.url);
+  auto url = http::SplitUrl(request.url);
   if (!url.ok()) {
     return url.error();
   }
   // The host is the endpoint without its scheme (and without any path, which
   // the Host header cannot carry).
-  SetHeader(request, "Host", url.value().authority);
+  SetHeader(request.headers, "Host", url.value().authority);
   // Host leads, where HTTP clients put it.
   std::rotate(request.headers.begin(), request.headers.end() - 1,
               request.headers.end());

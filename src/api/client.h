@@ -14,9 +14,9 @@
 
 #include "api/connection.h"
 #include "api/datas/json.h"
-#include "api/http_transport.h"
 #include "common/error.h"
 #include "common/record.h"
+#include "http/http_transport.h"
 #include "mlog/log.h"
 
 namespace cirrun::api {
@@ -137,14 +137,14 @@ class Client {
   }
 
   /// Replaces the RealHttpTransport it starts with (tests).
-  void SetTransport(std::shared_ptr<HttpTransport> transport);
+  void SetTransport(std::shared_ptr<http::HttpTransport> transport);
 
  private:
   // Adds Host, signs and sends; the reply body whatever the status.
-  Result<std::string> Send(HttpRequest request,
+  Result<std::string> Send(http::HttpRequest request,
                            const std::atomic<bool>* cancel);
 
-  std::shared_ptr<HttpTransport> transport_;
+  std::shared_ptr<http::HttpTransport> transport_;
 };
 
 /// Builds the client from the settings: copies the credentials, region and

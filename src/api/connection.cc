@@ -10,6 +10,7 @@
 #include "api/default_endpoint.h"
 #include "api/input_file.h"
 #include "api/settings_decoder.h"
+#include "common/ascii.h"
 #include "mlog/log.h"
 
 namespace cirrun::api {
@@ -18,19 +19,14 @@ namespace {
 
 constexpr std::string_view kDefaultConfDir = "./../conf";
 
-bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' ||
-         c == '\f';
-}
-
 // The first run of non-blank characters, or "" when there is none.
 std::string_view FirstWord(std::string_view text) {
   size_t start = 0;
-  while (start < text.size() && IsSpace(text[start])) {
+  while (start < text.size() && IsAsciiSpace(text[start])) {
     ++start;
   }
   size_t end = start;
-  while (end < text.size() && !IsSpace(text[end])) {
+  while (end < text.size() && !IsAsciiSpace(text[end])) {
     ++end;
   }
   return text.substr(start, end - start);

@@ -2,16 +2,15 @@
 #include <string>
 
 #include "api/crypto.h"
+#include "common/ascii.h"
 
 namespace cirrun::api {
 
 std::string HexLower(std::string_view bytes) {
-  constexpr char kDigits[] = "0123456789abcdef";
   std::string out;
   out.reserve(bytes.size() * 2);
   for (unsigned char c : bytes) {
-    out += kDigits[c >> 4];
-    out += kDigits[c & 0x0F];
+    AppendHexByte(out, c, kLowerHexDigits);
   }
   return out;
 }

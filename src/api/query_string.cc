@@ -2,34 +2,21 @@
 // strict form that signing uses.
 #include "api/query_string.h"
 
+#include "common/ascii.h"
+
 namespace cirrun::api {
 
 namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
 bool IsUnreserved(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-         (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' || c == '~';
+         IsAsciiDigit(static_cast<char>(c)) || c == '-' || c == '_' ||
+         c == '.' || c == '~';
 }
 
 void AppendPercent(std::string& out, unsigned char c) {
   out += '%';
-  out += kHexDigits[c >> 4];
-  out += kHexDigits[c & 0x0F];
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  return -1;
+  AppendHexByte(out, c, kUpperHexDigits);
 }
 
 }  // namespace
@@ -84,10 +71,10 @@ std::string QueryUnescape(std::string_view text) {
       out += ' ';
       continue;
     }
-    if (c == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
-        HexValue(text[i + 2]) >= 0) {
-      out +=
-          static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+    if (c == '%' && i + 2 < text.size() && HexDigitValue(text[i + 1]) >= 0 &&
+        HexDigitValue(text[i + 2]) >= 0) {
+      out += static_cast<char>(HexDigitValue(text[i + 1]) * 16 +
+                               HexDigitValue(text[i + 2]));
       i += 2;
       continue;
     }

@@ -13,9 +13,11 @@
 
 #include "api/crypto.h"
 #include "api/query_string.h"
-#include "api/url.h"
+#include "common/ascii.h"
 #include "common/ascii_case.h"
-#include "common/header_lookup.h"
+#include "common/headers.h"
+#include "common/split.h"
+#include "http/url.h"
 
 namespace cirrun::api {
 
@@ -24,13 +26,11 @@ namespace {
 constexpr std::string_view kAlgorithm = "AWS4-HMAC-SHA256";
 constexpr std::string_view kScopeTerminator = "aws4_request";
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) {
+  while (!text.empty() && IsSpaceOrTab(text.front())) {
     text.remove_prefix(1);
   }
-  while (!text.empty() && IsBlank(text.back())) {
+  while (!text.empty() && IsSpaceOrTab(text.back())) {
     text.remove_suffix(1);
   }
   return text;
@@ -50,7 +50,7 @@ std::string CanonicalHeaderValue(std::string_view value) {
   std::string out;
   out.reserve(value.size());
   for (char c : value) {
-    if (IsBlank(c)) {
+    if (IsSpaceOrTab(c)) {
       if (!out.empty() && out.back() != ' ') {
         out += ' ';
       }
@@ -206,33 +206,13 @@ Result<std::string> ComputeSignature(const SignatureInput& in,
   return HexLower(signature.value());
 }
 
-void EraseHeader(std::vector<std::pair<std::string, std::string>>& headers,
-                 std::string_view wanted) {
-  std::erase_if(headers, [&](const auto& header) {
-    return EqualsIgnoreCase(header.first, wanted);
-  });
-}
-
-std::vector<std::string_view> Split(std::string_view text, char separator) {
-  std::vector<std::string_view> parts;
-  size_t start = 0;
-  while (true) {
-    size_t end = text.find(separator, start);
-    parts.push_back(text.substr(start, end - start));
-    if (end == std::string_view::npos) {
-      return parts;
-    }
-    start = end + 1;
-  }
-}
-
 Error Malformed(std::string_view reason) {
   return Error(fmt::format("malformed Authorization header: {}", reason));
 }
 
 }  // namespace
 
-Error SignV4(HttpRequest& request, const SigningCredentials& credentials,
+Error SignV4(http::HttpRequest& request, const SigningCredentials& credentials,
              const SigningScope& scope) {
   if (credentials.access_key_id.empty()) {
     return Error("access key id is empty");
@@ -240,7 +220,7 @@ Error SignV4(HttpRequest& request, const SigningCredentials& credentials,
   if (credentials.secret_access_key.empty()) {
     return Error("secret access key is empty");
   }
-  auto url = SplitUrl(request.url);
+  auto url = http::SplitUrl(request.url);
   if (!url.ok()) {
     return url.error();
   }
@@ -286,7 +266,8 @@ Result<AuthorizationHeader> ParseAuthorization(std::string_view value) {
   std::optional<std::string_view> credential;
   std::optional<std::string_view> signed_headers;
   std::optional<std::string_view> signature;
-  for (std::string_view item : Split(value.substr(kAlgorithm.size()), ',')) {
+  for (std::string_view item :
+       SplitViewsAtEvery(value.substr(kAlgorithm.size()), ',')) {
     item = TrimBlanks(item);
     size_t equals = item.find('=');
     if (equals == std::string_view::npos) {
@@ -309,7 +290,7 @@ Result<AuthorizationHeader> ParseAuthorization(std::string_view value) {
   }
   // The key id comes first and may itself hold "/"; the scope is the last
   // four parts.
-  std::vector<std::string_view> parts = Split(*credential, '/');
+  std::vector<std::string_view> parts = SplitViewsAtEvery(*credential, '/');
   if (parts.size() < 5 || parts.back() != kScopeTerminator) {
     return Malformed("credential is not <key>/<date>/<region>/<service>/" +
                      std::string(kScopeTerminator));
@@ -325,7 +306,7 @@ Result<AuthorizationHeader> ParseAuthorization(std::string_view value) {
   header.date = std::string(parts[scope_start]);
   header.region = std::string(parts[scope_start + 1]);
   header.service = std::string(parts[scope_start + 2]);
-  for (std::string_view name : Split(*signed_headers, ';')) {
+  for (std::string_view name : SplitViewsAtEvery(*signed_headers, ';')) {
     if (name.empty()) {
       return Malformed("empty signed header name");
     }

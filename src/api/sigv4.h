@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "api/http_transport.h"
 #include "common/error.h"
+#include "http/http_transport.h"
 
 namespace cirrun::api {
 
@@ -35,7 +35,7 @@ struct SigningScope {
 /// Host header, else from the URL. Adds X-Amz-Date and Authorization,
 /// replacing earlier ones. Errors: "access key id is empty", "secret access
 /// key is empty", or a URL that does not split.
-Error SignV4(HttpRequest& request, const SigningCredentials& credentials,
+Error SignV4(http::HttpRequest& request, const SigningCredentials& credentials,
              const SigningScope& scope);
 
 /// A request as a server received it, every part as it came on the wire.

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "common/ascii.h"
+
 namespace cirrun {
 
 namespace {
@@ -23,8 +25,6 @@ bool IsCredentialKey(std::string_view key) {
                        return EqualsIgnoringAsciiCase(key, known);
                      });
 }
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // The end of the string token whose opening quote is at `open`: the index of
 // its closing quote, or text.size() when the text ends inside it.
@@ -59,12 +59,12 @@ std::string MaskCredentialsInText(std::string_view text) {
     size_t next = close + 1;
     if (IsCredentialKey(text.substr(open + 1, close - open - 1))) {
       size_t at = next;
-      while (at < text.size() && IsBlank(text[at])) {
+      while (at < text.size() && IsJsonSpace(text[at])) {
         ++at;
       }
       if (at < text.size() && text[at] == ':') {
         ++at;
-        while (at < text.size() && IsBlank(text[at])) {
+        while (at < text.size() && IsJsonSpace(text[at])) {
           ++at;
         }
         if (at < text.size() && text[at] == '"') {

@@ -6,11 +6,11 @@
 #include <limits>
 #include <system_error>
 
+#include "common/ascii.h"
+
 namespace cirrun {
 
-namespace {
-bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-}  // namespace
+namespace {}  // namespace
 
 DecimalInt ParseDecimalInt(std::string_view text) {
   std::string_view digits = text;

@@ -1,4 +1,4 @@
-// UTF-8 sequences: where one character's bytes end.
+// UTF-8 sequences: where one character's bytes end, what they encode.
 #include "common/utf8.h"
 
 namespace cirrun {
@@ -37,6 +37,21 @@ size_t Utf8SequenceLength(std::string_view text, size_t pos) {
     return continues(1, low, high) && continues(2) && continues(3) ? 4 : 0;
   }
   return 0;
+}
+
+size_t DecodeUtf8(std::string_view text, char32_t& code_point) {
+  const size_t length = Utf8SequenceLength(text, 0);
+  if (length == 0) {
+    return 0;
+  }
+  // The lead byte's own bits, by the length of the sequence.
+  static constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  char32_t value = static_cast<unsigned char>(text[0]) & kLeadBits[length];
+  for (size_t i = 1; i < length; ++i) {
+    value = (value << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
+  }
+  code_point = value;
+  return length;
 }
 
 void AppendUtf8(std::string& out, char32_t code_point) {

@@ -1,4 +1,4 @@
-// UTF-8 sequences: where one character's bytes end.
+// UTF-8 sequences: where one character's bytes end, what they encode.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +11,11 @@ namespace cirrun {
 /// when the byte there does not start one (stray continuation byte, overlong
 /// form, surrogate, beyond U+10FFFF, or cut short) or `pos` is past the end.
 size_t Utf8SequenceLength(std::string_view text, size_t pos);
+
+/// Decodes the character at the start of `text` into `code_point` and
+/// returns its length in bytes, or 0 when no well-formed sequence starts
+/// there (as Utf8SequenceLength).
+size_t DecodeUtf8(std::string_view text, char32_t& code_point);
 
 /// Appends the UTF-8 form of `code_point` (a valid scalar value).
 void AppendUtf8(std::string& out, char32_t code_point);

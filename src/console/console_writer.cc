@@ -1,14 +1,13 @@
 // The console writer: UTF-16 conversion and escape sequences as attributes.
 #include "console/console_writer.h"
 
+#include "common/ascii.h"
 #include "console/unicode.h"
 
 namespace cirrun::console {
 namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A colour or line sequence at the start of a text: ESC "[", digits and
 // semicolons, then "m", "K" or "|".
@@ -23,7 +22,7 @@ EscapeSequence ReadEscapeSequence(std::string_view text) {
     return {};
   }
   size_t pos = 2;
-  while (pos < text.size() && (IsDigit(text[pos]) || text[pos] == ';')) {
+  while (pos < text.size() && (IsAsciiDigit(text[pos]) || text[pos] == ';')) {
     ++pos;
   }
   if (pos < text.size() &&

@@ -4,14 +4,12 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "common/ascii.h"
 #include "console/code_page.h"
-#include "console/east_asian_ambiguous.h"
 #include "console/unicode.h"
 
 namespace cirrun::console {
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Length of the escape sequence ESC "[" (digits{1,3} (";" digits{1,3})*)?
 // followed by "m", "K" or "|" at the start of `text`, or 0 when none starts
@@ -21,10 +19,10 @@ size_t EscapeSequenceLength(std::string_view text) {
     return 0;
   }
   size_t pos = 2;
-  if (IsDigit(text[pos])) {
+  if (IsAsciiDigit(text[pos])) {
     while (true) {
       size_t digits = 0;
-      while (pos < text.size() && IsDigit(text[pos]) && digits < 3) {
+      while (pos < text.size() && IsAsciiDigit(text[pos]) && digits < 3) {
         ++pos;
         ++digits;
       }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "common/ascii.h"
 #include "console/display_width.h"
 #include "console/output.h"
 #include "console/text_wrap.h"
@@ -17,21 +18,16 @@ struct WrappedRow {
   std::vector<std::string> value;
 };
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' ||
-         c == '\f';
-}
-
 // The shown form of a header text: underscores as blanks, outer blanks
 // trimmed, letters upper-cased.
 std::string HeaderTitle(std::string_view text) {
   std::string spaced(text);
   std::replace(spaced.begin(), spaced.end(), '_', ' ');
   std::string_view trimmed = spaced;
-  while (!trimmed.empty() && IsBlank(trimmed.front())) {
+  while (!trimmed.empty() && IsAsciiSpace(trimmed.front())) {
     trimmed.remove_prefix(1);
   }
-  while (!trimmed.empty() && IsBlank(trimmed.back())) {
+  while (!trimmed.empty() && IsAsciiSpace(trimmed.back())) {
     trimmed.remove_suffix(1);
   }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "common/split.h"
 #include "console/display_width.h"
 
 namespace cirrun::console {
@@ -13,26 +14,13 @@ namespace {
 // Cells wider than this are wrapped.
 constexpr int kWrapLimit = 30;
 
-// Pieces of `text` between single `separator`s; two separators in a row give
-// an empty piece.
-std::vector<std::string_view> Split(std::string_view text, char separator) {
-  std::vector<std::string_view> pieces;
-  while (true) {
-    const size_t end = text.find(separator);
-    pieces.push_back(text.substr(0, end));
-    if (end == std::string_view::npos) {
-      return pieces;
-    }
-    text.remove_prefix(end + 1);
-  }
-}
-
 }  // namespace
 
 std::vector<std::string> WrapCell(std::string_view cell, bool east_asian) {
   int widest_line = 0;
   std::string paragraph;
-  const std::vector<std::string_view> cell_lines = Split(cell, '\n');
+  const std::vector<std::string_view> cell_lines =
+      SplitViewsAtEvery(cell, '\n');
   for (size_t i = 0; i < cell_lines.size(); ++i) {
     widest_line =
         std::max(widest_line, DisplayWidth(cell_lines[i], east_asian));
@@ -42,7 +30,7 @@ std::vector<std::string> WrapCell(std::string_view cell, bool east_asian) {
     paragraph += cell_lines[i];
   }
 
-  const std::vector<std::string_view> words = Split(paragraph, ' ');
+  const std::vector<std::string_view> words = SplitViewsAtEvery(paragraph, ' ');
   const size_t count = words.size();
   std::vector<int> word_width(count);
   int limit = std::min(kWrapLimit, widest_line);

@@ -102,54 +102,7 @@ bool JoinedPair(GraphemeBreak previous, GraphemeBreak next) {
          previous == kPrepend;
 }
 
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
 }  // namespace
-
-size_t DecodeUtf8(std::string_view text, char32_t& code_point) {
-  if (text.empty()) {
-    return 0;
-  }
-  const auto lead = static_cast<unsigned char>(text[0]);
-  size_t length = 0;
-  char32_t value = 0;
-  char32_t smallest = 0;  // below this the form is overlong
-  if (lead < 0x80) {
-    code_point = lead;
-    return 1;
-  }
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2;
-    value = lead & 0x1F;
-    smallest = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3;
-    value = lead & 0x0F;
-    smallest = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4;
-    value = lead & 0x07;
-    smallest = 0x10000;
-  } else {
-    return 0;
-  }
-  if (text.size() < length) {
-    return 0;
-  }
-  for (size_t i = 1; i < length; ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (!IsContinuation(byte)) {
-      return 0;
-    }
-    value = (value << 6) | (byte & 0x3F);
-  }
-  if (value < smallest || value > 0x10FFFF ||
-      (value >= 0xD800 && value <= 0xDFFF)) {
-    return 0;
-  }
-  code_point = value;
-  return length;
-}
 
 char32_t ToUpper(char32_t code_point) {
   const auto* mapping =
@@ -166,6 +119,10 @@ char32_t ToUpper(char32_t code_point) {
 int CharWidth(char32_t code_point) {
   const WidthRange* range = FindRange(kWidthRanges, code_point);
   return range != nullptr ? range->width : 1;
+}
+
+bool IsEastAsianAmbiguous(char32_t code_point) {
+  return FindRange(kEastAsianAmbiguous, code_point) != nullptr;
 }
 
 bool GraphemeBreaker::StartsCluster(char32_t code_point) {

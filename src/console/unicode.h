@@ -11,11 +11,6 @@
 
 namespace cirrun::console {
 
-/// Decodes the character at the start of `text` into `code_point` and
-/// returns its length in bytes, or 0 when no valid UTF-8 character starts
-/// there (overlong forms, surrogates and values past U+10FFFF are invalid).
-size_t DecodeUtf8(std::string_view text, char32_t& code_point);
-
 /// The simple upper-case mapping of `code_point`, or the code point itself.
 char32_t ToUpper(char32_t code_point);
 
@@ -23,6 +18,10 @@ char32_t ToUpper(char32_t code_point);
 /// controls and format characters, 2 for East Asian Wide and Fullwidth
 /// ones, else 1 (unassigned code points included).
 int CharWidth(char32_t code_point);
+
+/// Whether `code_point` has East Asian Width Ambiguous: such characters take
+/// two columns on East Asian consoles and one elsewhere.
+bool IsEastAsianAmbiguous(char32_t code_point);
 
 /// Finds extended grapheme-cluster boundaries in a stream of code points.
 class GraphemeBreaker {

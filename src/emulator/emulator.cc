@@ -7,7 +7,7 @@
 #include <chrono>
 #include <utility>
 
-#include "common/header_lookup.h"
+#include "common/headers.h"
 #include "emulator/query_params.h"
 #include "emulator/signature_check.h"
 #include "mlog/log.h"

@@ -8,12 +8,11 @@
 #include <chrono>
 #include <optional>
 
-#include "common/header_lookup.h"
+#include "common/ascii.h"
+#include "common/headers.h"
 
 namespace cirrun::emulator {
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The decimal number of `count` digits at `at`; the caller has checked that
 // they are digits.
@@ -28,8 +27,8 @@ int Digits(std::string_view text, size_t at, size_t count) {
 // "YYYYMMDDTHHMMSSZ" as a moment in UTC.
 std::optional<TimePoint> ParseAmzDate(std::string_view text) {
   if (text.size() != 16 || text[8] != 'T' || text[15] != 'Z' ||
-      !std::all_of(text.begin(), text.begin() + 8, IsDigit) ||
-      !std::all_of(text.begin() + 9, text.begin() + 15, IsDigit)) {
+      !std::all_of(text.begin(), text.begin() + 8, IsAsciiDigit) ||
+      !std::all_of(text.begin() + 9, text.begin() + 15, IsAsciiDigit)) {
     return std::nullopt;
   }
   const std::chrono::year_month_day date{

@@ -5,14 +5,15 @@
 
 #include <algorithm>
 
+#include "common/ascii.h"
+
 namespace cirrun::engines {
 
 namespace {
 
 bool IsGigabytes(std::string_view memory) {
   return memory.size() >= 2 && (memory.back() == 'g' || memory.back() == 'G') &&
-         std::all_of(memory.begin(), memory.end() - 1,
-                     [](char c) { return c >= '0' && c <= '9'; });
+         std::all_of(memory.begin(), memory.end() - 1, IsAsciiDigit);
 }
 
 }  // namespace

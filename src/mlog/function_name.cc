@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+#include "common/ascii.h"
+
 namespace mlog {
 namespace {
 
@@ -14,7 +16,7 @@ constexpr std::string_view kTemplateBindings = " [with ";
 
 bool IsIdentifierChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-         (c >= '0' && c <= '9') || c == '_';
+         cirrun::IsAsciiDigit(c) || c == '_';
 }
 
 bool IsOperatorSymbolChar(char c) {

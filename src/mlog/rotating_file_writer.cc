@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/ascii.h"
 #include "common/write_all.h"
 #include "mlog/log_file.h"
 
@@ -78,7 +79,7 @@ std::optional<Clock::time_point> BackupTime(std::string_view file_name,
       file_name.substr(stamp_pos, kStampPattern.size());
   for (size_t i = 0; i < kStampPattern.size(); ++i) {
     const bool want_digit = kStampPattern[i] == 'd';
-    const bool is_digit = stamp[i] >= '0' && stamp[i] <= '9';
+    const bool is_digit = cirrun::IsAsciiDigit(stamp[i]);
     if (want_digit != is_digit ||
         (!want_digit && stamp[i] != kStampPattern[i])) {
       return std::nullopt;

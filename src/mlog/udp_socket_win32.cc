@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "common/winsock.h"
 #include "mlog/udp_socket.h"
 
 namespace mlog {
@@ -13,15 +14,6 @@ namespace {
 
 std::string LastSocketError() {
   return std::system_category().message(WSAGetLastError());
-}
-
-// Winsock must be started once per process before the first socket.
-bool StartWinsock() {
-  static const bool started = [] {
-    WSADATA data{};
-    return WSAStartup(MAKEWORD(2, 2), &data) == 0;
-  }();
-  return started;
 }
 
 }  // namespace
@@ -36,7 +28,7 @@ cirrun::Result<UdpSocket> UdpSocket::Connect(std::string_view ipv4_address,
     return cirrun::Error(
         fmt::format("dial udp {}:{}: invalid address", address, port));
   }
-  if (!StartWinsock()) {
+  if (!cirrun::StartWinsock()) {
     return cirrun::Error(
         fmt::format("dial udp {}:{}: {}", address, port, LastSocketError()));
   }

@@ -10,7 +10,7 @@
 
 #include "api/fake_http_transport.h"
 #include "api/sigv4.h"
-#include "api/url.h"
+#include "http/url.h"
 #include "support/error_text.h"
 #include "support/log_capture.h"
 
@@ -34,8 +34,8 @@ CirrunConnection Settings(std::string endpoint = "http://127.0.0.1:8080") {
 }
 
 // What a server would see of `request`, for checking its signature.
-ReceivedRequest AsReceived(const HttpRequest& request) {
-  auto url = SplitUrl(request.url);
+ReceivedRequest AsReceived(const http::HttpRequest& request) {
+  auto url = http::SplitUrl(request.url);
   EXPECT_EQ(ErrorText(url), "<ok>");
   return {request.method, url.value().path, url.value().query, request.headers,
           request.body};
@@ -92,7 +92,7 @@ TEST_F(ClientTest, CallApiPostsBodyToEndpointSigned) {
   EXPECT_EQ(body.value(), "reply");
 
   ASSERT_EQ(transport_->requests.size(), 1u);
-  const HttpRequest& sent = transport_->requests[0];
+  const http::HttpRequest& sent = transport_->requests[0];
   EXPECT_EQ(sent.method, "POST");
   EXPECT_EQ(sent.url, "http://127.0.0.1:8080");
   EXPECT_EQ(sent.body, R"({"a":"<&>"})");
@@ -170,7 +170,7 @@ TEST_F(ClientTest, QueryApiSortsAndEscapesParametersAndAsksForJson) {
       "http://127.0.0.1:8080?Action=GetClientVersion&Region=cn-north&"
       "Version=2024-08-14&version=1.2+3%26x";
   ASSERT_EQ(transport_->requests.size(), 1u);
-  const HttpRequest& sent = transport_->requests[0];
+  const http::HttpRequest& sent = transport_->requests[0];
   EXPECT_EQ(sent.method, "GET");
   EXPECT_EQ(sent.url, want_url);
   EXPECT_EQ(sent.body, "");

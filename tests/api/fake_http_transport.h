@@ -8,29 +8,29 @@
 #include <string_view>
 #include <vector>
 
-#include "api/http_transport.h"
 #include "common/error.h"
+#include "http/http_transport.h"
 
 namespace cirrun::api::testing {
 
-class FakeHttpTransport : public HttpTransport {
+class FakeHttpTransport : public http::HttpTransport {
  public:
   /// Queues a reply; without one queued, requests get 200 {"Code":0}.
   void Reply(long status, std::string body) {
-    replies_.push_back(HttpReply{status, std::move(body)});
+    replies_.push_back(http::HttpReply{status, std::move(body)});
   }
   /// Queues a transport failure.
   void Fail(std::string message) {
     replies_.push_back(Error(std::move(message)));
   }
 
-  Result<HttpReply> Send(const HttpRequest& request,
-                         const std::atomic<bool>*) override {
+  Result<http::HttpReply> Send(const http::HttpRequest& request,
+                               const std::atomic<bool>*) override {
     requests.push_back(request);
     if (replies_.empty()) {
-      return HttpReply{200, R"({"Code":0})"};
+      return http::HttpReply{200, R"({"Code":0})"};
     }
-    Result<HttpReply> reply = replies_.front();
+    Result<http::HttpReply> reply = replies_.front();
     replies_.pop_front();
     return reply;
   }
@@ -46,10 +46,10 @@ class FakeHttpTransport : public HttpTransport {
     return std::nullopt;
   }
 
-  std::vector<HttpRequest> requests;
+  std::vector<http::HttpRequest> requests;
 
  private:
-  std::deque<Result<HttpReply>> replies_;
+  std::deque<Result<http::HttpReply>> replies_;
 };
 
 }  // namespace cirrun::api::testing

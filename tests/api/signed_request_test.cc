@@ -8,7 +8,7 @@
 
 #include "api/child_process.h"
 #include "api/client.h"
-#include "api/real_http_transport.h"
+#include "http/real_http_transport.h"
 #include "support/env_guard.h"
 #include "support/error_text.h"
 #include "support/log_capture.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "api/url.h"
+#include "http/url.h"
 #include "support/error_text.h"
 
 namespace cirrun::api {
@@ -27,7 +27,8 @@ SigningScope Scope() {
       std::chrono::sys_days{std::chrono::year{2025} / 1 / 31} + 9h + 5min + 3s};
 }
 
-std::string HeaderValue(const HttpRequest& request, std::string_view name) {
+std::string HeaderValue(const http::HttpRequest& request,
+                        std::string_view name) {
   for (const auto& [key, value] : request.headers) {
     if (key == name) {
       return value;
@@ -36,8 +37,8 @@ std::string HeaderValue(const HttpRequest& request, std::string_view name) {
   return "<absent>";
 }
 
-ReceivedRequest AsReceived(const HttpRequest& request) {
-  auto url = SplitUrl(request.url);
+ReceivedRequest AsReceived(const http::HttpRequest& request) {
+  auto url = http::SplitUrl(request.url);
   EXPECT_EQ(ErrorText(url), "<ok>");
   return {request.method, url.value().path, url.value().query, request.headers,
           request.body};
@@ -46,7 +47,7 @@ ReceivedRequest AsReceived(const HttpRequest& request) {
 // The expected signatures below were computed independently, by botocore's
 // SigV4Auth, for the same requests, credentials, scope and time.
 TEST(SignV4Test, MatchesIndependentlyComputedSignatures) {
-  HttpRequest post{"POST",
+  http::HttpRequest post{"POST",
                    "http://vxo.cn-north.api.cirrun.test",
                    {{"Host", "vxo.cn-north.api.cirrun.test"},
                     {"Action", "GetJobRun"},
@@ -63,7 +64,7 @@ TEST(SignV4Test, MatchesIndependentlyComputedSignatures) {
       "x-zvk-note, Signature=99c77f800a6fad57c6253203d9d9a3a4d7ab6b004368d"
       "675c6edf92b1e88d521");
 
-  HttpRequest get{"GET", "http://h:8/api/v1?b=x+y&a=1%262&a=0", {}, ""};
+  http::HttpRequest get{"GET", "http://h:8/api/v1?b=x+y&a=1%262&a=0", {}, ""};
   ASSERT_EQ(ErrorText(SignV4(get, {kKeyId, kSecret}, Scope())), "<ok>");
   EXPECT_EQ(HeaderValue(get, "Authorization"),
             "AWS4-HMAC-SHA256 Credential=AKIDEXAMPLE/20250131/cn-north/vxo/"
@@ -72,7 +73,7 @@ TEST(SignV4Test, MatchesIndependentlyComputedSignatures) {
 }
 
 TEST(SignV4Test, ResigningReplacesDateAndAuthorization) {
-  HttpRequest request{"GET", "http://h", {{"Host", "h"}}, ""};
+  http::HttpRequest request{"GET", "http://h", {{"Host", "h"}}, ""};
   ASSERT_EQ(ErrorText(SignV4(request, {kKeyId, kSecret}, Scope())), "<ok>");
   SigningScope later = Scope();
   later.time += 24h;
@@ -83,7 +84,7 @@ TEST(SignV4Test, ResigningReplacesDateAndAuthorization) {
 }
 
 TEST(SignV4Test, EmptyCredentialsFail) {
-  HttpRequest request{"GET", "http://h", {}, ""};
+  http::HttpRequest request{"GET", "http://h", {}, ""};
   EXPECT_EQ(ErrorText(SignV4(request, {"", kSecret}, Scope())),
             "access key id is empty");
   EXPECT_EQ(ErrorText(SignV4(request, {kKeyId, ""}, Scope())),
@@ -92,7 +93,7 @@ TEST(SignV4Test, EmptyCredentialsFail) {
 }
 
 TEST(VerifySigV4Test, AcceptsEquivalentFormsAndRejectsTampering) {
-  HttpRequest signed_request{"POST",
+  http::HttpRequest signed_request{"POST",
                              "http://h:8/p?q=a+b",
                              {{"Host", "h:8"}, {"Action", "GetJobRun"}},
                              R"({"a":1})"};

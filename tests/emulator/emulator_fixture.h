@@ -72,13 +72,13 @@ struct Signing {
 inline api::ReceivedRequest SignedRequest(std::string method, std::string query,
                                           std::string action, std::string body,
                                           const Signing& signing = {}) {
-  api::HttpRequest request{.method = std::move(method),
-                           .url = std::string("http://") + kHost + "/" +
-                                  (query.empty() ? "" : "?" + query),
-                           .headers = {{"Host", kHost},
-                                       {"Content-Type", "application/json"},
-                                       {"X-Zvk-Request-Id", "req-1"}},
-                           .body = std::move(body)};
+  http::HttpRequest request{.method = std::move(method),
+                            .url = std::string("http://") + kHost + "/" +
+                                   (query.empty() ? "" : "?" + query),
+                            .headers = {{"Host", kHost},
+                                        {"Content-Type", "application/json"},
+                                        {"X-Zvk-Request-Id", "req-1"}},
+                            .body = std::move(body)};
   if (!action.empty()) {
     request.headers.emplace_back("Action", std::move(action));
   }

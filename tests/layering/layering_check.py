@@ -4,8 +4,10 @@ or of the layers below it.
 
 Layers, from the top: main.cc, cli, each engine (engines/<name>), engines,
 then api and console side by side (neither includes the other), the wire
-records (api/datas), mlog, common. Engines never include one another. The
-emulator stands beside the client and uses api, mlog and common only.
+records (api/datas), mlog, the HTTP transport (http), common. Engines never
+include one another. The transport knows nothing but common: no log, no
+record, no client. The emulator stands beside the client and uses api, mlog
+and common only.
 
 Usage: layering_check.py [SOURCE_DIR]; exits 1 and names each offending
 include when there is one.
@@ -19,13 +21,16 @@ BELOW = {
     "common": set(),
     "mlog": {"common"},
     "datas": {"mlog", "common"},
+    "http": {"common"},
     "console": {"mlog", "common"},
-    "api": {"datas", "mlog", "common"},
-    "engines": {"api", "datas", "console", "mlog", "common"},
-    "engine": {"engines", "api", "datas", "console", "mlog", "common"},
-    "cli": {"engine", "engines", "api", "datas", "console", "mlog", "common"},
-    "main": {"cli", "engine", "engines", "api", "datas", "console", "mlog",
-             "common"},
+    "api": {"http", "datas", "mlog", "common"},
+    "engines": {"api", "http", "datas", "console", "mlog", "common"},
+    "engine": {"engines", "api", "http", "datas", "console", "mlog",
+               "common"},
+    "cli": {"engine", "engines", "api", "http", "datas", "console", "mlog",
+            "common"},
+    "main": {"cli", "engine", "engines", "api", "http", "datas", "console",
+             "mlog", "common"},
     "emulator": {"api", "datas", "mlog", "common"},
 }
 

@@ -8,22 +8,13 @@
 #include <nlohmann/json.hpp>
 
 #include "api/datas/json_text.h"
+#include "common/ascii.h"
 #include "common/utf8.h"
 
 namespace cirrun::datas::json_detail {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-int HexValue(char c) {
-  if (IsDigit(c)) {
-    return c - '0';
-  }
-  char lower = static_cast<char>(c | 0x20);
-  return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
-}
 
 // The strict grammar of RFC 8259, as the parser library applies it (lone
 // surrogate escapes and raw control characters in strings refused).
@@ -55,7 +46,7 @@ class Checker {
     return true;
   }
   void Blanks() {
-    while (pos_ < text_.size() && IsBlank(text_[pos_])) {
+    while (pos_ < text_.size() && IsJsonSpace(text_[pos_])) {
       ++pos_;
     }
   }
@@ -125,7 +116,7 @@ class Checker {
 
   bool Digits() {
     std::size_t start = pos_;
-    while (pos_ < text_.size() && IsDigit(text_[pos_])) {
+    while (pos_ < text_.size() && IsAsciiDigit(text_[pos_])) {
       ++pos_;
     }
     return pos_ > start;
@@ -133,7 +124,7 @@ class Checker {
 
   bool Number() {
     Take('-');
-    if (!Take('0') && (!IsDigit(At()) || !Digits())) {
+    if (!Take('0') && (!IsAsciiDigit(At()) || !Digits())) {
       return false;
     }
     if (Take('.') && !Digits()) {
@@ -156,7 +147,7 @@ class Checker {
     }
     int value = 0;
     for (int i = 0; i < 4; ++i) {
-      int digit = HexValue(text_[pos_ + i]);
+      int digit = HexDigitValue(text_[pos_ + i]);
       if (digit < 0) {
         return -1;
       }
@@ -295,7 +286,7 @@ JsonCursor::JsonCursor(std::string_view text, const JsonDocument* document)
 }
 
 void JsonCursor::SkipBlanks() {
-  while (IsBlank(text_[pos_])) {
+  while (IsJsonSpace(text_[pos_])) {
     ++pos_;
   }
 }
@@ -374,7 +365,7 @@ JsonCursor::Number JsonCursor::ReadNumber() {
   uint64_t magnitude = 0;
   for (; pos_ < text_.size(); ++pos_) {
     char c = text_[pos_];
-    if (IsDigit(c)) {
+    if (IsAsciiDigit(c)) {
       if (whole) {
         unsigned digit = static_cast<unsigned>(c - '0');
         fits = fits && magnitude <= (UINT64_MAX - digit) / 10;
@@ -463,7 +454,8 @@ void JsonCursor::ReadString(std::string& out) {
         auto unit = [this] {
           uint32_t value = 0;
           for (int i = 0; i < 4; ++i) {
-            value = value * 16 + static_cast<uint32_t>(HexValue(text_[pos_++]));
+            value = value * 16 +
+                    static_cast<uint32_t>(HexDigitValue(text_[pos_++]));
           }
           return value;
         };

@@ -1,6 +1,7 @@
 // UTF-8 aware text helpers of the JSON codec.
 #include "api/datas/json_text.h"
 
+#include "common/ascii.h"
 #include "common/utf8.h"
 
 namespace cirrun::datas::json_detail {
@@ -13,7 +14,6 @@ constexpr std::string_view kParagraphSeparator = "\xE2\x80\xA9";
 // Escapes one ASCII byte. <, > and & are escaped so that a body can be
 // embedded in HTML without changing meaning; DEL is not a JSON control.
 void AppendAscii(std::string& out, unsigned char byte) {
-  static constexpr char kHex[] = "0123456789abcdef";
   switch (byte) {
     case '"':
       out += "\\\"";
@@ -41,8 +41,7 @@ void AppendAscii(std::string& out, unsigned char byte) {
       }
   }
   out += "\\u00";
-  out += kHex[byte >> 4];
-  out += kHex[byte & 0xF];
+  AppendHexByte(out, byte, kLowerHexDigits);
 }
 
 }  // namespace

@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "api/http_transport.h"
 #include "common/error.h"
+#include "http/http_transport.h"
 
 namespace cirrun::engines::spark {
 
@@ -69,7 +69,7 @@ inline std::string PageOfLog(int64_t total, const PageQuery& query) {
 
 /// Waits, a bounded time, for the request to be cancelled; the stand-in for
 /// a service that never answers.
-inline Result<api::HttpReply> HangUntilCancelled(
+inline Result<http::HttpReply> HangUntilCancelled(
     const std::atomic<bool>* cancel) {
   for (int i = 0; i < 5000 && !(cancel != nullptr && cancel->load()); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -80,10 +80,10 @@ inline Result<api::HttpReply> HangUntilCancelled(
   return Error("request cancelled");
 }
 
-class FakeLogService : public api::HttpTransport {
+class FakeLogService : public http::HttpTransport {
  public:
   /// Answers query number `index` (0 for the first request).
-  using ReplyFunction = std::function<Result<api::HttpReply>(
+  using ReplyFunction = std::function<Result<http::HttpReply>(
       const PageQuery& query, size_t index, const std::atomic<bool>* cancel)>;
 
   /// Every query that arrived, in order.
@@ -93,8 +93,8 @@ class FakeLogService : public api::HttpTransport {
   /// Answers from a log of `total` lines.
   void ServeLog(int64_t total) {
     reply = [total](const PageQuery& query, size_t,
-                    const std::atomic<bool>*) -> Result<api::HttpReply> {
-      return api::HttpReply{200, PageOfLog(total, query)};
+                    const std::atomic<bool>*) -> Result<http::HttpReply> {
+      return http::HttpReply{200, PageOfLog(total, query)};
     };
   }
 
@@ -102,17 +102,17 @@ class FakeLogService : public api::HttpTransport {
   void Script(std::vector<std::string> texts) {
     reply = [texts = std::move(texts)](
                 const PageQuery&, size_t index,
-                const std::atomic<bool>*) -> Result<api::HttpReply> {
+                const std::atomic<bool>*) -> Result<http::HttpReply> {
       if (index >= texts.size()) {
         ADD_FAILURE() << "unexpected request " << index;
         return Error("no reply scripted");
       }
-      return api::HttpReply{200, texts[index]};
+      return http::HttpReply{200, texts[index]};
     };
   }
 
-  Result<api::HttpReply> Send(const api::HttpRequest& request,
-                              const std::atomic<bool>* cancel) override {
+  Result<http::HttpReply> Send(const http::HttpRequest& request,
+                               const std::atomic<bool>* cancel) override {
     queries.push_back(ParseQuery(request.url));
     return reply(queries.back(), queries.size() - 1, cancel);
   }

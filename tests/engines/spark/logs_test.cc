@@ -273,12 +273,12 @@ TEST_F(LogsTest, InterruptWhileFollowingEndsQuietly) {
     waiter_->waits.clear();
     service_->reply =
         [&c](const PageQuery&, size_t index,
-             const std::atomic<bool>* cancel) -> Result<api::HttpReply> {
+             const std::atomic<bool>* cancel) -> Result<http::HttpReply> {
       if (c.during_request && index == 3) {
         SendInterrupt();
         return HangUntilCancelled(cancel);
       }
-      return api::HttpReply{200, PageReply(index < 2 ? 5 : 0, 5, 0)};
+      return http::HttpReply{200, PageReply(index < 2 ? 5 : 0, 5, 0)};
     };
     InitView(200, true);
     waiter_->interrupt_at = c.during_request ? 0 : 3;
@@ -309,9 +309,9 @@ TEST_F(LogsTest, TailEndedEarlyFollowsFromTheLengthOfTheLog) {
     // 35000 lines with a tail of 20000: the second page of the tail fails.
     service_->reply =
         [&c](const PageQuery& query, size_t index,
-             const std::atomic<bool>* cancel) -> Result<api::HttpReply> {
+             const std::atomic<bool>* cancel) -> Result<http::HttpReply> {
       if (index != 2) {
-        return api::HttpReply{200, PageOfLog(35000, query)};
+        return http::HttpReply{200, PageOfLog(35000, query)};
       }
       switch (c.ending) {
         case Ending::kInterrupted:
@@ -320,7 +320,7 @@ TEST_F(LogsTest, TailEndedEarlyFollowsFromTheLengthOfTheLog) {
         case Ending::kTransportError:
           return Error("connection reset");
         case Ending::kUndecodable:
-          return api::HttpReply{502, "Bad Gateway"};
+          return http::HttpReply{502, "Bad Gateway"};
       }
       return Error("unreachable");
     };
@@ -340,14 +340,14 @@ TEST_F(LogsTest, TailEndedEarlyFollowsFromTheLengthOfTheLog) {
 TEST_F(LogsTest, FailedLengthRequestFailsTheView) {
   struct Case {
     const char* name;
-    Result<api::HttpReply> reply;
+    Result<http::HttpReply> reply;
     std::string want_stdout;
     std::string want_error;
   };
   const std::vector<Case> cases = {
       {"transport error", Error("connection refused"), "Print driver logs\n",
        "connection refused"},
-      {"reply without a closing brace", api::HttpReply{200, "no meta here"},
+      {"reply without a closing brace", http::HttpReply{200, "no meta here"},
        "Print driver logs\nmeta: \n",
        "parse error at line 1, column 1: syntax error while parsing value - "
        "unexpected end of input; expected '[', '{', or a literal"},

@@ -1,0 +1,36 @@
+// The HTTP transport for https and proxies: libcurl, loaded when first
+// needed.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "common/error.h"
+#include "http/http_transport.h"
+
+namespace cirrun::http {
+
+struct CurlApi;
+
+/// Sends each request on a fresh connection with exactly the headers given
+/// (no User-Agent or Expect of its own), no overall time-out, no redirects
+/// followed, http and https only, TLS peers verified against the system
+/// trust store or the authorities named by CURL_CA_BUNDLE or SSL_CERT_FILE
+/// and SSL_CERT_DIR; proxies as libcurl reads them from the environment.
+/// Errors read `<Method> "<url>": <reason>`, also when `library` cannot be
+/// loaded. Logs nothing.
+class CurlHttpTransport : public HttpTransport {
+ public:
+  explicit CurlHttpTransport(std::string library = "libcurl.so.4");
+  ~CurlHttpTransport() override;
+  Result<HttpReply> Send(const HttpRequest& request,
+                         const std::atomic<bool>* cancel) override;
+
+ private:
+  std::string library_;
+  std::unique_ptr<CurlApi> api_;
+  std::string load_failure_;
+};
+
+}  // namespace cirrun::http

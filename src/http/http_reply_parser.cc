@@ -1,0 +1,282 @@
+// Reading an HTTP/1.1 reply from the bytes a server sends, as they arrive.
+#include "http/http_reply_parser.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "common/ascii.h"
+#include "common/ascii_case.h"
+#include "common/huge_pages.h"
+
+namespace cirrun::http {
+
+namespace {
+
+// No line of a reply's head or chunk framing is longer in practice; a
+// longer one is a fault, not a reason to keep reading into memory.
+constexpr size_t kMaxLine = 64 * 1024;
+
+Error Malformed(std::string_view what) {
+  return Error(fmt::format("malformed reply: {}", what));
+}
+
+Error TooLarge() { return Error(std::string(kReplyTooLarge)); }
+
+std::string_view Trim(std::string_view text) {
+  size_t start = text.find_first_not_of(" \t");
+  if (start == std::string_view::npos) {
+    return {};
+  }
+  size_t end = text.find_last_not_of(" \t");
+  return text.substr(start, end - start + 1);
+}
+
+// A decimal number without sign or blanks, below 2^63.
+bool ParseDecimal(std::string_view text, unsigned long long& out) {
+  if (text.empty()) {
+    return false;
+  }
+  out = 0;
+  for (char c : text) {
+    if (!IsAsciiDigit(c) || out > (~0ULL >> 1) / 10) {
+      return false;
+    }
+    out = out * 10 + static_cast<unsigned>(c - '0');
+  }
+  return true;
+}
+
+// The last coding of a Transfer-Encoding list.
+std::string_view LastCoding(std::string_view value) {
+  size_t comma = value.rfind(',');
+  return Trim(comma == std::string_view::npos ? value
+                                              : value.substr(comma + 1));
+}
+
+}  // namespace
+
+// Moves the bytes of `data` up to the next line feed into line_; true when
+// the line is complete (its CR LF or LF removed).
+bool HttpReplyParser::TakeLine(std::string_view& data, Error& error) {
+  size_t end = data.find('\n');
+  size_t take = end == std::string_view::npos ? data.size() : end;
+  if (line_.size() + take > kMaxLine) {
+    error = Malformed("line too long");
+    return false;
+  }
+  line_.append(data.substr(0, take));
+  if (end == std::string_view::npos) {
+    data = {};
+    return false;
+  }
+  data.remove_prefix(end + 1);
+  if (line_.ends_with('\r')) {
+    line_.pop_back();
+  }
+  return true;
+}
+
+Error HttpReplyParser::OnStatusLine(std::string_view line) {
+  // HTTP/1.x SP 3DIGIT [SP reason]
+  if (line.size() < 12 || !line.starts_with("HTTP/1.") ||
+      !IsAsciiDigit(line[7]) || line[8] != ' ' || !IsAsciiDigit(line[9]) ||
+      !IsAsciiDigit(line[10]) || !IsAsciiDigit(line[11]) ||
+      (line.size() > 12 && line[12] != ' ')) {
+    return Malformed("bad status line");
+  }
+  reply_.status =
+      (line[9] - '0') * 100 + (line[10] - '0') * 10 + (line[11] - '0');
+  if (reply_.status < 100) {
+    return Malformed("bad status line");
+  }
+  if (reply_.status == 101) {
+    return Malformed("unexpected protocol switch");
+  }
+  transfer_coded_ = false;
+  chunked_ = false;
+  has_length_ = false;
+  state_ = State::kHeaders;
+  return {};
+}
+
+Error HttpReplyParser::OnHeader(std::string_view line) {
+  if (line.front() == ' ' || line.front() == '\t') {
+    return {};  // a folded continuation: of no header read here
+  }
+  size_t colon = line.find(':');
+  if (colon == 0 || colon == std::string_view::npos) {
+    return Malformed("bad header line");
+  }
+  std::string_view name = line.substr(0, colon);
+  if (std::any_of(name.begin(), name.end(),
+                  [](unsigned char c) { return c <= ' ' || c >= 0x7F; })) {
+    return Malformed("bad header line");
+  }
+  std::string_view value = Trim(line.substr(colon + 1));
+  if (EqualsIgnoreCase(name, "Transfer-Encoding")) {
+    transfer_coded_ = true;
+    chunked_ = EqualsIgnoreCase(LastCoding(value), "chunked");
+  } else if (EqualsIgnoreCase(name, "Content-Length")) {
+    // Repeated lengths, in one header or several, must agree.
+    while (true) {
+      size_t comma = value.find(',');
+      unsigned long long length = 0;
+      if (!ParseDecimal(Trim(value.substr(0, comma)), length) ||
+          (has_length_ && length != length_)) {
+        return Malformed("bad Content-Length");
+      }
+      has_length_ = true;
+      length_ = length;
+      if (comma == std::string_view::npos) {
+        break;
+      }
+      value.remove_prefix(comma + 1);
+    }
+  }
+  return {};
+}
+
+Error HttpReplyParser::OnHeadersEnd() {
+  if (reply_.status < 200) {
+    state_ = State::kStatusLine;  // an interim reply; the real one follows
+    return {};
+  }
+  if (reply_.status == 204 || reply_.status == 304) {
+    state_ = State::kDone;
+  } else if (transfer_coded_) {
+    // A coding other than chunked last leaves the end of the connection
+    // as the only frame.
+    state_ = chunked_ ? State::kChunkSize : State::kBodyUntilClose;
+  } else if (has_length_) {
+    if (length_ > kMaxReplyBody) {
+      return TooLarge();
+    }
+    // Held once at its full size; a long body is written into large pages.
+    reply_.body.reserve(static_cast<size_t>(length_));
+    PreferLargePages(reply_.body.data(), reply_.body.capacity());
+    state_ = length_ == 0 ? State::kDone : State::kLengthBody;
+  } else {
+    state_ = State::kBodyUntilClose;
+  }
+  return {};
+}
+
+Error HttpReplyParser::OnChunkSize(std::string_view line) {
+  // chunk-size [ BWS ; chunk-ext ]
+  unsigned long long size = 0;
+  size_t i = 0;
+  for (; i < line.size() && HexDigitValue(line[i]) >= 0; ++i) {
+    if (size > (~0ULL >> 5)) {
+      return Malformed("bad chunk size");
+    }
+    size = size * 16 + static_cast<unsigned>(HexDigitValue(line[i]));
+  }
+  std::string_view rest = Trim(line.substr(i));
+  if (i == 0 || (!rest.empty() && rest.front() != ';')) {
+    return Malformed("bad chunk size");
+  }
+  if (size > kMaxReplyBody - reply_.body.size()) {
+    return TooLarge();
+  }
+  length_ = size;
+  state_ = size == 0 ? State::kTrailers : State::kChunkData;
+  return {};
+}
+
+Error HttpReplyParser::AppendBody(std::string_view data) {
+  if (data.size() > kMaxReplyBody - reply_.body.size()) {
+    return TooLarge();
+  }
+  reply_.body.append(data);
+  return {};
+}
+
+Error HttpReplyParser::Feed(std::string_view data) {
+  received_ = received_ || !data.empty();
+  while (!data.empty() && state_ != State::kDone) {
+    Error error;
+    switch (state_) {
+      case State::kStatusLine:
+      case State::kHeaders:
+      case State::kChunkSize:
+      case State::kChunkDataEnd:
+      case State::kTrailers: {
+        if (!TakeLine(data, error)) {
+          if (!error.ok()) {
+            return error;
+          }
+          continue;
+        }
+        std::string line = std::move(line_);
+        line_.clear();
+        if (state_ == State::kStatusLine) {
+          error = OnStatusLine(line);
+        } else if (state_ == State::kHeaders) {
+          error = line.empty() ? OnHeadersEnd() : OnHeader(line);
+        } else if (state_ == State::kChunkSize) {
+          error = OnChunkSize(line);
+        } else if (state_ == State::kChunkDataEnd) {
+          if (!line.empty()) {
+            return Malformed("chunk longer than its size");
+          }
+          state_ = State::kChunkSize;
+        } else if (line.empty()) {
+          state_ = State::kDone;  // trailers end; they are not used
+        }
+        break;
+      }
+      case State::kLengthBody:
+      case State::kChunkData: {
+        size_t take = static_cast<size_t>(
+            std::min<unsigned long long>(length_, data.size()));
+        error = AppendBody(data.substr(0, take));
+        data.remove_prefix(take);
+        length_ -= take;
+        if (length_ == 0) {
+          state_ = state_ == State::kLengthBody ? State::kDone
+                                                : State::kChunkDataEnd;
+        }
+        break;
+      }
+      case State::kBodyUntilClose:
+        error = AppendBody(data);
+        data = {};
+        break;
+      case State::kDone:
+        break;
+    }
+    if (!error.ok()) {
+      return error;
+    }
+  }
+  return {};
+}
+
+Error HttpReplyParser::Finish() {
+  if (state_ == State::kBodyUntilClose) {
+    state_ = State::kDone;
+  }
+  if (state_ == State::kDone) {
+    return {};
+  }
+  if (!received_) {
+    return Error("empty reply from server");
+  }
+  return Error("connection closed before the reply ended");
+}
+
+Result<HttpReply> ParseHttpReply(std::string_view bytes) {
+  HttpReplyParser parser;
+  if (Error error = parser.Feed(bytes); !error.ok()) {
+    return error;
+  }
+  if (!parser.done()) {
+    if (Error error = parser.Finish(); !error.ok()) {
+      return error;
+    }
+  }
+  return parser.TakeReply();
+}
+
+}  // namespace cirrun::http

@@ -1,0 +1,49 @@
+// The seam between the API client and HTTP: one request out, one reply back.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "common/error.h"
+#include "common/headers.h"
+
+namespace cirrun::http {
+
+/// The largest reply body the client accepts, whatever the transport: a
+/// larger one fails its request with kReplyTooLarge.
+inline constexpr size_t kMaxReplyBody = size_t{64} << 20;
+inline constexpr std::string_view kReplyTooLarge =
+    "reply body larger than 64 MiB";
+
+/// The reason a request fails with when its cancel flag is raised.
+inline constexpr std::string_view kCancelled = "request cancelled";
+
+struct HttpRequest {
+  std::string method;  // "POST" or "GET"
+  std::string url;
+  /// Headers in the order to send, names as written; includes Host.
+  HeaderList headers;
+  std::string body;
+};
+
+struct HttpReply {
+  long status = 0;
+  std::string body;
+};
+
+/// Sends requests. No overall time-out.
+class HttpTransport {
+ public:
+  virtual ~HttpTransport() = default;
+  /// Sends `request` and reads the whole reply, whatever its status. When
+  /// `cancel` is given and becomes true, the request is abandoned and an
+  /// error returned.
+  virtual Result<HttpReply> Send(const HttpRequest& request,
+                                 const std::atomic<bool>* cancel) = 0;
+};
+
+}  // namespace cirrun::http

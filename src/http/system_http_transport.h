@@ -1,0 +1,21 @@
+// The HTTP library of the system, for what the client's own socket client
+// leaves to it: TLS and proxies. libcurl on Linux, WinHTTP on Windows.
+#pragma once
+
+#include <memory>
+
+#include "http/http_transport.h"
+
+namespace cirrun::http {
+
+/// The transport for https requests and for every request of a run that
+/// goes through a proxy.
+std::unique_ptr<HttpTransport> MakeSystemHttpTransport();
+
+/// Whether the user has set a proxy that the system's HTTP library would
+/// use: on Linux a proxy variable libcurl reads (http_proxy, https_proxy,
+/// HTTPS_PROXY, all_proxy, ALL_PROXY), on Windows a proxy or a proxy
+/// script in the user's or the machine's settings.
+bool ProxyConfigured();
+
+}  // namespace cirrun::http

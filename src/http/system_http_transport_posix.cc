@@ -1,0 +1,27 @@
+// libcurl, loaded when first needed, for https and proxies.
+#include <cstdlib>
+
+#include "http/curl_transport.h"
+#include "http/system_http_transport.h"
+
+namespace cirrun::http {
+
+std::unique_ptr<HttpTransport> MakeSystemHttpTransport() {
+  return std::make_unique<CurlHttpTransport>();
+}
+
+bool ProxyConfigured() {
+  // libcurl reads http_proxy in lower case only (an upper-case one may be
+  // set by a CGI request), the others in either case; no_proxy only ever
+  // narrows these.
+  for (const char* name :
+       {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace cirrun::http

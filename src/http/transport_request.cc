@@ -1,0 +1,58 @@
+// What every HTTP transport checks in a request, and how it words failures.
+#include "http/transport_request.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "common/ascii_case.h"
+
+namespace cirrun::http {
+
+namespace {
+
+// "POST" -> "Post": how the errors name the request.
+std::string MethodLabel(std::string_view method) {
+  std::string label = AsciiLower(method);
+  if (!label.empty()) {
+    label[0] = static_cast<char>(std::toupper(label[0]));
+  }
+  return label;
+}
+
+bool IsValidHeaderName(std::string_view name) {
+  return !name.empty() &&
+         std::none_of(name.begin(), name.end(), [](unsigned char c) {
+           return c <= ' ' || c == ':' || c >= 0x7F;
+         });
+}
+
+bool IsValidHeaderValue(std::string_view value) {
+  return value.find_first_of(std::string_view("\r\n\0", 3)) ==
+         std::string_view::npos;
+}
+
+}  // namespace
+
+Error RequestError(const HttpRequest& request, std::string_view reason) {
+  return Error(fmt::format("{} \"{}\": {}", MethodLabel(request.method),
+                           request.url, reason));
+}
+
+Error CheckHeaders(const HttpRequest& request) {
+  for (const auto& [name, value] : request.headers) {
+    if (!IsValidHeaderName(name)) {
+      return RequestError(
+          request, fmt::format("invalid header field name \"{}\"", name));
+    }
+    if (!IsValidHeaderValue(value)) {
+      return RequestError(
+          request, fmt::format("invalid header field value for \"{}\"", name));
+    }
+  }
+  return {};
+}
+
+}  // namespace cirrun::http

@@ -1,0 +1,157 @@
+// A one-connection HTTP server for transport tests: it reads one request and
+// answers with bytes given by the test, which may break HTTP on purpose.
+#pragma once
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+namespace cirrun::http::testing {
+
+class CannedServer {
+ public:
+  enum class Ending { kClose, kReset, kHold };
+
+  /// Listens on the loopback address of `family` (AF_INET or AF_INET6).
+  /// After the request, sends `reply` and then ends as `ending` says:
+  /// closes, resets the connection, or holds it open until destroyed.
+  CannedServer(std::string reply, Ending ending = Ending::kClose,
+               int family = AF_INET)
+      : reply_(std::move(reply)), ending_(ending), family_(family) {
+    listener_ = socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_storage address{};
+    socklen_t size = 0;
+    if (family == AF_INET6) {
+      auto* v6 = reinterpret_cast<sockaddr_in6*>(&address);
+      v6->sin6_family = AF_INET6;
+      v6->sin6_addr = in6addr_loopback;
+      size = sizeof *v6;
+    } else {
+      auto* v4 = reinterpret_cast<sockaddr_in*>(&address);
+      v4->sin_family = AF_INET;
+      v4->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      size = sizeof *v4;
+    }
+    auto* raw = reinterpret_cast<sockaddr*>(&address);
+    if (listener_ < 0 || bind(listener_, raw, size) != 0 ||
+        listen(listener_, 1) != 0 || getsockname(listener_, raw, &size) != 0) {
+      ADD_FAILURE() << "cannot listen on the loopback address";
+      return;
+    }
+    port_ = ntohs(family == AF_INET6
+                      ? reinterpret_cast<sockaddr_in6*>(&address)->sin6_port
+                      : reinterpret_cast<sockaddr_in*>(&address)->sin_port);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~CannedServer() {
+    stop_ = true;
+    if (thread_.joinable()) {
+      thread_.join();
+    }
+    close(listener_);
+  }
+  CannedServer(const CannedServer&) = delete;
+  CannedServer& operator=(const CannedServer&) = delete;
+
+  std::string Url(const std::string& path = "/") const {
+    std::string host = family_ == AF_INET6 ? "[::1]" : "127.0.0.1";
+    return "http://" + host + ":" + std::to_string(port_) + path;
+  }
+  /// The request received; waits for the answer to have been sent.
+  std::string Request() {
+    if (thread_.joinable()) {
+      thread_.join();
+    }
+    return request_;
+  }
+
+ private:
+  // Waits for `fd` in ticks, so that the destructor can end the wait.
+  bool Wait(int fd) {
+    while (!stop_) {
+      pollfd entry{fd, POLLIN, 0};
+      if (poll(&entry, 1, 50) > 0) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  void Serve() {
+    if (!Wait(listener_)) {
+      return;
+    }
+    int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) {
+      return;
+    }
+    ReadRequest(fd);
+    for (size_t sent = 0; sent < reply_.size();) {
+      ssize_t n =
+          send(fd, reply_.data() + sent, reply_.size() - sent, MSG_NOSIGNAL);
+      if (n <= 0) {
+        break;  // the client gave up, as it may
+      }
+      sent += static_cast<size_t>(n);
+    }
+    if (ending_ == Ending::kReset) {
+      linger hard{1, 0};
+      setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    } else if (ending_ == Ending::kHold) {
+      while (!stop_) {
+        char byte;
+        pollfd entry{fd, POLLIN, 0};
+        if (poll(&entry, 1, 50) > 0 && recv(fd, &byte, 1, 0) <= 0) {
+          break;
+        }
+      }
+    }
+    close(fd);
+  }
+
+  // The head, then as many body bytes as Content-Length says.
+  void ReadRequest(int fd) {
+    size_t body_start = std::string::npos;
+    size_t length = 0;
+    char buffer[4096];
+    while (body_start == std::string::npos ||
+           request_.size() < body_start + length) {
+      if (!Wait(fd)) {
+        return;
+      }
+      ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+      if (n <= 0) {
+        return;
+      }
+      request_.append(buffer, static_cast<size_t>(n));
+      if (body_start == std::string::npos) {
+        size_t end = request_.find("\r\n\r\n");
+        if (end != std::string::npos) {
+          body_start = end + 4;
+          size_t at = request_.find("\r\nContent-Length: ");
+          if (at != std::string::npos && at < end) {
+            length = std::stoul(request_.substr(at + 18));
+          }
+        }
+      }
+    }
+  }
+
+  std::string reply_;
+  Ending ending_;
+  int family_;
+  int listener_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+  std::string request_;
+};
+
+}  // namespace cirrun::http::testing

@@ -1,0 +1,238 @@
+// The HTTP transports on the wire: canned replies, failures, cancelling.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "http/canned_server.h"
+#include "http/curl_transport.h"
+#include "http/http_reply_parser.h"
+#include "http/real_http_transport.h"
+#include "http/socket_transport.h"
+#include "support/env_guard.h"
+#include "support/error_text.h"
+
+namespace cirrun::http {
+namespace {
+
+using cirrun::testing::EnvGuard;
+using cirrun::testing::ErrorText;
+using testing::CannedServer;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+// Without proxy variables, the transport the client builds uses its own
+// socket client for http; libcurl's is run through the same cases.
+class TransportTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  bool curl() const { return std::string(GetParam()) == "curl"; }
+  std::unique_ptr<HttpTransport> Make() const {
+    if (curl()) {
+      return std::make_unique<CurlHttpTransport>();
+    }
+    return std::make_unique<RealHttpTransport>();
+  }
+
+  EnvGuard http_proxy_{"http_proxy", std::nullopt};
+  EnvGuard https_proxy_{"https_proxy", std::nullopt};
+  EnvGuard https_proxy_upper_{"HTTPS_PROXY", std::nullopt};
+  EnvGuard all_proxy_{"all_proxy", std::nullopt};
+  EnvGuard all_proxy_upper_{"ALL_PROXY", std::nullopt};
+};
+
+INSTANTIATE_TEST_SUITE_P(Both, TransportTest,
+                         ::testing::Values("socket", "curl"));
+
+TEST_P(TransportTest, SendsTheHeadersGivenWithHostAndLength) {
+  CannedServer server("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+  std::string url = server.Url("/api/v1?b=2&a=1#frag");
+  std::string authority = url.substr(7, url.find('/', 7) - 7);
+  auto reply = Make()->Send(
+      {"POST",
+       url,
+       {{"Host", authority}, {"X-Zvk-Region", ""}, {"Action", "StartJobRun"}},
+       R"({"a":1})"},
+      nullptr);
+  ASSERT_EQ(ErrorText(reply), "<ok>");
+  std::string request = server.Request();
+  EXPECT_THAT(request, StartsWith("POST /api/v1?b=2&a=1 HTTP/1.1\r\nHost: " +
+                                  authority + "\r\n"));
+  // An empty value is sent empty, not dropped.
+  EXPECT_THAT(request,
+              HasSubstr("\r\nX-Zvk-Region:\r\nAction: StartJobRun\r\n"));
+  EXPECT_THAT(request, HasSubstr("\r\nContent-Length: 7\r\n"));
+  EXPECT_THAT(request, ::testing::EndsWith("\r\n\r\n{\"a\":1}"));
+  EXPECT_THAT(request, ::testing::Not(HasSubstr("Expect:")));
+}
+
+TEST_P(TransportTest, GetWithoutHostGetsOneFromTheUrlAndNoLength) {
+  CannedServer server("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
+  auto reply = Make()->Send({"GET", server.Url(""), {}, ""}, nullptr);
+  ASSERT_EQ(ErrorText(reply), "<ok>");
+  std::string request = server.Request();
+  EXPECT_THAT(request, StartsWith("GET / HTTP/1.1\r\nHost: 127.0.0.1:"));
+  EXPECT_THAT(request, ::testing::Not(HasSubstr("Content-Length")));
+}
+
+struct WireCase {
+  const char* name;
+  std::string reply;
+  CannedServer::Ending ending;
+  long status;  // 0: the request fails
+  std::string body;
+  std::string socket_reason;  // what the socket client says on failure
+};
+
+TEST_P(TransportTest, ReadsRepliesAsFramed) {
+  const std::string chunked =
+      "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+      "5;ext=1\r\nhello\r\n6;a=\"b\"\r\n world\r\n0\r\n\r\n";
+  const WireCase cases[] = {
+      {"chunked with extensions", chunked, CannedServer::Ending::kHold, 200,
+       "hello world", ""},
+      {"length, connection kept open",
+       "HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\nnope",
+       CannedServer::Ending::kHold, 404, "nope", ""},
+      {"length longer than the reply",
+       "HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\nshort",
+       CannedServer::Ending::kClose, 0, "",
+       "connection closed before the reply ended"},
+      {"close delimited", "HTTP/1.1 500 Oops\r\n\r\n{\"Code\":1}",
+       CannedServer::Ending::kClose, 500, "{\"Code\":1}", ""},
+      {"100 continue first",
+       "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2"
+       "\r\n\r\nok",
+       CannedServer::Ending::kHold, 200, "ok", ""},
+      {"reset mid-body",
+       "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\npartial",
+       CannedServer::Ending::kReset, 0, "", "connection reset by peer"},
+      {"not http", "220 smtp ready\r\n", CannedServer::Ending::kClose, 0, "",
+       "malformed reply: bad status line"},
+      {"nothing", "", CannedServer::Ending::kClose, 0, "",
+       "empty reply from server"},
+  };
+  for (const WireCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CannedServer server(c.reply, c.ending);
+    auto reply = Make()->Send({"GET", server.Url(), {}, ""}, nullptr);
+    if (c.status == 0) {
+      std::string prefix = "Get \"" + server.Url() + "\": ";
+      EXPECT_EQ(ErrorText(reply),
+                curl() ? ErrorText(reply) : prefix + c.socket_reason);
+      EXPECT_THAT(ErrorText(reply), StartsWith(prefix));
+      continue;
+    }
+    ASSERT_EQ(ErrorText(reply), "<ok>");
+    EXPECT_EQ(reply.value().status, c.status);
+    EXPECT_EQ(reply.value().body, c.body);
+  }
+}
+
+TEST_P(TransportTest, ReplyOf64MiBAndOneByteFails) {
+  std::string body(kMaxReplyBody + 1, 'x');
+  for (bool with_length : {true, false}) {
+    SCOPED_TRACE(with_length ? "with length" : "until close");
+    CannedServer server(
+        "HTTP/1.1 200 OK\r\n" +
+        (with_length ? "Content-Length: " + std::to_string(body.size()) + "\r\n"
+                     : std::string()) +
+        "\r\n" + body);
+    auto reply = Make()->Send({"GET", server.Url(), {}, ""}, nullptr);
+    EXPECT_EQ(ErrorText(reply),
+              "Get \"" + server.Url() + "\": reply body larger than 64 MiB");
+  }
+}
+
+TEST_P(TransportTest, ReachesIpv6AndIpv4Hosts) {
+  for (int family : {AF_INET6, AF_INET}) {
+    SCOPED_TRACE(family == AF_INET6 ? "::1" : "127.0.0.1");
+    CannedServer server("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok",
+                        CannedServer::Ending::kClose, family);
+    auto reply = Make()->Send({"GET", server.Url(), {}, ""}, nullptr);
+    ASSERT_EQ(ErrorText(reply), "<ok>");
+    EXPECT_EQ(reply.value().body, "ok");
+  }
+}
+
+TEST_P(TransportTest, RefusedPortAndUnknownHostNameMethodAndUrl) {
+  std::string refused;
+  {
+    CannedServer closed("");
+    refused = closed.Url();
+  }
+  const std::string unknown = "http://no-such-host.invalid:8080/";
+  for (const std::string& url : {refused, unknown}) {
+    auto reply = Make()->Send({"POST", url, {}, "{}"}, nullptr);
+    EXPECT_THAT(ErrorText(reply), StartsWith("Post \"" + url + "\": "));
+  }
+  if (!curl()) {
+    auto reply = Make()->Send({"POST", refused, {}, "{}"}, nullptr);
+    EXPECT_EQ(ErrorText(reply), "Post \"" + refused +
+                                    "\": failed to connect to 127.0.0.1 port " +
+                                    refused.substr(refused.rfind(':') + 1, 5) +
+                                    ": Connection refused");
+    reply = Make()->Send({"POST", unknown, {}, "{}"}, nullptr);
+    EXPECT_THAT(
+        ErrorText(reply),
+        StartsWith("Post \"" + unknown +
+                   "\": could not resolve host no-such-host.invalid: "));
+  }
+}
+
+TEST_P(TransportTest, HeaderThatWouldSplitIsRefusedUnsent) {
+  auto reply = Make()->Send(
+      {"GET", "http://127.0.0.1:9/", {{"X-Zvk-Region", "r\r\nX: 1"}}, ""},
+      nullptr);
+  EXPECT_EQ(ErrorText(reply),
+            "Get \"http://127.0.0.1:9/\": invalid header field value for "
+            "\"X-Zvk-Region\"");
+}
+
+TEST_P(TransportTest, CancelAbandonsARequestThatGetsNoAnswer) {
+  // The server reads the request and never answers; should the flag go
+  // unheeded, the test fails on its time-out rather than here.
+  CannedServer server("", CannedServer::Ending::kHold);
+  std::atomic<bool> cancel{false};
+  std::thread canceller([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    cancel = true;
+  });
+  auto reply = Make()->Send({"GET", server.Url(), {}, ""}, &cancel);
+  canceller.join();
+  EXPECT_EQ(ErrorText(reply),
+            "Get \"" + server.Url() + "\": request cancelled");
+}
+
+TEST(CurlTransportTest, MissingLibraryIsAClearErrorForEveryRequest) {
+  CurlHttpTransport transport("libcurl-absent.so.4");
+  for (const char* url : {"https://127.0.0.1:9/", "http://127.0.0.1:9/"}) {
+    auto reply = transport.Send({"GET", url, {}, ""}, nullptr);
+    EXPECT_THAT(ErrorText(reply),
+                StartsWith(std::string("Get \"") + url +
+                           "\": https and proxies need libcurl "
+                           "(libcurl-absent.so.4), which cannot be loaded: "));
+  }
+}
+
+TEST(RealTransportTest, ProxyVariablesSendThroughLibcurl) {
+  // A proxy that answers itself shows the request went to it.
+  CannedServer proxy("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nproxy");
+  EnvGuard no_proxy{"no_proxy", std::nullopt};
+  EnvGuard no_proxy_upper{"NO_PROXY", std::nullopt};
+  EnvGuard http_proxy{"http_proxy", proxy.Url()};
+  RealHttpTransport transport;
+  auto reply =
+      transport.Send({"GET", "http://service.invalid/x", {}, ""}, nullptr);
+  ASSERT_EQ(ErrorText(reply), "<ok>");
+  EXPECT_EQ(reply.value().body, "proxy");
+  EXPECT_THAT(proxy.Request(),
+              StartsWith("GET http://service.invalid/x HTTP/1.1\r\n"));
+}
+
+}  // namespace
+}  // namespace cirrun::http
