@@ -13,8 +13,8 @@
 #include "engines/sync/sync_client.h"
 #include "engines/sync/sync_options.h"
 #include "engines/sync/sync_usage.h"
-#include "engines/volume/volume_options.h"
 #include "engines/volume/volume_client.h"
+#include "engines/volume/volume_options.h"
 #include "engines/volume/volume_usage.h"
 
 namespace cirrun::cli {

@@ -48,13 +48,13 @@ ReceivedRequest AsReceived(const http::HttpRequest& request) {
 // SigV4Auth, for the same requests, credentials, scope and time.
 TEST(SignV4Test, MatchesIndependentlyComputedSignatures) {
   http::HttpRequest post{"POST",
-                   "http://vxo.cn-north.api.cirrun.test",
-                   {{"Host", "vxo.cn-north.api.cirrun.test"},
-                    {"Action", "GetJobRun"},
-                    {"Content-Type", "application/json"},
-                    {"X-Zvk-Note", "  a   b  "},
-                    {"User-Agent", "agent/1"}},
-                   R"({"Action":"GetJobRun"})"};
+                         "http://vxo.cn-north.api.cirrun.test",
+                         {{"Host", "vxo.cn-north.api.cirrun.test"},
+                          {"Action", "GetJobRun"},
+                          {"Content-Type", "application/json"},
+                          {"X-Zvk-Note", "  a   b  "},
+                          {"User-Agent", "agent/1"}},
+                         R"({"Action":"GetJobRun"})"};
   ASSERT_EQ(ErrorText(SignV4(post, {kKeyId, kSecret}, Scope())), "<ok>");
   EXPECT_EQ(HeaderValue(post, "X-Amz-Date"), "20250131T090503Z");
   EXPECT_EQ(
@@ -94,9 +94,9 @@ TEST(SignV4Test, EmptyCredentialsFail) {
 
 TEST(VerifySigV4Test, AcceptsEquivalentFormsAndRejectsTampering) {
   http::HttpRequest signed_request{"POST",
-                             "http://h:8/p?q=a+b",
-                             {{"Host", "h:8"}, {"Action", "GetJobRun"}},
-                             R"({"a":1})"};
+                                   "http://h:8/p?q=a+b",
+                                   {{"Host", "h:8"}, {"Action", "GetJobRun"}},
+                                   R"({"a":1})"};
   ASSERT_EQ(ErrorText(SignV4(signed_request, {kKeyId, kSecret}, Scope())),
             "<ok>");
   const ReceivedRequest original = AsReceived(signed_request);
