@@ -23,6 +23,15 @@ struct BaseClient {
   /// Engine selection: the first "--engine" followed by a value that
   /// spells an engine's name (SpellsEngine) sets Connection->Engine.
   void PreCheck(const std::vector<std::string>& args);
+
+  /// Gives `request`, one that starts or creates something, the settings'
+  /// workspace and access keys.
+  template <class Request>
+  void SetWorkspaceAndKeys(Request& request) const {
+    request.Base.WorkspaceId = Connection->WorkspaceId;
+    request.AccessKeyId = Connection->AccessKeyId;
+    request.AccessKeySecret = Connection->AccessKeySecret;
+  }
 };
 
 }  // namespace cirrun::engines

@@ -151,9 +151,7 @@ void LogDetailResult(const typename E::JobRunReply& reply) {
 template <JobRunEngine E>
 Error SubmitJobRun(const BaseClient& base, const typename E::SubmitData& data) {
   typename E::StartRequest request;
-  request.Base.WorkspaceId = base.Connection->WorkspaceId;
-  request.AccessKeyId = base.Connection->AccessKeyId;
-  request.AccessKeySecret = base.Connection->AccessKeySecret;
+  base.SetWorkspaceAndKeys(request);
   request.ReleaseVersion = E::kWire.release_version;
   request.*E::kStartData = data;
   if constexpr (E::kTexts.start_request_log != nullptr) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "api/client.h"
+#include "api/datas/base.h"
 #include "common/credentials.h"
 #include "common/error.h"
 #include "common/record.h"
@@ -18,14 +19,16 @@ inline void PrintReplyBody(std::string_view body) {
 }
 
 /// Sends `request` under `action`, prints the reply body with
-/// PrintReplyBody, then decodes the reply into `Reply` and judges it by its
-/// Code. The body line stands whatever follows, so a refusal still shows
-/// what the service said; a service-side failure still fails the call. Each
-/// failure is logged where it is found and returned.
-template <class Reply, Record R>
-Result<Reply> CallShowingBody(api::Client& client, std::string_view action,
-                              const R& request) {
-  return client.Call<Reply>(action, request, {.body = PrintReplyBody});
+/// PrintReplyBody, then judges the reply by its Code. The body line stands
+/// whatever follows, so a refusal still shows what the service said; a
+/// service-side failure still fails the call. Each failure is logged where
+/// it is found and returned.
+template <Record R>
+Error SendShowingBody(api::Client& client, std::string_view action,
+                      const R& request) {
+  auto reply = client.Call<datas::HttpResponse>(action, request,
+                                                {.body = PrintReplyBody});
+  return reply.ok() ? Error() : reply.error();
 }
 
 }  // namespace cirrun::engines

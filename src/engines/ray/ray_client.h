@@ -1,39 +1,18 @@
 // The ray engine client: parses a Ray command line and runs its action
-// against the service.
+// against the service, every action a job-run command it shares with Spark.
 #pragma once
 
-#include <string>
-#include <utility>
-#include <vector>
-
-#include "common/error.h"
-#include "engines/base_client.h"
-#include "engines/cirrun_client.h"
+#include "engines/engine_client.h"
+#include "engines/job_run_client.h"
+#include "engines/ray/ray_job_runs.h"
+#include "engines/ray/ray_job_runs_list.h"
 #include "engines/ray/ray_submit.h"
+#include "engines/ray/ray_usage.h"
 
 namespace cirrun::engines::ray {
 
-class CirrunRayClient : public BaseClient, public CirrunClientInterface {
- public:
-  explicit CirrunRayClient(BaseClient base) : BaseClient(std::move(base)) {}
-
-  Error CancelJobRun() override;
-  Error DetailWorkspace() override;
-  std::string GetAction() override;
-  std::string GetHelp() override;
-  Error GetJobRun() override;
-  Error GetJobRunState() override;
-  void InitSubmit() override;
-  Error ListJobRuns() override;
-  Error ParseArgs(const std::vector<std::string>& args) override;
-  Error SubmitAndPoll() override;
-  Error Valid() override;
-
-  /// The parsed command line.
-  const ray::RaySubmit& Submit() const { return RaySubmit_; }
-
- private:
-  ray::RaySubmit RaySubmit_;
-};
+using CirrunRayClient = JobRunClient<
+    EngineClient<RaySubmit, ParseRayArgs, ValidRaySubmit, kRayUsage>,
+    RayJobRuns, RayJobRunsList, &RaySubmit::RaySubmitData>;
 
 }  // namespace cirrun::engines::ray

@@ -2,34 +2,25 @@
 // targets, the size of a listing and the Ray job to submit.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <vector>
 
 #include "api/datas/ray_submit.h"
 #include "common/error.h"
 #include "common/record.h"
-#include "engines/cirrun_client.h"
+#include "engines/parsed_command.h"
 
 namespace cirrun::engines::ray {
 
-struct RaySubmit {
-  /// SUBMIT, KILL, LIST, STATUS, DETAIL or DETAIL-WORKSPACE.
-  std::string Action = kActionSubmit;
-  /// The job run of STATUS and DETAIL; for KILL possibly "id1,id2,...".
-  std::string TargetJrId;
-  int64_t MaxResults = 0;
+/// The actions: SUBMIT, KILL, LIST, STATUS, DETAIL or DETAIL-WORKSPACE.
+struct RaySubmit : ParsedCommand {
   /// Conf stays unset (sent as null) until a --conf fills it.
   datas::RaySubmitData RaySubmitData;
 
   static constexpr auto Fields() {
-    using S = RaySubmit;
-    return std::make_tuple(Field("Action", &S::Action),
-                           Field("TargetJrId", &S::TargetJrId),
-                           Field("MaxResults", &S::MaxResults),
-                           Field("RaySubmitData", &S::RaySubmitData));
+    return ParsedCommandFields(
+        Field("RaySubmitData", &RaySubmit::RaySubmitData));
   }
 };
 

@@ -1,21 +1,22 @@
-// The Spark engine client's side of the engine interface that deals with the
-// command line; its commands are in spark_commands.cc.
+// What only the Spark engine client asks the service: the client version.
 #include "engines/spark/spark_client.h"
 
-#include "engines/spark/spark_usage.h"
+#include "console/message.h"
+#include "engines/spark/messages.h"
+#include "engines/spark/spark_queries.h"
+#include "mlog/log.h"
 
 namespace cirrun::engines::spark {
 
-std::string CirrunSparkClient::GetAction() { return SparkSubmit_.Action; }
-
-std::string CirrunSparkClient::GetHelp() { return std::string(kSparkUsage); }
-
-void CirrunSparkClient::InitSubmit() { SparkSubmit_ = NewSparkSubmit(); }
-
-Error CirrunSparkClient::ParseArgs(const std::vector<std::string>& args) {
-  return ParseSparkArgs(SparkSubmit_, args);
+Error CirrunSparkClient::GetClientVersion() {
+  mlog::Infof(kVersionStartLog);
+  auto reply = FetchClientVersion(*Client, AppVersion);
+  if (!reply.ok()) {
+    mlog::Errorf("{}", reply.error());
+    return reply.error();
+  }
+  console::Printf(kClientVersion, reply.value());
+  return {};
 }
-
-Error CirrunSparkClient::Valid() { return ValidSparkSubmit(SparkSubmit_); }
 
 }  // namespace cirrun::engines::spark

@@ -1,43 +1,28 @@
 // The Spark engine client: parses a Spark command line and runs its action
-// against the service.
+// against the service: the job-run commands it shares with Ray, the client
+// version and (through Logs) the driver log.
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <utility>
-#include <vector>
-
 #include "common/error.h"
-#include "engines/base_client.h"
-#include "engines/cirrun_client.h"
+#include "engines/engine_client.h"
+#include "engines/job_run_client.h"
+#include "engines/spark/job_runs_list.h"
+#include "engines/spark/spark_job_runs.h"
 #include "engines/spark/spark_submit.h"
+#include "engines/spark/spark_usage.h"
 
 namespace cirrun::engines::spark {
 
-class CirrunSparkClient : public BaseClient, public CirrunClientInterface {
+class CirrunSparkClient
+    : public JobRunClient<
+          EngineClient<SparkSubmit, ParseSparkArgs, ValidSparkSubmit,
+                       kSparkUsage, NewSparkSubmit>,
+          SparkJobRuns, SparkJobRunsList, &SparkSubmit::SparkSubmitData> {
  public:
-  explicit CirrunSparkClient(BaseClient base) : BaseClient(std::move(base)) {}
-
-  Error CancelJobRun() override;
-  Error DetailWorkspace() override;
-  std::string GetAction() override;
-  std::string GetHelp() override;
-  Error GetJobRun() override;
-  Error GetJobRunState() override;
-  void InitSubmit() override;
-  Error ListJobRuns() override;
-  Error ParseArgs(const std::vector<std::string>& args) override;
-  Error SubmitAndPoll() override;
-  Error Valid() override;
+  using JobRunClient::JobRunClient;
 
   /// Prints the latest client version the service knows.
   Error GetClientVersion();
-
-  /// The parsed command line.
-  const SparkSubmit& Submit() const { return SparkSubmit_; }
-
- private:
-  spark::SparkSubmit SparkSubmit_;
 };
 
 }  // namespace cirrun::engines::spark

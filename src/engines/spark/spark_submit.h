@@ -5,23 +5,18 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <vector>
 
 #include "api/datas/spark_submit.h"
 #include "common/error.h"
 #include "common/record.h"
-#include "engines/cirrun_client.h"
+#include "engines/parsed_command.h"
 
 namespace cirrun::engines::spark {
 
-struct SparkSubmit {
-  /// Upper-case action name: SUBMIT, STATUS, DETAIL, KILL, LIST, LOGS,
-  /// VERSION or DETAIL-WORKSPACE.
-  std::string Action = kActionSubmit;
-  /// The job run the action works on; for KILL possibly "id1,id2,...".
-  std::string TargetJrId;
-  int64_t MaxResults = 0;
+/// The actions: SUBMIT, STATUS, DETAIL, KILL, LIST, LOGS, VERSION or
+/// DETAIL-WORKSPACE.
+struct SparkSubmit : ParsedCommand {
   /// Driver-log lines to show from the end.
   int64_t LogTail = 200;
   bool LogFollow = false;
@@ -29,11 +24,9 @@ struct SparkSubmit {
 
   static constexpr auto Fields() {
     using S = SparkSubmit;
-    return std::make_tuple(
-        Field("Action", &S::Action), Field("TargetJrId", &S::TargetJrId),
-        Field("MaxResults", &S::MaxResults), Field("LogTail", &S::LogTail),
-        Field("LogFollow", &S::LogFollow),
-        Field("SparkSubmitData", &S::SparkSubmitData));
+    return ParsedCommandFields(Field("LogTail", &S::LogTail),
+                               Field("LogFollow", &S::LogFollow),
+                               Field("SparkSubmitData", &S::SparkSubmitData));
   }
 };
 

@@ -1,17 +1,15 @@
-// The sync engine client's parsing and its start and list.
+// The sync engine client's start and list.
 #include "engines/sync/sync_client.h"
 
 #include <array>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "api/datas/juice_fs_sync.h"
 #include "console/tab_table.h"
 #include "engines/list_command.h"
 #include "engines/shown_call.h"
 #include "engines/sync/messages.h"
-#include "engines/sync/sync_usage.h"
 
 namespace cirrun::engines::sync {
 
@@ -43,41 +41,16 @@ struct SyncJobsList {
 
 }  // namespace
 
-void CirrunJuiceFsSyncJobClient::InitSubmit() {
-  SyncJobSubmit_ = sync::SyncJobSubmit();
-}
-
-Error CirrunJuiceFsSyncJobClient::ParseArgs(
-    const std::vector<std::string>& args) {
-  return ParseSyncJobArgs(SyncJobSubmit_, args);
-}
-
-Error CirrunJuiceFsSyncJobClient::Valid() {
-  return ValidSyncJobSubmit(SyncJobSubmit_);
-}
-
-std::string CirrunJuiceFsSyncJobClient::GetAction() {
-  return SyncJobSubmit_.Action;
-}
-
-std::string CirrunJuiceFsSyncJobClient::GetHelp() {
-  return std::string(kSyncUsage);
-}
-
 Error CirrunJuiceFsSyncJobClient::SubmitAndPoll() {
   // A copy: the parsed command line stays as it was given.
   datas::CreateJuiceFsSyncJobRequest request =
-      SyncJobSubmit_.CreateJuiceFsSyncJobRequest;
-  request.Base.WorkspaceId = Connection->WorkspaceId;
-  request.AccessKeyId = Connection->AccessKeyId;
-  request.AccessKeySecret = Connection->AccessKeySecret;
-  auto reply = CallShowingBody<datas::HttpResponse>(*Client, "CreateJuiceFsJob",
-                                                    request);
-  return reply.ok() ? Error() : reply.error();
+      Submit().CreateJuiceFsSyncJobRequest;
+  SetWorkspaceAndKeys(request);
+  return SendShowingBody(*Client, "CreateJuiceFsJob", request);
 }
 
 Error CirrunJuiceFsSyncJobClient::ListJobRuns() {
-  return ListAndPrint<SyncJobsList>(*this, SyncJobSubmit_.MaxResults);
+  return ListAndPrint<SyncJobsList>(*this, Submit().MaxResults);
 }
 
 }  // namespace cirrun::engines::sync

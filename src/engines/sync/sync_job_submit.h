@@ -2,32 +2,27 @@
 // listing and the sync job to start.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <vector>
 
 #include "api/datas/juice_fs_sync.h"
 #include "common/error.h"
 #include "common/record.h"
-#include "engines/cirrun_client.h"
+#include "engines/parsed_command.h"
 
 namespace cirrun::engines::sync {
 
-struct SyncJobSubmit {
-  /// SUBMIT (start a job) or LIST.
-  std::string Action = kActionSubmit;
-  int64_t MaxResults = 0;
+/// The actions: SUBMIT (start a job) or LIST; nothing is targeted.
+struct SyncJobSubmit : ParsedCommand {
   /// The options write straight into the request; the settings fill in the
   /// workspace and keys when it is sent.
   datas::CreateJuiceFsSyncJobRequest CreateJuiceFsSyncJobRequest;
 
   static constexpr auto Fields() {
-    using S = SyncJobSubmit;
-    return std::make_tuple(
-        Field("Action", &S::Action), Field("MaxResults", &S::MaxResults),
-        Field("CreateJuiceFsSyncJobRequest", &S::CreateJuiceFsSyncJobRequest));
+    return ParsedCommandFields(
+        Field("CreateJuiceFsSyncJobRequest",
+              &SyncJobSubmit::CreateJuiceFsSyncJobRequest));
   }
 };
 

@@ -1,10 +1,9 @@
-// The tarn engine client's parsing and its create, delete and list.
+// The tarn engine client's create, delete and list.
 #include "engines/volume/volume_client.h"
 
 #include <array>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "api/datas/juice_fs.h"
 #include "common/mask.h"
@@ -12,7 +11,6 @@
 #include "engines/list_command.h"
 #include "engines/shown_call.h"
 #include "engines/volume/messages.h"
-#include "engines/volume/volume_usage.h"
 
 namespace cirrun::engines::volume {
 
@@ -46,48 +44,26 @@ struct JuiceFsList {
 
 }  // namespace
 
-void CirrunJuiceFsClient::InitSubmit() {
-  JuiceFsSubmit_ = volume::JuiceFsSubmit();
-}
-
-Error CirrunJuiceFsClient::ParseArgs(const std::vector<std::string>& args) {
-  return ParseJuiceFsArgs(JuiceFsSubmit_, args);
-}
-
-Error CirrunJuiceFsClient::Valid() {
-  return ValidJuiceFsSubmit(JuiceFsSubmit_);
-}
-
-std::string CirrunJuiceFsClient::GetAction() { return JuiceFsSubmit_.Action; }
-
-std::string CirrunJuiceFsClient::GetHelp() { return std::string(kVolumeUsage); }
-
 Error CirrunJuiceFsClient::SubmitAndPoll() {
-  const JuiceFsSubmitData& data = JuiceFsSubmit_.JuiceFsSubmitData;
+  const JuiceFsSubmitData& data = Submit().JuiceFsSubmitData;
   datas::CreateJuiceFsRequest request;
-  request.Base.WorkspaceId = Connection->WorkspaceId;
-  request.AccessKeyId = Connection->AccessKeyId;
-  request.AccessKeySecret = Connection->AccessKeySecret;
+  SetWorkspaceAndKeys(request);
   request.Name = data.Name;
   request.Token = data.Token;
   request.PathPattern = data.PathPattern;
   request.StorageSize = data.StorageSize;
-  auto reply =
-      CallShowingBody<datas::HttpResponse>(*Client, "CreateJuiceFs", request);
-  return reply.ok() ? Error() : reply.error();
+  return SendShowingBody(*Client, "CreateJuiceFs", request);
 }
 
 Error CirrunJuiceFsClient::CancelJobRun() {
   datas::DeleteJuiceFsRequest request;
   request.Base.WorkspaceId = Connection->WorkspaceId;
-  request.JuiceFsId = JuiceFsSubmit_.TargetJrId;
-  auto reply =
-      CallShowingBody<datas::HttpResponse>(*Client, "DeleteJuiceFs", request);
-  return reply.ok() ? Error() : reply.error();
+  request.JuiceFsId = Submit().TargetJrId;
+  return SendShowingBody(*Client, "DeleteJuiceFs", request);
 }
 
 Error CirrunJuiceFsClient::ListJobRuns() {
-  return ListAndPrint<JuiceFsList>(*this, JuiceFsSubmit_.MaxResults);
+  return ListAndPrint<JuiceFsList>(*this, Submit().MaxResults);
 }
 
 }  // namespace cirrun::engines::volume

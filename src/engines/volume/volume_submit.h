@@ -2,7 +2,6 @@
 // delete, the size of a listing and the volume to create.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -10,7 +9,7 @@
 
 #include "common/error.h"
 #include "common/record.h"
-#include "engines/cirrun_client.h"
+#include "engines/parsed_command.h"
 
 namespace cirrun::engines::volume {
 
@@ -30,20 +29,14 @@ struct JuiceFsSubmitData {
   }
 };
 
-struct JuiceFsSubmit {
-  /// SUBMIT (create), KILL (delete) or LIST.
-  std::string Action = kActionSubmit;
-  /// The volume a delete names; the last --delete wins whatever the action.
-  std::string TargetJrId;
-  int64_t MaxResults = 0;
+/// The actions: SUBMIT (create), KILL (delete) or LIST. TargetJrId is the
+/// volume a delete names; the last --delete wins whatever the action.
+struct JuiceFsSubmit : ParsedCommand {
   volume::JuiceFsSubmitData JuiceFsSubmitData;
 
   static constexpr auto Fields() {
-    using S = JuiceFsSubmit;
-    return std::make_tuple(Field("Action", &S::Action),
-                           Field("TargetJrId", &S::TargetJrId),
-                           Field("MaxResults", &S::MaxResults),
-                           Field("JuiceFsSubmitData", &S::JuiceFsSubmitData));
+    return ParsedCommandFields(
+        Field("JuiceFsSubmitData", &JuiceFsSubmit::JuiceFsSubmitData));
   }
 };
 
