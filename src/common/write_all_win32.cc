@@ -1,30 +1,20 @@
-// Writing a whole buffer through the C runtime's descriptors or a handle.
+// Writing through the C runtime's descriptors or a handle.
 #include <io.h>
 #include <windows.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 
 #include "common/write_all.h"
+#include "common/write_all_calls.h"
 
 namespace cirrun {
 
-size_t WriteAll(int fd, std::string_view bytes) {
-  size_t written = 0;
-  while (written < bytes.size()) {
-    const auto chunk = static_cast<unsigned>(
-        std::min<size_t>(bytes.size() - written, INT_MAX));
-    const int n = _write(fd, bytes.data() + written, chunk);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n <= 0) {
-      break;
-    }
-    written += static_cast<size_t>(n);
-  }
-  return written;
+// The C runtime's write takes at most INT_MAX bytes at once.
+std::ptrdiff_t write_calls::WriteSome(int fd, std::string_view bytes) {
+  const auto chunk =
+      static_cast<unsigned>(std::min<size_t>(bytes.size(), INT_MAX));
+  return _write(fd, bytes.data(), chunk);
 }
 
 size_t WriteAllToHandle(void* handle, std::string_view bytes) {

@@ -1,9 +1,20 @@
-// Local calendar time through the C library, which knows the time zone.
+// Local calendar time through the C library, which knows the time zone. Its
+// thread-safe conversion to local time is spelled differently per platform:
+// local_time_posix.cc and local_time_win32.cc.
 #include "mlog/local_time.h"
 
 #include <fmt/format.h>
 
+#include "mlog/local_time_calls.h"
+
 namespace mlog {
+
+std::tm ToLocalTime(Clock::time_point when) {
+  const std::time_t seconds = Clock::to_time_t(when);
+  std::tm local{};
+  local_time_calls::ToLocal(seconds, local);
+  return local;
+}
 
 Clock::time_point FromLocalTime(std::tm local) {
   local.tm_isdst = -1;

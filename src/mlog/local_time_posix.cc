@@ -1,13 +1,10 @@
 // Local calendar time on POSIX systems: the thread-safe localtime_r.
-#include "mlog/local_time.h"
+#include "mlog/local_time_calls.h"
 
-namespace mlog {
+namespace mlog::local_time_calls {
 
-std::tm ToLocalTime(Clock::time_point when) {
-  const std::time_t seconds = Clock::to_time_t(when);
-  std::tm local{};
+void ToLocal(const std::time_t& seconds, std::tm& local) {
   localtime_r(&seconds, &local);
-  return local;
 }
 
-}  // namespace mlog
+}  // namespace mlog::local_time_calls

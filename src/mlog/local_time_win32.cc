@@ -1,13 +1,10 @@
 // Local calendar time on Windows: the C runtime's thread-safe localtime_s.
-#include "mlog/local_time.h"
+#include "mlog/local_time_calls.h"
 
-namespace mlog {
+namespace mlog::local_time_calls {
 
-std::tm ToLocalTime(Clock::time_point when) {
-  const std::time_t seconds = Clock::to_time_t(when);
-  std::tm local{};
+void ToLocal(const std::time_t& seconds, std::tm& local) {
   localtime_s(&local, &seconds);
-  return local;
 }
 
-}  // namespace mlog
+}  // namespace mlog::local_time_calls

@@ -26,8 +26,6 @@ class UdpSocket {
 
  private:
   explicit UdpSocket(intptr_t fd) : fd_(fd) {}
-  // Closes a descriptor or socket handle the platform's way.
-  static void Close(intptr_t fd);
 
   // A descriptor, or a Windows socket handle; -1 when none.
   intptr_t fd_ = -1;

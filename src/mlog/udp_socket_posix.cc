@@ -1,62 +1,50 @@
-// UDP through BSD sockets.
+// The socket calls of UdpSocket over BSD sockets.
 #include <arpa/inet.h>
-#include <fmt/format.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <string>
 #include <system_error>
 
-#include "mlog/udp_socket.h"
+#include "mlog/udp_socket_calls.h"
 
-namespace mlog {
-namespace {
+namespace mlog::udp_calls {
 
-std::string LastSystemError() {
-  return std::error_code(errno, std::generic_category()).message();
+bool ParseIpv4(const std::string& text, uint32_t& address) {
+  in_addr parsed{};
+  if (::inet_pton(AF_INET, text.c_str(), &parsed) != 1) {
+    return false;
+  }
+  address = parsed.s_addr;
+  return true;
 }
 
-}  // namespace
+bool Start() { return true; }
 
-cirrun::Result<UdpSocket> UdpSocket::Connect(std::string_view ipv4_address,
-                                             uint16_t port) {
-  const std::string address(ipv4_address);
+intptr_t Open() {
+  const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  return fd < 0 ? kNoSocket : fd;
+}
+
+bool ConnectTo(intptr_t socket, uint32_t address, uint16_t port) {
   sockaddr_in peer{};
   peer.sin_family = AF_INET;
   peer.sin_port = htons(port);
-  if (::inet_pton(AF_INET, address.c_str(), &peer.sin_addr) != 1) {
-    return cirrun::Error(
-        fmt::format("dial udp {}:{}: invalid address", address, port));
-  }
-  UdpSocket socket(
-      static_cast<intptr_t>(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)));
-  if (socket.fd_ < 0) {
-    return cirrun::Error(
-        fmt::format("dial udp {}:{}: {}", address, port, LastSystemError()));
-  }
+  peer.sin_addr.s_addr = address;
   // sockaddr_in is the IPv4 form of the generic sockaddr the call takes.
-  if (::connect(static_cast<int>(socket.fd_),
-                reinterpret_cast<const sockaddr*>(&peer), sizeof(peer)) != 0) {
-    return cirrun::Error(
-        fmt::format("dial udp {}:{}: {}", address, port, LastSystemError()));
-  }
-  return socket;
+  return ::connect(static_cast<int>(socket),
+                   reinterpret_cast<const sockaddr*>(&peer), sizeof(peer)) == 0;
 }
 
-void UdpSocket::Close(intptr_t fd) { ::close(static_cast<int>(fd)); }
+void Close(intptr_t socket) { ::close(static_cast<int>(socket)); }
 
-cirrun::Error UdpSocket::Send(std::string_view datagram) const {
-  const ssize_t sent =
-      ::send(static_cast<int>(fd_), datagram.data(), datagram.size(), 0);
-  if (sent < 0) {
-    return cirrun::Error(fmt::format("write udp: {}", LastSystemError()));
-  }
-  if (static_cast<size_t>(sent) != datagram.size()) {
-    return cirrun::Error("write udp: short write");
-  }
-  return cirrun::Error();
+std::ptrdiff_t SendOnce(intptr_t socket, std::string_view datagram) {
+  return ::send(static_cast<int>(socket), datagram.data(), datagram.size(), 0);
 }
 
-}  // namespace mlog
+std::string LastError() {
+  return std::error_code(errno, std::generic_category()).message();
+}
+
+}  // namespace mlog::udp_calls

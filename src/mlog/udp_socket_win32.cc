@@ -1,64 +1,50 @@
-// UDP through Winsock.
-#include <fmt/format.h>
+// The socket calls of UdpSocket over Winsock.
 #include <winsock2.h>
+// winsock2.h first: ws2tcpip.h needs its types.
 #include <ws2tcpip.h>
 
-#include <string>
 #include <system_error>
 
 #include "common/winsock.h"
-#include "mlog/udp_socket.h"
+#include "mlog/udp_socket_calls.h"
 
-namespace mlog {
-namespace {
+namespace mlog::udp_calls {
 
-std::string LastSocketError() {
-  return std::system_category().message(WSAGetLastError());
+bool ParseIpv4(const std::string& text, uint32_t& address) {
+  in_addr parsed{};
+  if (inet_pton(AF_INET, text.c_str(), &parsed) != 1) {
+    return false;
+  }
+  address = parsed.s_addr;
+  return true;
 }
 
-}  // namespace
+bool Start() { return cirrun::StartWinsock(); }
 
-cirrun::Result<UdpSocket> UdpSocket::Connect(std::string_view ipv4_address,
-                                             uint16_t port) {
-  const std::string address(ipv4_address);
+intptr_t Open() {
+  const SOCKET handle = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+  return handle == INVALID_SOCKET ? kNoSocket : static_cast<intptr_t>(handle);
+}
+
+bool ConnectTo(intptr_t socket, uint32_t address, uint16_t port) {
   sockaddr_in peer{};
   peer.sin_family = AF_INET;
   peer.sin_port = htons(port);
-  if (inet_pton(AF_INET, address.c_str(), &peer.sin_addr) != 1) {
-    return cirrun::Error(
-        fmt::format("dial udp {}:{}: invalid address", address, port));
-  }
-  if (!cirrun::StartWinsock()) {
-    return cirrun::Error(
-        fmt::format("dial udp {}:{}: {}", address, port, LastSocketError()));
-  }
-  const SOCKET handle = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
-  if (handle == INVALID_SOCKET) {
-    return cirrun::Error(
-        fmt::format("dial udp {}:{}: {}", address, port, LastSocketError()));
-  }
-  UdpSocket udp(static_cast<intptr_t>(handle));
+  peer.sin_addr.s_addr = address;
   // sockaddr_in is the IPv4 form of the generic sockaddr the call takes.
-  if (connect(handle, reinterpret_cast<const sockaddr*>(&peer), sizeof(peer)) !=
-      0) {
-    return cirrun::Error(
-        fmt::format("dial udp {}:{}: {}", address, port, LastSocketError()));
-  }
-  return udp;
+  return connect(static_cast<SOCKET>(socket),
+                 reinterpret_cast<const sockaddr*>(&peer), sizeof(peer)) == 0;
 }
 
-void UdpSocket::Close(intptr_t fd) { closesocket(static_cast<SOCKET>(fd)); }
+void Close(intptr_t socket) { closesocket(static_cast<SOCKET>(socket)); }
 
-cirrun::Error UdpSocket::Send(std::string_view datagram) const {
-  const int sent = send(static_cast<SOCKET>(fd_), datagram.data(),
-                        static_cast<int>(datagram.size()), 0);
-  if (sent == SOCKET_ERROR) {
-    return cirrun::Error(fmt::format("write udp: {}", LastSocketError()));
-  }
-  if (static_cast<size_t>(sent) != datagram.size()) {
-    return cirrun::Error("write udp: short write");
-  }
-  return cirrun::Error();
+std::ptrdiff_t SendOnce(intptr_t socket, std::string_view datagram) {
+  return send(static_cast<SOCKET>(socket), datagram.data(),
+              static_cast<int>(datagram.size()), 0);
 }
 
-}  // namespace mlog
+std::string LastError() {
+  return std::system_category().message(WSAGetLastError());
+}
+
+}  // namespace mlog::udp_calls

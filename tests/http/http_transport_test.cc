@@ -1,7 +1,9 @@
 // The HTTP transports on the wire: canned replies, failures, cancelling.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -159,12 +161,39 @@ TEST_P(TransportTest, ReachesIpv6AndIpv4Hosts) {
   }
 }
 
-TEST_P(TransportTest, RefusedPortAndUnknownHostNameMethodAndUrl) {
-  std::string refused;
-  {
-    CannedServer closed("");
-    refused = closed.Url();
+// A loopback port bound but not listening: connecting to it is refused, and
+// no other program can take the port while this lives.
+class RefusingPort {
+ public:
+  RefusingPort() {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    auto* raw = reinterpret_cast<sockaddr*>(&address);
+    if (fd_ < 0 || bind(fd_, raw, size) != 0 ||
+        getsockname(fd_, raw, &size) != 0) {
+      ADD_FAILURE() << "cannot bind on the loopback address";
+      return;
+    }
+    port_ = ntohs(address.sin_port);
   }
+  ~RefusingPort() { close(fd_); }
+  RefusingPort(const RefusingPort&) = delete;
+  RefusingPort& operator=(const RefusingPort&) = delete;
+
+  std::string Url() const {
+    return "http://127.0.0.1:" + std::to_string(port_) + "/";
+  }
+
+ private:
+  int fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int port_ = 0;
+};
+
+TEST_P(TransportTest, RefusedPortAndUnknownHostNameMethodAndUrl) {
+  const RefusingPort refusing;
+  const std::string refused = refusing.Url();
   const std::string unknown = "http://no-such-host.invalid:8080/";
   for (const std::string& url : {refused, unknown}) {
     auto reply = Make()->Send({"POST", url, {}, "{}"}, nullptr);

@@ -13,12 +13,15 @@
 #include <limits>
 
 #include "engines/spark/interrupt_signals.h"
+#include "engines/spark/interrupt_signals_calls.h"
 
 namespace cirrun::engines::spark {
 namespace {
 
-// The handler touches only these, so they must be lock-free atomics.
-std::atomic<bool> signal_arrived{false};
+using signal_calls::signal_arrived;
+
+// The handler touches only these and the flag, so they must be lock-free
+// atomics.
 std::atomic<int> wake_write_fd{-1};
 std::atomic<int> wake_read_fd{-1};
 static_assert(std::atomic<bool>::is_always_lock_free);
@@ -40,9 +43,17 @@ extern "C" void OnInterruptSignal(int /*signal_number*/) {
   errno = saved_errno;
 }
 
-// Creates the wake pipe, then installs the handlers, once per process.
-// Without a pipe, waits still end on time and the flag still works.
-void InstallOnce() {
+void DrainWakePipe(int fd) {
+  std::array<char, 64> buffer{};
+  while (::read(fd, buffer.data(), buffer.size()) > 0) {
+  }
+}
+
+}  // namespace
+
+// Creates the wake pipe, then installs the handlers. Without a pipe, waits
+// still end on time and the flag still works.
+void signal_calls::InstallOnce() {
   static const bool installed = [] {
     std::array<int, 2> fds{};
     if (::pipe2(fds.data(), O_NONBLOCK | O_CLOEXEC) == 0) {
@@ -58,25 +69,6 @@ void InstallOnce() {
     return true;
   }();
   static_cast<void>(installed);
-}
-
-void DrainWakePipe(int fd) {
-  std::array<char, 64> buffer{};
-  while (::read(fd, buffer.data(), buffer.size()) > 0) {
-  }
-}
-
-}  // namespace
-
-InterruptWatch::InterruptWatch() {
-  InstallOnce();
-  signal_arrived.store(false);
-}
-
-bool InterruptWatch::Arrived() const { return signal_arrived.load(); }
-
-const std::atomic<bool>* InterruptWatch::CancelFlag() const {
-  return &signal_arrived;
 }
 
 void WaitForInterrupt(std::chrono::milliseconds timeout) {

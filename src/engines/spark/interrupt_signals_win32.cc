@@ -8,11 +8,13 @@
 
 #include "engines/spark/console_control_win32.h"
 #include "engines/spark/interrupt_signals.h"
+#include "engines/spark/interrupt_signals_calls.h"
 
 namespace cirrun::engines::spark {
 namespace {
 
-std::atomic<bool> signal_arrived{false};
+using signal_calls::signal_arrived;
+
 // Auto-reset: one wake-up ends one wait.
 HANDLE WakeEvent() {
   static const HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
@@ -24,15 +26,15 @@ HANDLE WakeEvent() {
 // termination signal, until the system's own limit of some seconds.
 constexpr DWORD kHoldOnClose = 10'000;
 
-void InstallOnce() {
+}  // namespace
+
+void signal_calls::InstallOnce() {
   static const bool installed = [] {
     WakeEvent();
     return SetConsoleCtrlHandler(OnConsoleControl, TRUE) != 0;
   }();
   static_cast<void>(installed);
 }
-
-}  // namespace
 
 BOOL WINAPI OnConsoleControl(DWORD event) {
   switch (event) {
@@ -51,17 +53,6 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
     default:
       return FALSE;
   }
-}
-
-InterruptWatch::InterruptWatch() {
-  InstallOnce();
-  signal_arrived.store(false);
-}
-
-bool InterruptWatch::Arrived() const { return signal_arrived.load(); }
-
-const std::atomic<bool>* InterruptWatch::CancelFlag() const {
-  return &signal_arrived;
 }
 
 void WaitForInterrupt(std::chrono::milliseconds timeout) {
