@@ -107,7 +107,7 @@ Error ListAndPrint(const BaseClient& base, int64_t max_results) {
   request.MaxResults = max_results;
   Error error = base.Client->CallList(
       View::kTexts.action, request, View::kList,
-      [max_results](const auto& reply, auto& items) {
+      [&](const auto& reply, auto& items) {
         if constexpr (View::kTexts.heading_counts ==
                       ListHeadingCounts::kAsked) {
           console::Printf(View::kTexts.heading, max_results, "");
