@@ -17,12 +17,12 @@
 #include "console/message.h"
 #include "console/output.h"
 #include "engines/base_client.h"
+#include "engines/fake_service_test.h"
 #include "engines/list_command.h"
 #include "engines/ray/ray_job_runs.h"
 #include "engines/ray/ray_job_runs_list.h"
 #include "engines/spark/job_runs_list.h"
 #include "engines/spark/spark_job_runs.h"
-#include "support/log_capture.h"
 
 namespace cirrun::engines {
 namespace {
@@ -69,20 +69,9 @@ struct Outcome {
   std::string output;
 };
 
-class JobRunCommandsTest : public ::testing::Test {
+class JobRunCommandsTest : public FakeServiceTest {
  protected:
-  JobRunCommandsTest() {
-    console::SetColorEnabled(false);
-    connection_->AccessKeyId = "AKID";
-    connection_->AccessKeySecret = "sk-secret";
-    connection_->Region = "cn-north";
-    connection_->Endpoint = "http://127.0.0.1:8080";
-    connection_->WorkspaceId = "ws-1";
-    auto client = api::NewClient(*connection_);
-    EXPECT_TRUE(client.ok());
-    client_ = client.value();
-    client_->SetTransport(transport_);
-  }
+  JobRunCommandsTest() : FakeServiceTest("cn-north") {}
 
   // Runs `command` with the service answering `reply`.
   Outcome Run(const Command& command, const std::string& reply) {
@@ -92,13 +81,6 @@ class JobRunCommandsTest : public ::testing::Test {
     Error error = command(BaseClient{connection_, client_, "1.2.0"});
     return {error, capture.Text()};
   }
-
-  testing::LogCapture log_;
-  std::shared_ptr<api::CirrunConnection> connection_ =
-      std::make_shared<api::CirrunConnection>();
-  std::shared_ptr<api::testing::FakeHttpTransport> transport_ =
-      std::make_shared<api::testing::FakeHttpTransport>();
-  std::shared_ptr<api::Client> client_;
 };
 
 TEST_F(JobRunCommandsTest, SubmitShowsTheRunWithEachEnginesExtras) {

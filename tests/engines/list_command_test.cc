@@ -16,7 +16,7 @@
 #include "console/message.h"
 #include "console/output.h"
 #include "engines/base_client.h"
-#include "support/log_capture.h"
+#include "engines/fake_service_test.h"
 
 namespace cirrun::engines {
 namespace {
@@ -44,19 +44,9 @@ struct RunsList {
   }
 };
 
-class ListCommandTest : public ::testing::Test {
+class ListCommandTest : public FakeServiceTest {
  protected:
-  ListCommandTest() {
-    console::SetColorEnabled(false);
-    connection_->AccessKeyId = "AKID";
-    connection_->AccessKeySecret = "sk-secret";
-    connection_->Endpoint = "http://127.0.0.1:8080";
-    connection_->WorkspaceId = "ws-1";
-    auto client = api::NewClient(*connection_);
-    EXPECT_TRUE(client.ok());
-    client_ = client.value();
-    client_->SetTransport(transport_);
-  }
+  ListCommandTest() : FakeServiceTest("") {}
 
   template <class View>
   std::string Listed(const std::string& reply, Error& error) {
@@ -65,13 +55,6 @@ class ListCommandTest : public ::testing::Test {
     error = ListAndPrint<View>(BaseClient{connection_, client_, ""}, 7);
     return capture.Text();
   }
-
-  testing::LogCapture log_;
-  std::shared_ptr<api::CirrunConnection> connection_ =
-      std::make_shared<api::CirrunConnection>();
-  std::shared_ptr<api::testing::FakeHttpTransport> transport_ =
-      std::make_shared<api::testing::FakeHttpTransport>();
-  std::shared_ptr<api::Client> client_;
 };
 
 const char* const kTwoRuns =

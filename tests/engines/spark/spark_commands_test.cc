@@ -16,8 +16,8 @@
 #include "console/message.h"
 #include "console/output.h"
 #include "engines/base_client.h"
+#include "engines/fake_service_test.h"
 #include "engines/spark/spark_client.h"
-#include "support/log_capture.h"
 
 namespace cirrun::engines::spark {
 namespace {
@@ -59,20 +59,10 @@ const std::vector<std::string> kSubmitArgs = {
     "--driver-cores=1",     "--driver-memory=1g", "--executor-cores=2",
     "--executor-memory=2g", "--num-executors=3",  "app.py"};
 
-class SparkCommandsTest : public ::testing::Test {
+class SparkCommandsTest : public FakeServiceTest {
  protected:
-  SparkCommandsTest() {
-    console::SetColorEnabled(false);
-    connection_->AccessKeyId = "AKID";
-    connection_->AccessKeySecret = "sk-secret";
-    connection_->Region = "cn-north";
-    connection_->Endpoint = "http://127.0.0.1:8080";
-    connection_->WorkspaceId = "ws-1";
+  SparkCommandsTest() : FakeServiceTest("cn-north") {
     connection_->ReleaseVersion = "9.9.9";
-    auto client = api::NewClient(*connection_);
-    EXPECT_TRUE(client.ok());
-    client_ = client.value();
-    client_->SetTransport(transport_);
   }
 
   // Parses `args` as the front end does, queues `answer` and runs `command`.
@@ -96,13 +86,6 @@ class SparkCommandsTest : public ::testing::Test {
     EXPECT_EQ(transport_->requests.size(), 1u);
     return transport_->requests.empty() ? "" : transport_->requests[0].body;
   }
-
-  testing::LogCapture log_;
-  std::shared_ptr<api::CirrunConnection> connection_ =
-      std::make_shared<api::CirrunConnection>();
-  std::shared_ptr<api::testing::FakeHttpTransport> transport_ =
-      std::make_shared<api::testing::FakeHttpTransport>();
-  std::shared_ptr<api::Client> client_;
 };
 
 TEST_F(SparkCommandsTest, EachCommandPrintsItsResult) {
