@@ -6,7 +6,7 @@
 # bench/run.sh [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh
+scripts/deps.sh build bench
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
   -DCIRRUN_BUILD_TESTS=OFF -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON \
   "-DCMAKE_CXX_FLAGS=-ffunction-sections -fdata-sections" \

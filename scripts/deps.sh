@@ -4,6 +4,7 @@
 #            running them (what scripts/demo.sh needs)
 #   package  packing and checking the Debian package (scripts/package.sh)
 #   windows  cross-building the Windows program and running it under Wine
+#   bench    the benchmarks of bench/ besides the build (curl to compare with)
 #   test     everything scripts/test.sh runs: all of the above, the test and
 #            benchmark helpers, clang for the fuzz targets, clang-format
 # With no argument, every set. Idempotent: installs only what is missing;
@@ -17,10 +18,11 @@ build=(
 )
 package=(dpkg-dev file groff-base man-db lintian python3)
 windows=(g++-mingw-w64-x86-64-posix wine wine64 zip)
+bench=(curl python3)
 test=(
-  "${build[@]}" "${package[@]}" "${windows[@]}"
+  "${build[@]}" "${package[@]}" "${windows[@]}" "${bench[@]}"
   libbenchmark-dev python3-botocore unicode-data clang-format
-  curl libcurl4 openssl time zsh
+  libcurl4 openssl time zsh
   clang-16 libclang-rt-16-dev
 )
 
@@ -32,8 +34,9 @@ for set in "${sets[@]}"; do
     build) packages+=("${build[@]}") ;;
     package) packages+=("${package[@]}") ;;
     windows) packages+=("${windows[@]}") ;;
+    bench) packages+=("${bench[@]}") ;;
     test) packages+=("${test[@]}") ;;
-    *) echo "usage: scripts/deps.sh [build|package|windows|test]..." >&2
+    *) echo "usage: scripts/deps.sh [build|package|windows|bench|test]..." >&2
        exit 2 ;;
   esac
 done
