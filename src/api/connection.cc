@@ -8,6 +8,7 @@
 #include <string>
 
 #include "api/default_endpoint.h"
+#include "api/endpoint_check.h"
 #include "api/input_file.h"
 #include "api/settings_decoder.h"
 #include "common/ascii.h"
@@ -45,6 +46,9 @@ Result<CirrunConnection> ReadSettings(InputFile& file,
   if (!connection.ok()) {
     return Error("error decoding default config file: " +
                  connection.error().message());
+  }
+  if (Error error = CheckEndpoint(connection.value().Endpoint); !error.ok()) {
+    return Error("error decoding default config file: " + error.message());
   }
   return connection;
 }

@@ -40,7 +40,8 @@ struct LoadedSettings {
 /// Finds the settings and version files (SPARK_CONF_DIR, else ./../conf/),
 /// decodes the settings, defaults the endpoint and reads the version's first
 /// word, logging each step. Errors: the open/read failure itself, or
-/// "error decoding default config file: <decoder message>".
+/// "error decoding default config file: <decoder message>", also for an
+/// Endpoint that CheckEndpoint refuses.
 Result<LoadedSettings> LoadSettings();
 
 }  // namespace cirrun::api

@@ -9,11 +9,13 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "common/ascii.h"
 #include "common/ascii_case.h"
 #include "http/http_reply_parser.h"
 #include "http/shared_library.h"
@@ -99,26 +101,121 @@ class Transfer {
   curl_slist* headers_ = nullptr;
 };
 
-struct BodySink {
+using Clock = std::chrono::steady_clock;
+
+// What the callbacks of one transfer share: the body received, and what
+// tells a stalled transfer from a slow one. Connecting and handshaking have
+// curl's connect time-out; the limits count from the moment the request
+// starts to go out.
+struct TransferState {
+  enum class Stop { kNone, kCancelled, kSendIdle, kIdle, kHeadLate };
+
+  const CurlApi* api;
+  CURL* curl;
+  const std::atomic<bool>* cancel;
+  TransportLimits limits;
+  curl_off_t request_size;
   std::string body;
   bool too_large = false;
+  bool sending = false;  // the request has started to go out
+  Clock::time_point sent_at;
+  Clock::time_point last_byte;
+  curl_off_t uploaded = 0;
+  long status = 0;  // of the reply whose head is being read
+  bool head_done = false;
+  Stop stop = Stop::kNone;
 };
 
 size_t AppendBody(char* data, size_t size, size_t count, void* target) {
-  auto* sink = static_cast<BodySink*>(target);
+  auto* state = static_cast<TransferState*>(target);
+  state->last_byte = Clock::now();
   size_t bytes = size * count;
-  if (bytes > kMaxReplyBody - sink->body.size()) {
-    sink->too_large = true;
+  if (bytes > kMaxReplyBody - state->body.size()) {
+    state->too_large = true;
     return 0;  // ends the transfer
   }
-  sink->body.append(data, bytes);
+  state->body.append(data, bytes);
   return bytes;
 }
 
-// Called by curl during the transfer, also while it waits; a non-zero
-// answer abandons the request.
-int CheckCancel(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<const std::atomic<bool>*>(cancel)->load() ? 1 : 0;
+// Each line of each head, interim replies' included: the final reply's
+// head ends with the empty line after a status of 200 or more.
+size_t OnHeaderLine(char* data, size_t size, size_t count, void* target) {
+  auto* state = static_cast<TransferState*>(target);
+  state->last_byte = Clock::now();
+  const size_t bytes = size * count;
+  const std::string_view line(data, bytes);
+  if (line.starts_with("HTTP/")) {
+    // "HTTP/1.1 200 OK", "HTTP/2 200": the status after the first blank.
+    const size_t space = line.find(' ');
+    const std::string_view code = space == std::string_view::npos
+                                      ? std::string_view()
+                                      : line.substr(space + 1, 3);
+    state->status = 0;
+    if (code.size() == 3 && std::all_of(code.begin(), code.end(), [](char c) {
+          return IsAsciiDigit(c);
+        })) {
+      state->status =
+          (code[0] - '0') * 100 + (code[1] - '0') * 10 + (code[2] - '0');
+    }
+  } else if ((line == "\r\n" || line == "\n") && state->status >= 200) {
+    state->head_done = true;
+  }
+  return bytes;
+}
+
+// Called by curl during the transfer, also while it waits (about once a
+// second at least); a non-zero answer abandons the request.
+int WatchTransfer(void* target, curl_off_t, curl_off_t, curl_off_t,
+                  curl_off_t uploaded) {
+  auto* state = static_cast<TransferState*>(target);
+  if (state->cancel != nullptr && state->cancel->load()) {
+    state->stop = TransferState::Stop::kCancelled;
+    return 1;
+  }
+  const Clock::time_point now = Clock::now();
+  if (!state->sending) {
+    curl_off_t pretransfer = 0;
+    state->api->easy_getinfo(state->curl, CURLINFO_PRETRANSFER_TIME_T,
+                             &pretransfer);
+    if (pretransfer <= 0) {
+      return 0;
+    }
+    state->sending = true;
+    state->sent_at = now;
+    state->last_byte = now;
+  }
+  if (uploaded != state->uploaded) {
+    state->uploaded = uploaded;
+    state->last_byte = now;
+  }
+  if (!state->head_done && now - state->sent_at >= state->limits.head) {
+    state->stop = TransferState::Stop::kHeadLate;
+    return 1;
+  }
+  if (now - state->last_byte >= state->limits.idle) {
+    state->stop = state->uploaded < state->request_size
+                      ? TransferState::Stop::kSendIdle
+                      : TransferState::Stop::kIdle;
+    return 1;
+  }
+  return 0;
+}
+
+// Why the progress watch abandoned the transfer.
+std::string StopReason(const TransferState& state) {
+  switch (state.stop) {
+    case TransferState::Stop::kSendIdle:
+      return SendIdleReason(state.limits.idle);
+    case TransferState::Stop::kIdle:
+      return IdleReason(state.limits.idle);
+    case TransferState::Stop::kHeadLate:
+      return HeadReason(state.limits.head);
+    case TransferState::Stop::kNone:
+    case TransferState::Stop::kCancelled:
+      break;
+  }
+  return std::string(kCancelled);
 }
 
 const char* NonEmptyEnv(const char* name) {
@@ -128,8 +225,9 @@ const char* NonEmptyEnv(const char* name) {
 
 }  // namespace
 
-CurlHttpTransport::CurlHttpTransport(std::string library)
-    : library_(std::move(library)) {}
+CurlHttpTransport::CurlHttpTransport(std::string library,
+                                     TransportLimits limits)
+    : library_(std::move(library)), limits_(limits) {}
 
 CurlHttpTransport::~CurlHttpTransport() = default;
 
@@ -174,7 +272,8 @@ Result<HttpReply> CurlHttpTransport::Send(const HttpRequest& request,
   }
 
   CURL* curl = transfer.easy();
-  BodySink sink;
+  TransferState state{&api, curl, cancel, limits_,
+                      static_cast<curl_off_t>(request.body.size())};
   char error_text[CURL_ERROR_SIZE] = {};
   api.easy_setopt(curl, CURLOPT_URL, request.url.c_str());
   api.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -194,16 +293,20 @@ Result<HttpReply> CurlHttpTransport::Send(const HttpRequest& request,
     api.easy_setopt(curl, CURLOPT_CAPATH, ca_dir);
   }
   api.easy_setopt(curl, CURLOPT_TIMEOUT_MS, 0L);
+  api.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                  static_cast<long>(limits_.idle.count()));
   // Signals are not curl's to use: the program handles interrupts itself.
   api.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   api.easy_setopt(curl, CURLOPT_ERRORBUFFER, error_text);
   api.easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBody);
-  api.easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-  if (cancel != nullptr) {
-    api.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    api.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, CheckCancel);
-    api.easy_setopt(curl, CURLOPT_XFERINFODATA, cancel);
-  }
+  api.easy_setopt(curl, CURLOPT_WRITEDATA, &state);
+  // A proxy's answer to CONNECT is no head of the reply.
+  api.easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  api.easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeaderLine);
+  api.easy_setopt(curl, CURLOPT_HEADERDATA, &state);
+  api.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  api.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, WatchTransfer);
+  api.easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
   if (request.method == "GET") {
     api.easy_setopt(curl, CURLOPT_HTTPGET, 1L);
   } else {
@@ -217,9 +320,9 @@ Result<HttpReply> CurlHttpTransport::Send(const HttpRequest& request,
 
   CURLcode code = api.easy_perform(curl);
   if (code == CURLE_ABORTED_BY_CALLBACK) {
-    return RequestError(request, kCancelled);
+    return RequestError(request, StopReason(state));
   }
-  if (sink.too_large) {
+  if (state.too_large) {
     return RequestError(request, kReplyTooLarge);
   }
   if (code != CURLE_OK) {
@@ -229,7 +332,7 @@ Result<HttpReply> CurlHttpTransport::Send(const HttpRequest& request,
   }
   HttpReply reply;
   api.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
-  reply.body = std::move(sink.body);
+  reply.body = std::move(state.body);
   return reply;
 }
 

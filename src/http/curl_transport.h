@@ -18,17 +18,21 @@ struct CurlApi;
 /// followed, http and https only, TLS peers verified against the system
 /// trust store or the authorities named by CURL_CA_BUNDLE or SSL_CERT_FILE
 /// and SSL_CERT_DIR; proxies as libcurl reads them from the environment.
-/// Errors read `<Method> "<url>": <reason>`, also when `library` cannot be
-/// loaded. Logs nothing.
+/// Connecting and handshaking together get the idle limit of `limits`;
+/// from the request on, `limits` end a transfer that stalls, judged about
+/// once a second. Errors read `<Method> "<url>": <reason>`, also when
+/// `library` cannot be loaded. Logs nothing.
 class CurlHttpTransport : public HttpTransport {
  public:
-  explicit CurlHttpTransport(std::string library = "libcurl.so.4");
+  explicit CurlHttpTransport(std::string library = "libcurl.so.4",
+                             TransportLimits limits = {});
   ~CurlHttpTransport() override;
   Result<HttpReply> Send(const HttpRequest& request,
                          const std::atomic<bool>* cancel) override;
 
  private:
   std::string library_;
+  TransportLimits limits_;
   std::unique_ptr<CurlApi> api_;
   std::string load_failure_;
 };

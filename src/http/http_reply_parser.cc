@@ -13,9 +13,11 @@ namespace cirrun::http {
 
 namespace {
 
-// No line of a reply's head or chunk framing is longer in practice; a
-// longer one is a fault, not a reason to keep reading into memory.
-constexpr size_t kMaxLine = 64 * 1024;
+// No line of a reply's head or chunk framing, and no head, is longer in
+// practice (large cookies and tokens included); a longer one is a fault,
+// not a reason to keep reading into memory or for ever.
+constexpr size_t kMaxLine = 100 * 1024;
+constexpr size_t kMaxSection = 300 * 1024;
 
 Error Malformed(std::string_view what) {
   return Error(fmt::format("malformed reply: {}", what));
@@ -61,9 +63,20 @@ std::string_view LastCoding(std::string_view value) {
 bool HttpReplyParser::TakeLine(std::string_view& data, Error& error) {
   size_t end = data.find('\n');
   size_t take = end == std::string_view::npos ? data.size() : end;
-  if (line_.size() + take > kMaxLine) {
+  // One more byte than the limit leaves room for the line's CR.
+  if (line_.size() + take > kMaxLine + 1) {
     error = Malformed("line too long");
     return false;
+  }
+  const bool in_section = state_ == State::kStatusLine ||
+                          state_ == State::kHeaders ||
+                          state_ == State::kTrailers;
+  if (in_section) {
+    section_size_ += take + (end == std::string_view::npos ? 0 : 1);
+    if (section_size_ > kMaxSection) {
+      error = Malformed("header section too long");
+      return false;
+    }
   }
   line_.append(data.substr(0, take));
   if (end == std::string_view::npos) {
@@ -73,6 +86,10 @@ bool HttpReplyParser::TakeLine(std::string_view& data, Error& error) {
   data.remove_prefix(end + 1);
   if (line_.ends_with('\r')) {
     line_.pop_back();
+  }
+  if (line_.size() > kMaxLine) {
+    error = Malformed("line too long");
+    return false;
   }
   return true;
 }
@@ -138,6 +155,7 @@ Error HttpReplyParser::OnHeader(std::string_view line) {
 }
 
 Error HttpReplyParser::OnHeadersEnd() {
+  section_size_ = 0;
   if (reply_.status < 200) {
     state_ = State::kStatusLine;  // an interim reply; the real one follows
     return {};

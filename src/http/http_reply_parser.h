@@ -12,8 +12,9 @@ namespace cirrun::http {
 
 /// The reply to one GET or POST. Interim (1xx) replies are skipped; the body
 /// is framed by chunked transfer coding, by Content-Length, or by the end of
-/// the connection. Errors are reasons without the request, such as
-/// "malformed reply: bad status line".
+/// the connection. A line may hold 100 KiB, a head (status line and
+/// headers) or trailer section 300 KiB. Errors are reasons without the
+/// request, such as "malformed reply: bad status line".
 class HttpReplyParser {
  public:
   /// Takes the next bytes received. Bytes after the end of the reply are
@@ -24,6 +25,11 @@ class HttpReplyParser {
   Error Finish();
   /// Whether the whole reply has been read.
   bool done() const { return state_ == State::kDone; }
+  /// Whether the status line and headers of the final (not interim) reply
+  /// have been read.
+  bool head_done() const {
+    return state_ != State::kStatusLine && state_ != State::kHeaders;
+  }
   /// The reply read; only once done().
   HttpReply TakeReply() { return std::move(reply_); }
 
@@ -48,7 +54,8 @@ class HttpReplyParser {
   Error AppendBody(std::string_view data);
 
   State state_ = State::kStatusLine;
-  std::string line_;  // the part of a line received so far
+  std::string line_;         // the part of a line received so far
+  size_t section_size_ = 0;  // of the head or trailers read so far
   bool received_ = false;
   HttpReply reply_;
   bool transfer_coded_ = false;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -22,6 +23,17 @@ inline constexpr std::string_view kReplyTooLarge =
 /// The reason a request fails with when its cancel flag is raised.
 inline constexpr std::string_view kCancelled = "request cancelled";
 
+/// How long a request may go without progress before it fails. Every run
+/// uses the defaults; tests set shorter ones.
+struct TransportLimits {
+  /// Connecting, handshaking, sending, or waiting for and reading the reply
+  /// with no byte moving: fails with IdleReason().
+  std::chrono::milliseconds idle{60000};
+  /// From the request sent to the end of the final reply's headers, interim
+  /// replies included: fails with HeadReason().
+  std::chrono::milliseconds head{60000};
+};
+
 struct HttpRequest {
   std::string method;  // "POST" or "GET"
   std::string url;
@@ -35,7 +47,8 @@ struct HttpReply {
   std::string body;
 };
 
-/// Sends requests. No overall time-out.
+/// Sends requests. No overall time-out; the TransportLimits given to each
+/// real transport end a request that stops making progress.
 class HttpTransport {
  public:
   virtual ~HttpTransport() = default;

@@ -8,9 +8,9 @@
 
 namespace cirrun::http {
 
-RealHttpTransport::RealHttpTransport()
-    : socket_(std::make_unique<SocketHttpTransport>()),
-      system_(MakeSystemHttpTransport()) {}
+RealHttpTransport::RealHttpTransport(TransportLimits limits)
+    : socket_(std::make_unique<SocketHttpTransport>(limits)),
+      system_(MakeSystemHttpTransport(limits)) {}
 
 RealHttpTransport::~RealHttpTransport() = default;
 

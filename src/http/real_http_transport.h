@@ -13,10 +13,10 @@ namespace cirrun::http {
 /// Sends plain http requests itself (SocketHttpTransport); https requests,
 /// and every request of a run where a proxy is configured, go through the
 /// system's HTTP library (MakeSystemHttpTransport). Never falls back from
-/// one to the other.
+/// one to the other. Both end a stalled request by `limits`.
 class RealHttpTransport : public HttpTransport {
  public:
-  RealHttpTransport();
+  explicit RealHttpTransport(TransportLimits limits = {});
   ~RealHttpTransport() override;
   Result<HttpReply> Send(const HttpRequest& request,
                          const std::atomic<bool>* cancel) override;

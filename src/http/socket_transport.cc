@@ -1,6 +1,7 @@
 // The HTTP transport for plain http: HTTP/1.1 over a socket of its own.
 #include "http/socket_transport.h"
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 namespace cirrun::http {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 // Long enough for a distant server, short enough that an address that
 // never answers does not hide the next one for long.
@@ -68,30 +71,44 @@ Result<HttpReply> SocketHttpTransport::Send(const HttpRequest& request,
     return error;
   }
   auto stream = ConnectTcp(address.value().host, address.value().port,
-                           kConnectTimeout, cancel);
+                           kConnectTimeout, limits_.idle, cancel);
   if (!stream.ok()) {
     return RequestError(request, stream.error().message());
   }
-  if (Error error =
-          stream.value().WriteAll(RequestBytes(request, url.value()), cancel);
+  if (Error error = stream.value().WriteAll(RequestBytes(request, url.value()),
+                                            limits_.idle, cancel);
       !error.ok()) {
     return RequestError(request, error.message());
   }
+  // The head deadline holds through interim replies too, so that neither a
+  // flood of them nor a head sent a byte at a time keeps the request alive.
+  const auto head_deadline = Clock::now() + limits_.head;
   HttpReplyParser parser;
   std::vector<char> buffer(64 * 1024);
   while (!parser.done()) {
-    auto got = stream.value().ReadSome(buffer, cancel);
+    const bool in_head = !parser.head_done();
+    auto limit = limits_.idle;
+    if (in_head) {
+      limit = std::min(limit, std::chrono::ceil<std::chrono::milliseconds>(
+                                  head_deadline - Clock::now()));
+    }
+    auto got = stream.value().ReadSome(buffer, limit, cancel);
     if (!got.ok()) {
       return RequestError(request, got.error().message());
     }
-    Error error =
-        got.value() == 0
-            ? parser.Finish()
-            : parser.Feed(std::string_view(buffer.data(), got.value()));
+    if (!got.value().has_value()) {
+      return RequestError(request, in_head && Clock::now() >= head_deadline
+                                       ? HeadReason(limits_.head)
+                                       : IdleReason(limits_.idle));
+    }
+    const size_t count = *got.value();
+    Error error = count == 0
+                      ? parser.Finish()
+                      : parser.Feed(std::string_view(buffer.data(), count));
     if (!error.ok()) {
       return RequestError(request, error.message());
     }
-    if (got.value() == 0) {
+    if (count == 0) {
       break;
     }
   }

@@ -9,8 +9,8 @@
 namespace cirrun::http {
 
 /// The transport for https requests and for every request of a run that
-/// goes through a proxy.
-std::unique_ptr<HttpTransport> MakeSystemHttpTransport();
+/// goes through a proxy, ending a stalled request by `limits`.
+std::unique_ptr<HttpTransport> MakeSystemHttpTransport(TransportLimits limits);
 
 /// Whether the user has set a proxy that the system's HTTP library would
 /// use: on Linux a proxy variable libcurl reads (http_proxy, https_proxy,

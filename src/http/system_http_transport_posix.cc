@@ -6,8 +6,8 @@
 
 namespace cirrun::http {
 
-std::unique_ptr<HttpTransport> MakeSystemHttpTransport() {
-  return std::make_unique<CurlHttpTransport>();
+std::unique_ptr<HttpTransport> MakeSystemHttpTransport(TransportLimits limits) {
+  return std::make_unique<CurlHttpTransport>("libcurl.so.4", limits);
 }
 
 bool ProxyConfigured() {

@@ -9,8 +9,8 @@
 
 namespace cirrun::http {
 
-std::unique_ptr<HttpTransport> MakeSystemHttpTransport() {
-  return std::make_unique<WinHttpTransport>();
+std::unique_ptr<HttpTransport> MakeSystemHttpTransport(TransportLimits limits) {
+  return std::make_unique<WinHttpTransport>(limits);
 }
 
 bool ProxyConfigured() {

@@ -7,17 +7,22 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
+#include <vector>
 
+#include "common/ascii_case.h"
 #include "http/tcp_stream_calls.h"
+#include "http/transport_request.h"
 
 namespace cirrun::http {
 
 namespace {
 
 // How often a wait looks at the cancel flag.
-constexpr int kTickMs = 100;
-constexpr int kNoLimit = -1;
+constexpr std::chrono::milliseconds kTick{100};
+
+using Clock = std::chrono::steady_clock;
 
 bool Cancelled(const std::atomic<bool>* cancel) {
   return cancel != nullptr && cancel->load();
@@ -30,41 +35,43 @@ struct Waited {
   sockets::ErrorCode error = 0;  // when kFailed
 };
 
-// Waits until `socket` is writable (`write`) or readable, for at most
-// `limit_ms` (kNoLimit: no limit). A connect that failed shows as ready
-// with an error pending.
-Waited WaitFor(intptr_t socket, bool write, int limit_ms,
+Clock::time_point After(std::chrono::milliseconds limit) {
+  return Clock::now() + limit;
+}
+
+// Waits until `socket` is writable (`write`) or readable, at most until
+// `deadline`. A connect that failed shows as ready with an error pending.
+Waited WaitFor(intptr_t socket, bool write, Clock::time_point deadline,
                const std::atomic<bool>* cancel) {
-  int waited = 0;
   while (true) {
     if (Cancelled(cancel)) {
       return {Outcome::kCancelled};
     }
-    const int tick =
-        limit_ms < 0 ? kTickMs : std::min(kTickMs, limit_ms - waited);
-    if (limit_ms >= 0 && tick <= 0) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) {
       return {Outcome::kTimedOut};
     }
-    const int ready = sockets::WaitTick(socket, write, tick);
+    const int ready = sockets::WaitTick(
+        socket, write, static_cast<int>(std::min(kTick, left).count()));
     if (ready > 0) {
       return {Outcome::kReady};
     }
     if (ready < 0) {
       return {Outcome::kFailed, sockets::LastError()};
     }
-    waited += tick;
   }
 }
 
-// The reason a wait without limit did not end ready.
+// The reason a wait that did not time out did not end ready.
 std::string WaitFailure(const Waited& waited) {
   return waited.outcome == Outcome::kCancelled ? std::string(kCancelled)
                                                : sockets::Reason(waited.error);
 }
 
-// Connects one socket to `address` within `limit_ms`, into `out` when it
+// Connects one socket to `address` by `deadline`, into `out` when it
 // succeeds (kReady).
-Waited ConnectOne(const sockets::Address& address, int limit_ms,
+Waited ConnectOne(const sockets::Address& address, Clock::time_point deadline,
                   const std::atomic<bool>* cancel, TcpStream& out) {
   const intptr_t socket = sockets::Open(address);
   if (socket == sockets::kNoSocket) {
@@ -77,7 +84,7 @@ Waited ConnectOne(const sockets::Address& address, int limit_ms,
     case sockets::Progress::kFailed:
       return {Outcome::kFailed, sockets::LastError()};
     case sockets::Progress::kWouldBlock: {
-      const Waited waited = WaitFor(socket, true, limit_ms, cancel);
+      const Waited waited = WaitFor(socket, true, deadline, cancel);
       if (waited.outcome != Outcome::kReady) {
         return waited;
       }
@@ -91,6 +98,45 @@ Waited ConnectOne(const sockets::Address& address, int limit_ms,
   sockets::SendAtOnce(socket);
   out = std::move(stream);
   return {Outcome::kReady};
+}
+
+// Whether `host` names this machine by the loopback's reserved name, which
+// must never reach the hosts file or a name server: "localhost" or a name
+// ending in ".localhost", in any letter case, with or without the final dot.
+bool IsLocalhostName(std::string_view host) {
+  if (host.ends_with('.')) {
+    host.remove_suffix(1);
+  }
+  constexpr std::string_view kName = "localhost";
+  if (host.size() < kName.size() ||
+      !EqualsIgnoreCase(host.substr(host.size() - kName.size()), kName)) {
+    return false;
+  }
+  return host.size() == kName.size() ||
+         host[host.size() - kName.size() - 1] == '.';
+}
+
+Result<std::vector<sockets::Address>> ResolveHost(const std::string& host,
+                                                  const std::string& port) {
+  if (!IsLocalhostName(host)) {
+    return sockets::Resolve(host, port);
+  }
+  // A system without IPv6 may refuse the first; the second then serves.
+  std::vector<sockets::Address> addresses;
+  Error failure;
+  for (const char* loopback : {"::1", "127.0.0.1"}) {
+    auto found = sockets::Resolve(loopback, port);
+    if (!found.ok()) {
+      failure = found.error();
+      continue;
+    }
+    addresses.insert(addresses.end(), found.value().begin(),
+                     found.value().end());
+  }
+  if (addresses.empty()) {
+    return failure;
+  }
+  return addresses;
 }
 
 }  // namespace
@@ -114,7 +160,7 @@ TcpStream::~TcpStream() {
   }
 }
 
-Error TcpStream::WriteAll(std::string_view data,
+Error TcpStream::WriteAll(std::string_view data, std::chrono::milliseconds idle,
                           const std::atomic<bool>* cancel) {
   while (!data.empty()) {
     size_t sent = 0;
@@ -127,7 +173,10 @@ Error TcpStream::WriteAll(std::string_view data,
       case sockets::Progress::kWouldBlock:
         break;
     }
-    const Waited waited = WaitFor(handle_, true, kNoLimit, cancel);
+    const Waited waited = WaitFor(handle_, true, After(idle), cancel);
+    if (waited.outcome == Outcome::kTimedOut) {
+      return Error(SendIdleReason(idle));
+    }
     if (waited.outcome != Outcome::kReady) {
       return Error(WaitFailure(waited));
     }
@@ -135,19 +184,24 @@ Error TcpStream::WriteAll(std::string_view data,
   return {};
 }
 
-Result<size_t> TcpStream::ReadSome(std::span<char> buffer,
-                                   const std::atomic<bool>* cancel) {
+Result<std::optional<size_t>> TcpStream::ReadSome(
+    std::span<char> buffer, std::chrono::milliseconds limit,
+    const std::atomic<bool>* cancel) {
+  const Clock::time_point deadline = After(limit);
   while (true) {
     size_t got = 0;
     switch (sockets::Receive(handle_, buffer, got)) {
       case sockets::Progress::kDone:
-        return got;
+        return std::optional<size_t>(got);
       case sockets::Progress::kFailed:
         return Error(sockets::Reason(sockets::LastError()));
       case sockets::Progress::kWouldBlock:
         break;
     }
-    const Waited waited = WaitFor(handle_, false, kNoLimit, cancel);
+    const Waited waited = WaitFor(handle_, false, deadline, cancel);
+    if (waited.outcome == Outcome::kTimedOut) {
+      return std::optional<size_t>();
+    }
     if (waited.outcome != Outcome::kReady) {
       return Error(WaitFailure(waited));
     }
@@ -156,20 +210,25 @@ Result<size_t> TcpStream::ReadSome(std::span<char> buffer,
 
 Result<TcpStream> ConnectTcp(const std::string& host, const std::string& port,
                              std::chrono::milliseconds per_address,
+                             std::chrono::milliseconds overall,
                              const std::atomic<bool>* cancel) {
   if (Error error = sockets::Start(); !error.ok()) {
     return error;
   }
-  auto addresses = sockets::Resolve(host, port);
+  const Clock::time_point give_up = After(overall);
+  auto addresses = ResolveHost(host, port);
   if (!addresses.ok()) {
     return Error(fmt::format("could not resolve host {}: {}", host,
                              addresses.error().message()));
   }
   std::string last_failure;
   for (const sockets::Address& address : addresses.value()) {
+    if (!last_failure.empty() && Clock::now() >= give_up) {
+      break;
+    }
     TcpStream stream;
     const Waited connected = ConnectOne(
-        address, static_cast<int>(per_address.count()), cancel, stream);
+        address, std::min(After(per_address), give_up), cancel, stream);
     if (connected.outcome == Outcome::kReady) {
       return stream;
     }

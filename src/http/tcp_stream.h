@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,12 +27,16 @@ class TcpStream {
   TcpStream& operator=(const TcpStream&) = delete;
   ~TcpStream();
 
-  /// Sends all of `data`.
-  Error WriteAll(std::string_view data, const std::atomic<bool>* cancel);
-  /// Receives what has arrived, waiting for at least one byte; 0 once the
-  /// server has closed its side.
-  Result<size_t> ReadSome(std::span<char> buffer,
-                          const std::atomic<bool>* cancel);
+  /// Sends all of `data`; fails with SendIdleReason(idle) when the server
+  /// takes no byte for `idle`.
+  Error WriteAll(std::string_view data, std::chrono::milliseconds idle,
+                 const std::atomic<bool>* cancel);
+  /// Receives what has arrived, waiting at most `limit` for at least one
+  /// byte: the count (0 once the server has closed its side), or nothing
+  /// when no byte came within `limit`.
+  Result<std::optional<size_t>> ReadSome(std::span<char> buffer,
+                                         std::chrono::milliseconds limit,
+                                         const std::atomic<bool>* cancel);
 
  private:
   intptr_t handle_ = -1;
@@ -39,10 +44,13 @@ class TcpStream {
 
 /// Connects to `port` of `host`, trying each of its addresses (IPv6 and
 /// IPv4, in the resolver's order) until one answers, each for at most
-/// `per_address`. Fails with "could not resolve host ..." or the reason the
-/// last address gave.
+/// `per_address` and all of them together for at most `overall`.
+/// "localhost" and names ending in ".localhost" are ::1, then 127.0.0.1,
+/// whatever the resolver says. Fails with "could not resolve host ..." or
+/// the reason the last address tried gave.
 Result<TcpStream> ConnectTcp(const std::string& host, const std::string& port,
                              std::chrono::milliseconds per_address,
+                             std::chrono::milliseconds overall,
                              const std::atomic<bool>* cancel);
 
 }  // namespace cirrun::http

@@ -34,6 +34,12 @@ bool IsValidHeaderValue(std::string_view value) {
          std::string_view::npos;
 }
 
+std::string LimitText(std::chrono::milliseconds limit) {
+  const auto count = limit.count();
+  return count % 1000 == 0 ? fmt::format("{} s", count / 1000)
+                           : fmt::format("{} ms", count);
+}
+
 }  // namespace
 
 Error RequestError(const HttpRequest& request, std::string_view reason) {
@@ -53,6 +59,18 @@ Error CheckHeaders(const HttpRequest& request) {
     }
   }
   return {};
+}
+
+std::string IdleReason(std::chrono::milliseconds limit) {
+  return "no reply byte for " + LimitText(limit);
+}
+
+std::string SendIdleReason(std::chrono::milliseconds limit) {
+  return "no request byte taken for " + LimitText(limit);
+}
+
+std::string HeadReason(std::chrono::milliseconds limit) {
+  return "reply headers not complete within " + LimitText(limit);
 }
 
 }  // namespace cirrun::http

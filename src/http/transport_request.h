@@ -1,6 +1,8 @@
 // What every HTTP transport checks in a request, and how it words failures.
 #pragma once
 
+#include <chrono>
+#include <string>
 #include <string_view>
 
 #include "common/error.h"
@@ -15,5 +17,14 @@ Error RequestError(const HttpRequest& request, std::string_view reason);
 /// Fails on a header that cannot be sent as it is (a name that is no token,
 /// a value with a line break or NUL), rather than letting it split in two.
 Error CheckHeaders(const HttpRequest& request);
+
+/// The reasons a request fails with when a TransportLimits bound is reached,
+/// the limit written "60 s" (or "250 ms" when not whole seconds): the reply
+/// brought no byte for `limit` ("no reply byte for 60 s"), the server took
+/// no byte of the request for `limit`, or the reply's status line and
+/// headers were not complete within `limit`.
+std::string IdleReason(std::chrono::milliseconds limit);
+std::string SendIdleReason(std::chrono::milliseconds limit);
+std::string HeadReason(std::chrono::milliseconds limit);
 
 }  // namespace cirrun::http

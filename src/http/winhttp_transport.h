@@ -12,11 +12,17 @@ namespace cirrun::http {
 /// no redirects followed, http and https only, TLS peers verified against
 /// the system's certificate store, the system's proxy settings. Errors read
 /// `<Method> "<url>": <reason>`. A cancel flag that becomes true closes the
-/// request from a watcher thread.
+/// request from a watcher thread. Connecting, sending and each wait for
+/// reply bytes get the idle limit of `limits`, the final reply's head its
+/// head limit, as the system's time-outs measure them.
 class WinHttpTransport : public HttpTransport {
  public:
+  explicit WinHttpTransport(TransportLimits limits = {}) : limits_(limits) {}
   Result<HttpReply> Send(const HttpRequest& request,
                          const std::atomic<bool>* cancel) override;
+
+ private:
+  TransportLimits limits_;
 };
 
 }  // namespace cirrun::http

@@ -146,12 +146,24 @@ class CancelWatcher {
   std::thread thread_;
 };
 
+// A failure while waiting for the server: its time-out reads as
+// `timeout_reason`, anything else as the system words it.
+Error WaitFailure(const HttpRequest& http, DWORD code,
+                  std::string_view timeout_reason) {
+  return RequestError(
+      http, code == ERROR_WINHTTP_TIMEOUT ? timeout_reason : ErrorText(code));
+}
+
 // Sends the request and reads the reply; `fail` turns a WinHTTP failure
-// into the request's error.
-Result<HttpReply> Exchange(HINTERNET request, const HttpRequest& http) {
+// into the request's error. The system reports every time-out alike: one
+// while the head is awaited is the head's when its limit has passed since
+// the request went out, else a stall.
+Result<HttpReply> Exchange(HINTERNET request, const HttpRequest& http,
+                           const TransportLimits& limits) {
   auto fail = [&http]() {
     return RequestError(http, ErrorText(GetLastError()));
   };
+
   if (Error error = CheckHeaders(http); !error.ok()) {
     return error;
   }
@@ -167,9 +179,17 @@ Result<HttpReply> Exchange(HINTERNET request, const HttpRequest& http) {
   if (!WinHttpSendRequest(
           request, WINHTTP_NO_ADDITIONAL_HEADERS, 0,
           body_size > 0 ? const_cast<char*>(http.body.data()) : nullptr,
-          body_size, body_size, 0) ||
-      !WinHttpReceiveResponse(request, nullptr)) {
+          body_size, body_size, 0)) {
     return fail();
+  }
+  const auto sent_at = std::chrono::steady_clock::now();
+  if (!WinHttpReceiveResponse(request, nullptr)) {
+    const DWORD code = GetLastError();
+    const bool head_late =
+        std::chrono::steady_clock::now() - sent_at >= limits.head;
+    return WaitFailure(
+        http, code,
+        head_late ? HeadReason(limits.head) : IdleReason(limits.idle));
   }
   HttpReply reply;
   DWORD status = 0;
@@ -186,7 +206,7 @@ Result<HttpReply> Exchange(HINTERNET request, const HttpRequest& http) {
     DWORD read = 0;
     if (!WinHttpReadData(request, buffer.data(),
                          static_cast<DWORD>(buffer.size()), &read)) {
-      return fail();
+      return WaitFailure(http, GetLastError(), IdleReason(limits.idle));
     }
     if (read == 0) {
       return reply;
@@ -245,8 +265,10 @@ Result<HttpReply> WinHttpTransport::Send(const HttpRequest& request,
   if (!session) {
     return RequestError(request, ErrorText(GetLastError()));
   }
-  // No overall time-out: replies may be slow; connecting keeps its limit.
-  WinHttpSetTimeouts(session.get(), 0, 60'000, 0, 0);
+  // No overall time-out: replies may be slow, but each wait for the server
+  // (to connect, to take the request, to send the next bytes) is bounded.
+  const int idle = static_cast<int>(limits_.idle.count());
+  WinHttpSetTimeouts(session.get(), 0, idle, idle, idle);
   Handle connection(
       WinHttpConnect(session.get(), host.c_str(), parts.nPort, 0));
   if (!connection) {
@@ -266,8 +288,12 @@ Result<HttpReply> WinHttpTransport::Send(const HttpRequest& request,
   DWORD disabled = WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_COOKIES;
   WinHttpSetOption(handle, WINHTTP_OPTION_DISABLE_FEATURE, &disabled,
                    sizeof(disabled));
+  // The whole head, interim replies included, as the system counts it.
+  DWORD head = static_cast<DWORD>(limits_.head.count());
+  WinHttpSetOption(handle, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &head,
+                   sizeof(head));
   CancelWatcher watcher(handle, cancel);
-  Result<HttpReply> reply = Exchange(handle, request);
+  Result<HttpReply> reply = Exchange(handle, request, limits_);
   watcher.Close();
   if (watcher.Cancelled()) {
     return RequestError(request, kCancelled);

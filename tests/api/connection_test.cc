@@ -159,6 +159,42 @@ TEST_F(LoadSettingsTest, DecodingFailuresNameTheProblem) {
   }
 }
 
+TEST_F(LoadSettingsTest, EndpointThatCannotBeSentAsWrittenFailsUnrepeated) {
+  const std::string blank =
+      "error decoding default config file: Properties.Endpoint: a URL must "
+      "not hold blanks or control characters";
+  const std::string user =
+      "error decoding default config file: Properties.Endpoint: a URL must "
+      "not hold a user name or password";
+  struct Case {
+    const char* name;
+    std::string endpoint;  // as written in the TOML string
+    std::string want;
+  };
+  const std::vector<Case> cases = {
+      {"blank in the host", "http://h st:80/", blank},
+      {"leading blank", " http://h/", blank},
+      {"CR", "http://h/\\r", blank},
+      {"LF starting a header", "http://h/\\nX-Injected: 1", blank},
+      {"tab", "http://h\\t/", blank},
+      {"NUL", "http://h/\\u0000", blank},
+      {"DEL", "http://h/\\u007F", blank},
+      {"escape", "http://h/\\u001b[2J", blank},
+      {"user and password", "http://someone:pa55word@h:80/", user},
+      {"user alone", "http://pa55word@h/", user},
+      {"no scheme", "someone:pa55word@h", user},
+      {"at sign in the path", "http://h:80/a@b?c=d@e", "<ok>"},
+      {"at sign in the query", "http://h?x=pa55word@h", "<ok>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteConf("[Properties]\nEndpoint = \"" + c.endpoint + "\"\n", "1");
+    auto settings = LoadSettings();
+    EXPECT_EQ(ErrorText(settings), c.want);
+    EXPECT_THAT(log_.Text(), Not(HasSubstr("pa55word")));
+  }
+}
+
 TEST_F(LoadSettingsTest, TrailingSlashDoublesAndMissingFileIsReported) {
   std::string conf_dir = dir_.path().string() + "/";
   EnvGuard slash("SPARK_CONF_DIR", conf_dir.c_str());

@@ -2,6 +2,7 @@
 
 import os
 import re
+import socket
 import unittest
 
 from harness import ClientTestCase, DEFAULT_SETTINGS
@@ -57,6 +58,26 @@ class SettingsTest(ClientTestCase):
         self.assertTrue(run.stdout.startswith("加载连接失败："), run.stdout)
         self.assertIn("connection.properties", run.stdout)
         self.assertRegex(run.log, r"\[E\] [^\n]*: Failed to load connection\S")
+
+    def test_endpoint_with_a_password_fails_unsent_and_unrepeated(self):
+        with socket.socket() as listener:
+            listener.bind(("127.0.0.1", 0))
+            listener.listen(1)
+            listener.setblocking(False)
+            port = listener.getsockname()[1]
+            self.write_settings(DEFAULT_SETTINGS.replace(
+                "http://127.0.0.1:9",
+                f"http://someone:pa55word@127.0.0.1:{port}"))
+            run = self.run_client("--status", "jr-1")
+            with self.assertRaises(BlockingIOError, msg="nothing was sent"):
+                listener.accept()
+        self.assertEqual(run.status, 1)
+        self.assertEqual(
+            run.stdout,
+            "加载连接失败：error decoding default config file: "
+            "Properties.Endpoint: a URL must not hold a user name or "
+            "password\n")
+        self.assertNotIn("pa55word", run.log)
 
     def test_missing_appversion_fails(self):
         os.remove(os.path.join(self.conf, "appversion"))

@@ -1,5 +1,6 @@
 // A one-connection HTTP server for transport tests: it reads one request and
-// answers with bytes given by the test, which may break HTTP on purpose.
+// answers with bytes given by the test, which may break HTTP on purpose or
+// trickle in for ever.
 #pragma once
 
 #include <arpa/inet.h>
@@ -10,10 +11,18 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 
 namespace cirrun::http::testing {
+
+/// What a held connection sends after the reply: `piece` again every
+/// `every`, until the client goes away.
+struct Trickle {
+  std::string piece;
+  std::chrono::milliseconds every{0};
+};
 
 class CannedServer {
  public:
@@ -21,10 +30,14 @@ class CannedServer {
 
   /// Listens on the loopback address of `family` (AF_INET or AF_INET6).
   /// After the request, sends `reply` and then ends as `ending` says:
-  /// closes, resets the connection, or holds it open until destroyed.
+  /// closes, resets the connection, or holds it open until destroyed,
+  /// sending `trickle` meanwhile.
   CannedServer(std::string reply, Ending ending = Ending::kClose,
-               int family = AF_INET)
-      : reply_(std::move(reply)), ending_(ending), family_(family) {
+               int family = AF_INET, Trickle trickle = {})
+      : reply_(std::move(reply)),
+        ending_(ending),
+        family_(family),
+        trickle_(std::move(trickle)) {
     listener_ = socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_storage address{};
     socklen_t size = 0;
@@ -60,6 +73,8 @@ class CannedServer {
   CannedServer(const CannedServer&) = delete;
   CannedServer& operator=(const CannedServer&) = delete;
 
+  int port() const { return port_; }
+
   std::string Url(const std::string& path = "/") const {
     std::string host = family_ == AF_INET6 ? "[::1]" : "127.0.0.1";
     return "http://" + host + ":" + std::to_string(port_) + path;
@@ -93,27 +108,44 @@ class CannedServer {
       return;
     }
     ReadRequest(fd);
-    for (size_t sent = 0; sent < reply_.size();) {
-      ssize_t n =
-          send(fd, reply_.data() + sent, reply_.size() - sent, MSG_NOSIGNAL);
-      if (n <= 0) {
-        break;  // the client gave up, as it may
-      }
-      sent += static_cast<size_t>(n);
-    }
+    SendAll(fd, reply_);
     if (ending_ == Ending::kReset) {
       linger hard{1, 0};
       setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
     } else if (ending_ == Ending::kHold) {
-      while (!stop_) {
-        char byte;
-        pollfd entry{fd, POLLIN, 0};
-        if (poll(&entry, 1, 50) > 0 && recv(fd, &byte, 1, 0) <= 0) {
-          break;
-        }
-      }
+      Hold(fd);
     }
     close(fd);
+  }
+
+  // False when the client gave up, as it may.
+  static bool SendAll(int fd, const std::string& bytes) {
+    for (size_t sent = 0; sent < bytes.size();) {
+      ssize_t n =
+          send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+      if (n <= 0) {
+        return false;
+      }
+      sent += static_cast<size_t>(n);
+    }
+    return true;
+  }
+
+  void Hold(int fd) {
+    auto next = std::chrono::steady_clock::now() + trickle_.every;
+    while (!stop_) {
+      char byte;
+      pollfd entry{fd, POLLIN, 0};
+      if (poll(&entry, 1, 10) > 0 && recv(fd, &byte, 1, 0) <= 0) {
+        return;
+      }
+      if (!trickle_.piece.empty() && std::chrono::steady_clock::now() >= next) {
+        if (!SendAll(fd, trickle_.piece)) {
+          return;
+        }
+        next += trickle_.every;
+      }
+    }
   }
 
   // The head, then as many body bytes as Content-Length says.
@@ -147,6 +179,7 @@ class CannedServer {
   std::string reply_;
   Ending ending_;
   int family_;
+  Trickle trickle_;
   int listener_ = -1;
   int port_ = 0;
   std::atomic<bool> stop_{false};

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "support/error_text.h"
@@ -18,6 +19,32 @@ struct Case {
   long status;        // 0: the reply fails
   std::string body_or_error;
 };
+
+constexpr size_t kLongestLine = 100 * 1024;
+constexpr size_t kLargestSection = 300 * 1024;
+
+// Header lines of `size` bytes in all, none longer than the longest line.
+std::string HeaderLines(size_t size) {
+  constexpr size_t kFrame = 5;  // "X: " and CR LF
+  std::string lines;
+  while (lines.size() < size) {
+    size_t left = size - lines.size();
+    size_t line = std::min(left, kLongestLine + 2);
+    if (left - line != 0 && left - line < kFrame) {
+      line -= kFrame;
+    }
+    lines += "X: " + std::string(line - kFrame, 'a') + "\r\n";
+  }
+  return lines;
+}
+
+// A reply "ok" whose head, status line to empty line, is `size` bytes.
+std::string ReplyWithHeadOf(size_t size) {
+  const std::string status = "HTTP/1.1 200 OK\r\n";
+  const std::string length = "Content-Length: 2\r\n";
+  return status + length +
+         HeaderLines(size - status.size() - length.size() - 2) + "\r\nok";
+}
 
 // Every case is read whole and again one byte at a time, so that no reply
 // depends on where the network splits it.
@@ -76,8 +103,29 @@ TEST(HttpReplyParserTest, FramesRepliesHoweverTheBytesArrive) {
        "malformed reply: bad status line"},
       {"header without colon", "HTTP/1.1 200 OK\r\nbroken\r\n\r\n", 0,
        "malformed reply: bad header line"},
-      {"line without end", "HTTP/1.1 200 OK\r\n" + std::string(70000, 'a'), 0,
+      {"line of 100 KiB",
+       "HTTP/1.1 200 OK\r\nX: " + std::string(kLongestLine - 3, 'a') +
+           "\r\nContent-Length: 2\r\n\r\nok",
+       200, "ok"},
+      {"line of 100 KiB and one byte",
+       "HTTP/1.1 200 OK\r\nX: " + std::string(kLongestLine - 2, 'a') +
+           "\r\nContent-Length: 2\r\n\r\nok",
+       0, "malformed reply: line too long"},
+      {"line without end",
+       "HTTP/1.1 200 OK\r\n" + std::string(kLongestLine + 10, 'a'), 0,
        "malformed reply: line too long"},
+      {"head of 300 KiB", ReplyWithHeadOf(kLargestSection), 200, "ok"},
+      {"head of 300 KiB and one byte", ReplyWithHeadOf(kLargestSection + 1), 0,
+       "malformed reply: header section too long"},
+      {"interim heads counted apart",
+       "HTTP/1.1 100 Continue\r\n" + HeaderLines(kLargestSection / 2) + "\r\n" +
+           ReplyWithHeadOf(kLargestSection),
+       200, "ok"},
+      {"trailers of 300 KiB and one byte",
+       "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nok\r\n"
+       "0\r\n" +
+           HeaderLines(kLargestSection - 1) + "\r\n",
+       0, "malformed reply: header section too long"},
       {"nothing at all", "", 0, "empty reply from server"},
       {"head cut short", "HTTP/1.1 200 OK\r\nContent-Le", 0,
        "connection closed before the reply ended"},

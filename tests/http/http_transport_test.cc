@@ -1,4 +1,5 @@
-// The HTTP transports on the wire: canned replies, failures, cancelling.
+// The HTTP transports on the wire: canned replies, failures, stalls,
+// cancelling.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -16,6 +17,7 @@
 #include "http/http_reply_parser.h"
 #include "http/real_http_transport.h"
 #include "http/socket_transport.h"
+#include "http/transport_request.h"
 #include "support/env_guard.h"
 #include "support/error_text.h"
 
@@ -27,17 +29,25 @@ using cirrun::testing::ErrorText;
 using testing::CannedServer;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
+using testing::Trickle;
+using namespace std::chrono_literals;
 
 // Without proxy variables, the transport the client builds uses its own
 // socket client for http; libcurl's is run through the same cases.
 class TransportTest : public ::testing::TestWithParam<const char*> {
  protected:
   bool curl() const { return std::string(GetParam()) == "curl"; }
-  std::unique_ptr<HttpTransport> Make() const {
+  std::unique_ptr<HttpTransport> Make(TransportLimits limits = {}) const {
     if (curl()) {
-      return std::make_unique<CurlHttpTransport>();
+      return std::make_unique<CurlHttpTransport>("libcurl.so.4", limits);
     }
-    return std::make_unique<RealHttpTransport>();
+    return std::make_unique<RealHttpTransport>(limits);
+  }
+  // Short enough for a test; libcurl judges a stall about once a second,
+  // so it gets longer ones.
+  TransportLimits ShortLimits() const {
+    return curl() ? TransportLimits{1000ms, 2000ms}
+                  : TransportLimits{300ms, 600ms};
   }
 
   EnvGuard http_proxy_{"http_proxy", std::nullopt};
@@ -190,6 +200,99 @@ class RefusingPort {
   int fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   int port_ = 0;
 };
+
+TEST_P(TransportTest, StalledRepliesFailByTheirLimits) {
+  const TransportLimits limits = ShortLimits();
+  const std::string idle = IdleReason(limits.idle);
+  const std::string head = HeadReason(limits.head);
+  struct Case {
+    const char* name;
+    std::string reply;
+    Trickle trickle;
+    std::string want;
+    std::string curl_want;  // libcurl sees a head only in whole lines
+  };
+  const Case cases[] = {
+      {"never answers", "", {}, idle, idle},
+      {"body stops",
+       "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc",
+       {},
+       idle,
+       idle},
+      {"head a byte at a time",
+       "HTTP/1.1 200 OK\r\nX-Slow: ",
+       {"a", 50ms},
+       head,
+       idle},
+      {"endless headers",
+       "HTTP/1.1 200 OK\r\n",
+       {"X-More: 1\r\n", 50ms},
+       head,
+       head},
+      {"flood of interim replies",
+       "",
+       {"HTTP/1.1 100 Continue\r\n\r\n", 50ms},
+       head,
+       head},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CannedServer server(c.reply, CannedServer::Ending::kHold, AF_INET,
+                        c.trickle);
+    auto reply = Make(limits)->Send({"GET", server.Url(), {}, ""}, nullptr);
+    EXPECT_EQ(ErrorText(reply), "Get \"" + server.Url() +
+                                    "\": " + (curl() ? c.curl_want : c.want));
+  }
+}
+
+TEST_P(TransportTest, ReplyThatKeepsComingOutlastsTheHeadLimit) {
+  const TransportLimits limits = ShortLimits();
+  const size_t length = static_cast<size_t>(limits.head / 50ms) + 10;
+  CannedServer server("HTTP/1.1 200 OK\r\nContent-Length: " +
+                          std::to_string(length) + "\r\n\r\n",
+                      CannedServer::Ending::kHold, AF_INET, {"x", 50ms});
+  auto reply = Make(limits)->Send({"GET", server.Url(), {}, ""}, nullptr);
+  ASSERT_EQ(ErrorText(reply), "<ok>");
+  EXPECT_EQ(reply.value().body, std::string(length, 'x'));
+}
+
+bool HasIpv6Loopback() {
+  const int fd = socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in6 address{};
+  address.sin6_family = AF_INET6;
+  address.sin6_addr = in6addr_loopback;
+  const bool bound = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address),
+                                     sizeof address) == 0;
+  if (fd >= 0) {
+    close(fd);
+  }
+  return bound;
+}
+
+TEST_P(TransportTest, LocalhostNamesReachEitherLoopbackWithoutTheResolver) {
+  for (int family : {AF_INET6, AF_INET}) {
+    if (family == AF_INET6 && !HasIpv6Loopback()) {
+      continue;  // nothing can listen on ::1 here
+    }
+    // The resolver knows no subdomain of localhost; the client must not ask.
+    // libcurl has the rule too, but not for names written with the root's
+    // dot.
+    for (const std::string host :
+         {"localhost", "LocalHost.", "api.localhost", "A.b.LOCALHOST."}) {
+      if (curl() && host.ends_with('.')) {
+        continue;
+      }
+      SCOPED_TRACE(host + (family == AF_INET6 ? " on ::1" : ""));
+      CannedServer server("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok",
+                          CannedServer::Ending::kClose, family);
+      const std::string url =
+          "http://" + host + ":" + std::to_string(server.port()) + "/";
+      auto reply = Make()->Send({"GET", url, {}, ""}, nullptr);
+      ASSERT_EQ(ErrorText(reply), "<ok>");
+      EXPECT_EQ(reply.value().body, "ok");
+    }
+  }
+}
 
 TEST_P(TransportTest, RefusedPortAndUnknownHostNameMethodAndUrl) {
   const RefusingPort refusing;
