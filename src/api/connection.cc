@@ -12,6 +12,7 @@
 #include "api/input_file.h"
 #include "api/settings_decoder.h"
 #include "common/ascii.h"
+#include "common/known_secrets.h"
 #include "mlog/log.h"
 
 namespace cirrun::api {
@@ -99,6 +100,7 @@ Result<LoadedSettings> LoadSettings() {
   if (!connection.ok()) {
     return connection.error();
   }
+  RememberSecret(connection.value().AccessKeySecret);
   if (connection.value().Endpoint.empty()) {
     connection.value().Endpoint = DefaultEndpoint(connection.value().Region);
   }

@@ -6,8 +6,12 @@
 
 namespace cirrun::cli {
 
-/// "[a b c]" with the value of --token and --qvs-secret-key masked, whether
-/// it is the next argument or follows "=" in the same one.
+/// "[a b c]" with the value of every option that names a credential masked,
+/// whether it is the next argument or follows "=" in the same one. An option
+/// names one when, without its leading dashes, dashes and underscores and
+/// with ASCII case ignored, it is "token", "qvssecretkey", "accesskeysecret"
+/// or "sparkpassword", known to the client or not ("-token",
+/// "--qvs_secret_key").
 std::string MaskedArgsText(const std::vector<std::string>& args);
 
 }  // namespace cirrun::cli

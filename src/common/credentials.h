@@ -96,10 +96,16 @@ inline constexpr std::array<std::string_view, 7> kCredentialReplyKeys = {
     "AccessKeySecret",    "SparkPassword", "Token",           "JuiceFsToken",
     "QvsAccessKeySecret", "--token",       "--qvs-secret-key"};
 
-/// `text` (a reply body as received, JSON or not) with the content of each
-/// string token that follows a credential key (ASCII case ignored), optional
-/// blanks, ":" and optional blanks replaced by the mask, quotes kept. Every
-/// other byte stays as it was.
+/// `text` (a reply body as received, JSON or not) with the value of each
+/// member whose key is a credential key masked. The key may be written with
+/// JSON escapes ("\u0054oken"); ASCII case is ignored. After the key come
+/// optional blanks, ":" and optional blanks, then: a string token, whose
+/// content becomes the mask, quotes kept (cut off by the end of the text, to
+/// the end); or a number, literal, array or object, which becomes the mask
+/// whole (an array or object the text leaves open stays as it is). Every
+/// other byte stays as it was. The masked strings and numbers are remembered
+/// among the run's known secrets, so the same body's other members cannot
+/// show them.
 std::string MaskCredentialsInText(std::string_view text);
 
 }  // namespace cirrun

@@ -2,7 +2,10 @@
 #include "console/output.h"
 
 #include <mutex>
+#include <optional>
+#include <string>
 
+#include "common/known_secrets.h"
 #include "console/stdout_writer.h"
 
 namespace cirrun::console {
@@ -20,6 +23,11 @@ ScopedOutputCapture* active_capture = nullptr;
 }  // namespace
 
 void Write(std::string_view text) {
+  // Every console text passes here, so no secret the run knows leaves whole.
+  const std::optional<std::string> masked = cirrun::ProcessSecrets().Mask(text);
+  if (masked) {
+    text = *masked;
+  }
   std::lock_guard lock(OutputMutex());
   if (active_capture != nullptr) {
     active_capture->buffer_.append(text);

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "common/credentials.h"
+#include "common/known_secrets.h"
 #include "common/mask.h"
 #include "engines/messages.h"
 #include "engines/opts.h"
@@ -85,6 +86,9 @@ ScanResult ScanArgs(const std::vector<std::string>& args,
     } else {
       mlog::Errorf("Missing value for option: {}", name);
       return {ScanEnd::kMissingValue, args.size(), {}};
+    }
+    if (IsCredentialOption(name)) {
+      RememberSecret(value);
     }
     mlog::Debugf("{} {}", name, IsCredentialOption(name) ? kSecretMask : value);
     if (Error error = apply(name, value); !error.ok()) {

@@ -13,6 +13,7 @@
 #include "api/datas/json.h"
 #include "common/credentials.h"
 #include "common/error.h"
+#include "common/quoted_body.h"
 #include "common/render.h"
 #include "console/message.h"
 #include "console/property_table.h"
@@ -139,7 +140,7 @@ Result<typename E::JobRunReply> FetchJobRun(
 // Logs the decoded detail reply with detail_result_log.
 template <JobRunEngine E>
 void LogDetailResult(const typename E::JobRunReply& reply) {
-  mlog::Infof(E::kTexts.detail_result_log, RenderValue(reply));
+  mlog::Infof(E::kTexts.detail_result_log, QuotedText(RenderValue(reply)));
 }
 
 }  // namespace job_run_detail
@@ -170,7 +171,7 @@ Error SubmitJobRun(const BaseClient& base, const typename E::SubmitData& data) {
     return reply.error();
   }
   if constexpr (E::kTexts.submit_shows_reply) {
-    console::PrintLine(kResultLabel, reply.value());
+    console::PrintLine(kResultLabel, QuotedText(RenderValue(reply.value())));
   }
   const auto& run = reply.value().Data;
   console::Green(kSubmitSucceeded, run.JobRunId);

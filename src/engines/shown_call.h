@@ -5,17 +5,17 @@
 
 #include "api/client.h"
 #include "api/datas/base.h"
-#include "common/credentials.h"
 #include "common/error.h"
+#include "common/quoted_body.h"
 #include "common/record.h"
 #include "console/message.h"
 #include "engines/messages.h"
 
 namespace cirrun::engines {
 
-/// Prints "body:  <body>" with the credentials in it masked.
+/// Prints "body:  <body>", the body as QuotedBody gives it.
 inline void PrintReplyBody(std::string_view body) {
-  console::PrintLine(kBodyLabel, MaskCredentialsInText(body));
+  console::PrintLine(kBodyLabel, QuotedBody(body));
 }
 
 /// Sends `request` under `action`, prints the reply body with

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "api/datas/workspace.h"
+#include "common/quoted_body.h"
+#include "common/render.h"
 #include "console/message.h"
 #include "console/property_table.h"
 #include "engines/messages.h"
@@ -20,7 +22,7 @@ Error ShowWorkspaceDetail(const BaseClient& base) {
   auto reply = base.Client->Call<datas::DetailWorkspaceResponse>(
       "DetailWorkspace", request,
       {.decoded = [](const datas::DetailWorkspaceResponse& decoded) {
-        console::PrintLine(kResultLabel, decoded);
+        console::PrintLine(kResultLabel, QuotedText(RenderValue(decoded)));
       }});
   if (!reply.ok()) {
     return reply.error();

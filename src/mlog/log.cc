@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 
+#include "common/known_secrets.h"
 #include "mlog/entry_prefix.h"
 #include "mlog/local_time.h"
 #include "mlog/output.h"
@@ -75,6 +76,7 @@ namespace detail {
 bool Enabled(int level) { return State().threshold.load() <= level; }
 
 void Write(int level, const std::source_location& where, std::string message) {
+  message = cirrun::MaskKnownSecrets(message);
   const std::string entry = EntryPrefix(level, where) + message;
   std::string line = LineStamp(Clock::now()) + entry;
   if (!message.ends_with('\n')) {

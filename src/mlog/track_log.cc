@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "common/known_secrets.h"
 #include "mlog/udp_socket.h"
 
 namespace mlog {
@@ -52,7 +53,7 @@ cirrun::Error TrackLog(std::string_view letter, std::string_view text) {
   std::string datagram =
       fmt::format("[{} {}:{}:{}]: ", letter, state.params.WorkIpString,
                   state.params.ProcessName, state.params.ProcessId);
-  datagram += text;
+  datagram += cirrun::MaskKnownSecrets(text);
   datagram += '\0';  // the collector reads each datagram as a C string
   return state.socket->Send(datagram);
 }

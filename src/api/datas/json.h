@@ -39,8 +39,8 @@
 #include "api/datas/json_list.h"
 #include "api/datas/json_reader.h"
 #include "api/datas/json_writer.h"
-#include "common/credentials.h"
 #include "common/error.h"
+#include "common/quoted_body.h"
 #include "common/record.h"
 #include "mlog/log.h"
 
@@ -142,10 +142,10 @@ inline std::string WithoutEchoedInput(std::string_view message) {
 
 /// How Convert reports a decoding failure of `body`: logs at error level
 /// "convert body: <body>,  error: <message>" and returns "rsp body: <body>",
-/// the body in both with its credentials masked and the message without the
-/// input it echoes.
+/// the body in both as QuotedBody gives it and the message without the input
+/// it echoes.
 inline Error ConvertFailure(std::string_view body, const Error& error) {
-  const std::string shown = MaskCredentialsInText(body);
+  const std::string shown = QuotedBody(body);
   mlog::Errorf("convert body: {},  error: {}", shown,
                WithoutEchoedInput(error.message()));
   return Error("rsp body: " + shown);

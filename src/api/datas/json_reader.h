@@ -17,6 +17,7 @@
 #include "common/ascii_case.h"
 #include "common/error.h"
 #include "common/huge_pages.h"
+#include "common/known_secrets.h"
 #include "common/record.h"
 
 namespace cirrun::datas::json_detail {
@@ -75,6 +76,20 @@ template <class T>
 Error ReadJsonValue(JsonCursor& json, T& out, const JsonPath* path,
                     ReadContext* context = nullptr);
 
+/// ReadJsonValue into a declared field. A credential read from a reply
+/// becomes one of the run's known secrets, so that no text shows it.
+template <class Decl, class T>
+Error ReadJsonField(JsonCursor& json, const Decl& decl, T& field,
+                    const JsonPath* member, ReadContext* context) {
+  Error error = ReadJsonValue(json, field, member, context);
+  if constexpr (std::is_same_v<T, std::string>) {
+    if (HasKind(decl.kind, FieldKind::kSecret)) {
+      RememberSecret(field);
+    }
+  }
+  return error;
+}
+
 /// Decodes the value at the cursor into the first field of `record`
 /// (embedded records searched in place, in declaration order) whose key
 /// matches `key`; returns whether one did. A decoding failure is left in
@@ -103,7 +118,7 @@ bool ReadJsonMember(JsonCursor& json, std::string_view key, KeyMatch match,
         *matched_at = place;
       }
       const JsonPath member{path, decl.key};
-      error = ReadJsonValue(json, field, &member, context);
+      error = ReadJsonField(json, decl, field, &member, context);
     }
     ++place;
   });
@@ -143,7 +158,7 @@ bool ReadJsonFieldIfKeyed(JsonCursor& json, std::string_view key, R& record,
     return false;
   }
   const JsonPath member{path, decl.key};
-  error = ReadJsonValue(json, record.*(decl.member), &member, context);
+  error = ReadJsonField(json, decl, record.*(decl.member), &member, context);
   return true;
 }
 

@@ -1,6 +1,7 @@
 // What only the Spark engine client asks the service: the client version.
 #include "engines/spark/spark_client.h"
 
+#include "common/quoted_body.h"
 #include "console/message.h"
 #include "engines/spark/messages.h"
 #include "engines/spark/spark_queries.h"
@@ -15,7 +16,7 @@ Error CirrunSparkClient::GetClientVersion() {
     mlog::Errorf("{}", reply.error());
     return reply.error();
   }
-  console::Printf(kClientVersion, reply.value());
+  console::Printf(kClientVersion, QuotedBody(reply.value()));
   return {};
 }
 

@@ -1,0 +1,130 @@
+// The secrets of the run and the masking of their occurrences.
+#include "common/known_secrets.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
+#include "common/mask.h"
+
+namespace cirrun {
+
+namespace {
+
+uint32_t PrefixAt(std::string_view text, size_t at) {
+  uint32_t prefix = 0;
+  std::memcpy(&prefix, text.data() + at, sizeof prefix);
+  return prefix;
+}
+
+static_assert(kMinKnownSecret == sizeof(uint32_t),
+              "secrets are found by a prefix of the shortest length");
+
+}  // namespace
+
+size_t KnownSecrets::FilterSlot(uint32_t prefix) {
+  // Multiplicative hashing: the high bits mix every byte of the prefix.
+  return static_cast<size_t>((prefix * uint32_t{2654435761u}) >> 16);
+}
+
+void KnownSecrets::Remember(std::string_view secret) {
+  if (secret.size() < kMinKnownSecret) {
+    return;
+  }
+  std::lock_guard lock(mutex_);
+  const auto [kept, inserted] = secrets_.emplace(secret);
+  if (!inserted) {
+    return;
+  }
+  // Set nodes never move, so the view stays valid as the set grows.
+  views_.insert(*kept);
+  const uint32_t prefix = PrefixAt(secret, 0);
+  std::vector<size_t>& lengths = lengths_[prefix];
+  const auto at = std::lower_bound(lengths.begin(), lengths.end(),
+                                   secret.size(), std::greater<>());
+  if (at == lengths.end() || *at != secret.size()) {
+    lengths.insert(at, secret.size());
+  }
+  const size_t slot = FilterSlot(prefix);
+  filter_[slot / 64] |= uint64_t{1} << (slot % 64);
+  const size_t shortest = shortest_.load();
+  if (shortest == 0 || secret.size() < shortest) {
+    shortest_.store(secret.size());
+  }
+}
+
+size_t KnownSecrets::LongestAt(std::string_view text, size_t at) const {
+  const uint32_t prefix = PrefixAt(text, at);
+  const size_t slot = FilterSlot(prefix);
+  if ((filter_[slot / 64] >> (slot % 64) & 1) == 0) {
+    return 0;
+  }
+  const auto found = lengths_.find(prefix);
+  if (found == lengths_.end()) {
+    return 0;
+  }
+  for (const size_t length : found->second) {
+    if (length <= text.size() - at &&
+        views_.contains(text.substr(at, length))) {
+      return length;
+    }
+  }
+  return 0;
+}
+
+std::optional<std::string> KnownSecrets::Mask(std::string_view text) const {
+  const size_t shortest = shortest_.load(std::memory_order_relaxed);
+  if (shortest == 0 || text.size() < shortest) {
+    return std::nullopt;
+  }
+  std::lock_guard lock(mutex_);
+  std::string out;
+  size_t copied = 0;  // text before this index is in `out` already
+  // The stretch [cover_start, cover_end) that the occurrences found so far
+  // cover; cover_end is 0 while none is found.
+  size_t cover_start = 0;
+  size_t cover_end = 0;
+  const auto close_cover = [&] {
+    out.append(text.substr(copied, cover_start - copied));
+    out.append(kSecretMask);
+    copied = cover_end;
+  };
+  for (size_t at = 0; at + shortest <= text.size(); ++at) {
+    const size_t length = LongestAt(text, at);
+    if (length == 0) {
+      continue;
+    }
+    if (at < cover_end) {
+      cover_end = std::max(cover_end, at + length);
+      continue;
+    }
+    if (cover_end != 0) {
+      close_cover();
+    }
+    cover_start = at;
+    cover_end = at + length;
+  }
+  if (cover_end == 0) {
+    return std::nullopt;
+  }
+  close_cover();
+  out.append(text.substr(copied));
+  return out;
+}
+
+KnownSecrets& ProcessSecrets() {
+  // Never destroyed: the log printer may still mask while statics go away.
+  static auto* const secrets = new KnownSecrets;
+  return *secrets;
+}
+
+void RememberSecret(std::string_view secret) {
+  ProcessSecrets().Remember(secret);
+}
+
+std::string MaskKnownSecrets(std::string_view text) {
+  std::optional<std::string> masked = ProcessSecrets().Mask(text);
+  return masked ? std::move(*masked) : std::string(text);
+}
+
+}  // namespace cirrun

@@ -1,0 +1,64 @@
+// The secrets this run has come to know, masked wherever they appear in a
+// text that leaves the process.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace cirrun {
+
+/// Values shorter than this are not remembered: masking every occurrence of
+/// a short value would blot out ordinary text.
+inline constexpr size_t kMinKnownSecret = 4;
+
+/// A set of secret values and the masking of their occurrences. Safe to use
+/// from several threads.
+class KnownSecrets {
+ public:
+  /// Remembers `secret` unless it is shorter than kMinKnownSecret bytes.
+  void Remember(std::string_view secret);
+
+  /// `text` with every stretch covered by an occurrence of a remembered
+  /// secret replaced by the mask (overlapping occurrences make one stretch,
+  /// so no piece of either is left), or nothing when no secret occurs in it.
+  std::optional<std::string> Mask(std::string_view text) const;
+
+ private:
+  // Secrets are found by their first kMinKnownSecret bytes: a bit per hash
+  // of them rules most positions out at once, then the lengths that start
+  // with them are looked up whole, longest first.
+  static constexpr size_t kFilterBits = size_t{1} << 16;
+  static size_t FilterSlot(uint32_t prefix);
+  size_t LongestAt(std::string_view text, size_t at) const;
+
+  mutable std::mutex mutex_;
+  std::unordered_set<std::string> secrets_;
+  std::unordered_set<std::string_view> views_;
+  // The distinct lengths of the secrets with each prefix, longest first.
+  std::unordered_map<uint32_t, std::vector<size_t>> lengths_;
+  std::array<uint64_t, kFilterBits / 64> filter_{};
+  // Read without the lock, so a text shorter than every secret costs nothing;
+  // 0 while no secret is known.
+  std::atomic<size_t> shortest_ = 0;
+};
+
+/// The secrets of this process: what the settings, the command line and the
+/// replies of the run brought.
+KnownSecrets& ProcessSecrets();
+
+/// Remembers `secret` among ProcessSecrets().
+void RememberSecret(std::string_view secret);
+
+/// `text` with every secret of ProcessSecrets() masked.
+std::string MaskKnownSecrets(std::string_view text);
+
+}  // namespace cirrun
