@@ -80,4 +80,18 @@ ScanResult ScanArgs(const std::vector<std::string>& args,
                     const OptionSwitch& apply,
                     const UnknownArgument& take_unknown = RefuseUnknown);
 
+/// Scans `args` (the command line without the program name) into `parsed`
+/// with ScanArgs: the names in `kNoValueOpts` take no value, every other
+/// recognised option goes to `kHandle(parsed, name, value)`, whose failure
+/// ends the scan and is returned, and a name that is no recognised option is
+/// refused (RefuseUnknown).
+template <class Parsed, auto kHandle, const auto& kNoValueOpts>
+Error ParseOptions(Parsed& parsed, const std::vector<std::string>& args) {
+  return ScanArgs(args, kNoValueOpts,
+                  [&parsed](std::string_view name, std::string_view value) {
+                    return kHandle(parsed, name, value);
+                  })
+      .error;
+}
+
 }  // namespace cirrun::engines

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engines/job_run_commands.h"
+#include "engines/job_runs_list.h"
 #include "engines/list_command.h"
 #include "engines/workspace_view.h"
 
@@ -10,15 +11,16 @@ namespace cirrun::engines {
 
 /// `Client` (an EngineClient) with its submit, detail, state, kill, list
 /// and workspace view: `E` (a JobRunEngine) says how its runs go on the
-/// wire, `List` (a ListView) how they are listed, and `kData` names the
-/// member of the parsed command line a submit sends.
-template <class Client, JobRunEngine E, ListView List, auto kData>
+/// wire and how they are listed. A submit sends the submission data of the
+/// parsed command line.
+template <class Client, JobRunEngine E>
 class JobRunClient : public Client {
  public:
   using Client::Client;
 
   Error SubmitAndPoll() final {
-    return SubmitJobRun<E>(*this, this->Submit().*kData);
+    return SubmitJobRun<E>(
+        *this, SubmitDataIn<typename E::SubmitData>(this->Submit()));
   }
   Error GetJobRun() final {
     return ShowJobRun<E>(*this, this->Submit().TargetJrId);
@@ -30,7 +32,7 @@ class JobRunClient : public Client {
     return KillJobRuns<E>(*this, this->Submit().TargetJrId);
   }
   Error ListJobRuns() final {
-    return ListAndPrint<List>(*this, this->Submit().MaxResults);
+    return ListAndPrint<JobRunsList<E>>(*this, this->Submit().MaxResults);
   }
   Error DetailWorkspace() final { return ShowWorkspaceDetail(*this); }
 };

@@ -1,11 +1,12 @@
 // The job-run commands the Spark and Ray engines share: submit, detail,
 // state and kill, with what sets one engine apart given as data. Their
-// lists are ListAndPrint's.
+// lists are JobRunsList's.
 #pragma once
 
-#include <array>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
 
 #include "api/client.h"
 #include "api/datas/base.h"
@@ -14,14 +15,13 @@
 #include "common/credentials.h"
 #include "common/error.h"
 #include "common/quoted_body.h"
+#include "common/record.h"
 #include "common/render.h"
 #include "console/message.h"
 #include "console/property_table.h"
-#include "console/tab_table.h"
 #include "engines/base_client.h"
 #include "engines/job_run_table.h"
 #include "engines/job_runs_to_cancel.h"
-#include "engines/list_command.h"
 #include "engines/messages.h"
 #include "engines/shown_call.h"
 #include "mlog/log.h"
@@ -30,10 +30,12 @@ namespace cirrun::engines {
 
 /// Where one engine's job runs go on the wire.
 struct JobRunWire {
-  /// The actions a submit, a detail or state, and a kill are sent under.
+  /// The actions a submit, a detail or state, a kill and a list are sent
+  /// under.
   std::string_view start_action;
   std::string_view get_action;
   std::string_view cancel_action;
+  std::string_view list_action;
   /// The job type of each run a kill names.
   const char* job_type;
   /// The release every submitted run asks for, whatever the settings name.
@@ -59,6 +61,8 @@ struct JobRunTexts {
   const char* detail_result_log = nullptr;
   /// Logged at info level with the ids and the failure of a kill.
   const char* kill_failed_log = nullptr;
+  /// Logged at error level with the failure of a list.
+  const char* list_failed_log = nullptr;
 };
 
 /// The records of one engine's job runs: what a submit sends (`SubmitData`
@@ -73,9 +77,9 @@ struct JobRunRecords {
 };
 
 /// One engine's job runs: its JobRunRecords, and as static members kWire and
-/// kTexts (its JobRunWire and JobRunTexts), kStartData (the StartRequest member
-/// the submit data goes in) and SubmitDataOf(run) (the submit data a reply's
-/// run holds).
+/// kTexts (its JobRunWire and JobRunTexts), kListed (the list in the Data of
+/// a list reply) and kListColumns (the leading columns of its list, see
+/// JobRunsList).
 template <class E>
 concept JobRunEngine = requires {
   typename E::SubmitData;
@@ -84,30 +88,38 @@ concept JobRunEngine = requires {
   typename E::JobRunReply;
   E::kWire;
   E::kTexts;
-  E::kStartData;
+  E::kListed;
+  E::kListColumns;
 };
 
-/// The ListTexts of a job-run list sent under `action`: the shared start
-/// line and heading, numbered rows, `failed_log` as the engine logs it.
-constexpr ListTexts JobRunsListTexts(std::string_view action,
-                                     const char* failed_log) {
-  return {action,
-          kListStartLog,
-          failed_log,
-          kListTotals,
-          ListHeadingCounts::kTotalAndMaxResults,
-          true};
+/// The member of `R` declared with the type `Data`; nullptr when it has none.
+template <class Data, Record R>
+constexpr Data R::*MemberOfType() {
+  Data R::*found = nullptr;
+  std::apply(
+      [&found](const auto&... decl) {
+        (
+            [&found](const auto& field) {
+              using Decl = std::remove_cvref_t<decltype(field)>;
+              if constexpr (std::is_same_v<typename Decl::Member, Data>) {
+                found = field.member;
+              }
+            }(decl),
+            ...);
+      },
+      R::Fields());
+  return found;
 }
 
-/// The columns every job-run list ends with. The dash counts are fixed;
-/// they do not follow the header words.
-inline constexpr std::array<console::TabColumn, 6> kJobRunTimeAndUsageColumns =
-    {{{"SubmitTime", "---------"},
-      {"StartTime", "----------"},
-      {"EndTime", "------"},
-      {"ReleaseVersion", "--------------"},
-      {"ResourceUsage", "--------------"},
-      {"GpuResourceUsage", "--------------"}}};
+/// The submission data `record` holds: the one field whose declared type is
+/// `Data`, whatever its name. A parsed command line, a start request and the
+/// run of each reply hold it so.
+template <class Data, class R>
+auto& SubmitDataIn(R& record) {
+  static constexpr auto kMember = MemberOfType<Data, std::remove_const_t<R>>();
+  static_assert(kMember != nullptr, "the record holds no submission data");
+  return record.*kMember;
+}
 
 namespace job_run_detail {
 
@@ -154,7 +166,7 @@ Error SubmitJobRun(const BaseClient& base, const typename E::SubmitData& data) {
   typename E::StartRequest request;
   base.SetWorkspaceAndKeys(request);
   request.ReleaseVersion = E::kWire.release_version;
-  request.*E::kStartData = data;
+  SubmitDataIn<typename E::SubmitData>(request) = data;
   if constexpr (E::kTexts.start_request_log != nullptr) {
     mlog::Infof(E::kTexts.start_request_log, RenderValue(request));
   }
@@ -184,7 +196,7 @@ Error SubmitJobRun(const BaseClient& base, const typename E::SubmitData& data) {
     table.AppendRow(E::kTexts.submit_state_label, run.State);
   }
   table.Print();
-  job_run_detail::PrintSubmitParams(E::SubmitDataOf(run));
+  job_run_detail::PrintSubmitParams(SubmitDataIn<typename E::SubmitData>(run));
   return {};
 }
 
@@ -205,7 +217,7 @@ Error ShowJobRun(const BaseClient& base, const std::string& id) {
   }
   const auto& run = reply.value().Data;
   PrintJobRunTable(run);
-  job_run_detail::PrintSubmitParams(E::SubmitDataOf(run));
+  job_run_detail::PrintSubmitParams(SubmitDataIn<typename E::SubmitData>(run));
   return {};
 }
 

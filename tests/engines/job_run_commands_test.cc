@@ -18,10 +18,9 @@
 #include "console/output.h"
 #include "engines/base_client.h"
 #include "engines/fake_service_test.h"
+#include "engines/job_runs_list.h"
 #include "engines/list_command.h"
 #include "engines/ray/ray_job_runs.h"
-#include "engines/ray/ray_job_runs_list.h"
-#include "engines/spark/job_runs_list.h"
 #include "engines/spark/spark_job_runs.h"
 
 namespace cirrun::engines {
@@ -43,7 +42,7 @@ struct EngineCommands {
   Command list;
 };
 
-template <class E, class List>
+template <class E>
 EngineCommands CommandsOf(const char* name) {
   return {
       name,
@@ -55,13 +54,13 @@ EngineCommands CommandsOf(const char* name) {
       [](const BaseClient& base) { return ShowJobRun<E>(base, "a,b"); },
       [](const BaseClient& base) { return ShowJobRunState<E>(base, "a,b"); },
       [](const BaseClient& base) { return KillJobRuns<E>(base, "a,b"); },
-      [](const BaseClient& base) { return ListAndPrint<List>(base, 5); }};
+      [](const BaseClient& base) {
+        return ListAndPrint<JobRunsList<E>>(base, 5);
+      }};
 }
 
-const EngineCommands kSpark =
-    CommandsOf<spark::SparkJobRuns, spark::SparkJobRunsList>("spark");
-const EngineCommands kRay =
-    CommandsOf<ray::RayJobRuns, ray::RayJobRunsList>("ray");
+const EngineCommands kSpark = CommandsOf<spark::SparkJobRuns>("spark");
+const EngineCommands kRay = CommandsOf<ray::RayJobRuns>("ray");
 
 // What one command did.
 struct Outcome {

@@ -47,7 +47,7 @@ TEST(HandledOptionsTest, MatchTheNamesTheParserDoesNotCallUnknown) {
       {"tarn", volume::HandledOptions(),
        [](std::string_view opt) {
          volume::JuiceFsSubmit submit;
-         volume::Handle(submit, opt, "7");
+         (void)volume::Handle(submit, opt, "7");
        }},
       {"sync", sync::HandledOptions(),
        [](std::string_view opt) {

@@ -5,7 +5,6 @@
 #include "engines/engine_client.h"
 #include "engines/job_run_client.h"
 #include "engines/ray/ray_job_runs.h"
-#include "engines/ray/ray_job_runs_list.h"
 #include "engines/ray/ray_submit.h"
 #include "engines/ray/ray_usage.h"
 
@@ -13,6 +12,6 @@ namespace cirrun::engines::ray {
 
 using CirrunRayClient = JobRunClient<
     EngineClient<RaySubmit, ParseRayArgs, ValidRaySubmit, kRayUsage>,
-    RayJobRuns, RayJobRunsList, &RaySubmit::RaySubmitData>;
+    RayJobRuns>;
 
 }  // namespace cirrun::engines::ray

@@ -1,8 +1,11 @@
 // What sets the Ray engine's job-run commands apart from Spark's.
 #pragma once
 
+#include <array>
+
 #include "api/datas/ray_submit.h"
 #include "engines/job_run_commands.h"
+#include "engines/job_runs_list.h"
 #include "engines/ray/messages.h"
 
 namespace cirrun::engines::ray {
@@ -14,15 +17,17 @@ namespace cirrun::engines::ray {
 struct RayJobRuns
     : JobRunRecords<datas::RaySubmitData, datas::SubmitRayJobRequest,
                     datas::SubmitRayJobRsp, datas::GetRayJobRunRsp> {
-  static constexpr JobRunWire kWire = {"StartRayJobRun", "GetRayJobRun",
-                                       "CancelRayJobRun", "ray", "2.30.0"};
+  static constexpr JobRunWire kWire = {
+      "StartRayJobRun", "GetRayJobRun", "CancelRayJobRun",
+      "ListRayJobRuns", "ray",          "2.30.0"};
   static constexpr JobRunTexts kTexts = {.submit_shows_reply = true,
                                          .detail_result_log = kResultLog};
-  static constexpr auto kStartData = &StartRequest::RaySubmitData;
-  // The submit's reply and the detail's name the run in two records.
-  static const SubmitData& SubmitDataOf(const auto& run) {
-    return run.RaySubmitData;
-  }
+  static constexpr auto kListed = &datas::ListRayJobRspData::JobRuns;
+  static constexpr auto kListColumns =
+      std::to_array<JobRunsColumn<datas::GetRayJobRunRspData>>(
+          {{{"JobId", "-----"}, &datas::GetRayJobRunRspData::JobRunId},
+           {{"JobName", "--------"}, &datas::GetRayJobRunRspData::Name},
+           {{"AppStatus", "-------"}, &datas::GetRayJobRunRspData::State}});
 };
 
 }  // namespace cirrun::engines::ray

@@ -38,18 +38,20 @@ inline constexpr std::array<RayFieldOption<int64_t>, 4> kIntegerOptions = {{
     {"--num-workers", &datas::RaySubmitData::RayWorkerNum},
     {"--worker-gpus", &datas::RaySubmitData::RayWorkerGpus},
 }};
-/// Action options that name their job run.
+/// Action options that name their job run, and those that take no value.
 inline constexpr std::array<std::string_view, 3> kTargetActions = {
     "--kill", "--status", "--detail"};
+inline constexpr std::array<std::string_view, 1> kBareActions = {
+    "--detail-workspace"};
 /// The options the parser matches one by one, outside the tables above.
-inline constexpr std::array<std::string_view, 4> kSingleOptions = {
-    "--conf", "--high-priority", "--list", "--detail-workspace"};
+inline constexpr std::array<std::string_view, 3> kSingleOptions = {
+    "--conf", "--high-priority", "--list"};
 
 /// Every option name the parser gives a meaning to; it logs any other name
 /// of `opts` as unknown.
 inline std::vector<std::string_view> HandledOptions() {
   return OptionNames(kTextOptions, kIntegerOptions, kTargetActions,
-                     kSingleOptions);
+                     kSingleOptions, kBareActions);
 }
 
 }  // namespace cirrun::engines::ray

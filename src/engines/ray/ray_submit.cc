@@ -4,14 +4,12 @@
 #include <fmt/format.h>
 
 #include <array>
-#include <functional>
 #include <string>
 
 #include "common/parse_int.h"
-#include "engines/arg_scanner.h"
+#include "engines/action_options.h"
 #include "engines/field_options.h"
 #include "engines/messages.h"
-#include "engines/opts.h"
 #include "engines/ray/ray_options.h"
 #include "engines/submit_checks.h"
 #include "mlog/log.h"
@@ -22,6 +20,11 @@ namespace {
 
 using datas::RaySubmitData;
 
+// The resource options a submit must give, in the order they are checked.
+constexpr std::array<std::string_view, 5> kResourceOptions = {
+    "--head-cores", "--head-memory", "--worker-cores", "--worker-memory",
+    "--num-workers"};
+
 // Memory as the service wants it: 2g becomes 2Gi.
 void NormaliseMemory(std::string& memory) {
   memory.back() = 'G';
@@ -29,11 +32,6 @@ void NormaliseMemory(std::string& memory) {
 }
 
 }  // namespace
-
-Error ParseRayArgs(RaySubmit& submit, const std::vector<std::string>& args) {
-  return ScanArgs(args, noValueOpts, std::bind_front(Handle, std::ref(submit)))
-      .error;
-}
 
 Error Handle(RaySubmit& submit, std::string_view opt, std::string_view value) {
   RaySubmitData& data = submit.RaySubmitData;
@@ -58,15 +56,8 @@ Error Handle(RaySubmit& submit, std::string_view opt, std::string_view value) {
     data.Conf->emplace_back(value);
   } else if (opt == "--high-priority") {
     data.HighPriority = true;  // whatever the value says
-  } else if (Contains(kTargetActions, opt)) {
-    submit.Action = ActionName(opt);
-    submit.TargetJrId = value;
-  } else if (opt == "--list") {
-    submit.Action = ActionName(opt);
-    submit.MaxResults = ListCount(value);
-  } else if (opt == "--detail-workspace") {
-    submit.Action = ActionName(opt);
-  } else {
+  } else if (!ApplyActionOption(submit, opt, value,
+                                {kTargetActions, kBareActions})) {
     mlog::Errorf(kUnknownOption, opt);
   }
   return {};
@@ -77,31 +68,16 @@ Error ValidRaySubmit(RaySubmit& submit) {
     return {};
   }
   RaySubmitData& data = submit.RaySubmitData;
-  if (Error error = CheckCount(data.RayHeadCores, "--head-cores");
-      !error.ok()) {
-    return error;
-  }
-  if (Error error = CheckMemory(data.RayHeadMemory, "--head-memory");
-      !error.ok()) {
-    return error;
-  }
-  NormaliseMemory(data.RayHeadMemory);
-  if (Error error = CheckCount(data.RayWorkerCores, "--worker-cores");
-      !error.ok()) {
-    return error;
-  }
-  if (Error error = CheckMemory(data.RayWorkerMemory, "--worker-memory");
-      !error.ok()) {
-    return error;
-  }
-  NormaliseMemory(data.RayWorkerMemory);
-  if (Error error = CheckCount(data.RayWorkerNum, "--num-workers");
+  if (Error error =
+          CheckResources(data, kResourceOptions, kIntegerOptions, kTextOptions);
       !error.ok()) {
     return error;
   }
   if (!data.MountPath.empty() && data.MountPath.front() != '/') {
     return Error("invalid value for option: --mount-path, must be a path");
   }
+  NormaliseMemory(data.RayHeadMemory);
+  NormaliseMemory(data.RayWorkerMemory);
   return {};
 }
 

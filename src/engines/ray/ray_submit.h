@@ -9,7 +9,9 @@
 #include "api/datas/ray_submit.h"
 #include "common/error.h"
 #include "common/record.h"
+#include "engines/arg_scanner.h"
 #include "engines/parsed_command.h"
+#include "engines/ray/ray_options.h"
 
 namespace cirrun::engines::ray {
 
@@ -24,11 +26,6 @@ struct RaySubmit : ParsedCommand {
   }
 };
 
-/// Scans `args` (the command line without the program name, the engine
-/// option included) into `submit` with the shared scanner, which refuses a
-/// name that is no recognised option; a failure of Handle ends the scan.
-Error ParseRayArgs(RaySubmit& submit, const std::vector<std::string>& args);
-
 /// The option switch: applies one recognised option, spelled as in `opts`,
 /// with its value. Fails, with the text also logged at error level, for an
 /// integer option whose value is no 64-bit decimal integer ("<option>, Invalid
@@ -38,10 +35,14 @@ Error ParseRayArgs(RaySubmit& submit, const std::vector<std::string>& args);
 /// is logged at error level as "Unknown option: <name>" and changes nothing.
 Error Handle(RaySubmit& submit, std::string_view opt, std::string_view value);
 
-/// For a submit: the first check that fails, as the text shown to the user,
-/// after which `submit` may be partly normalised; on success both memory
-/// values end in "Gi" (4g becomes 4Gi). Success at once for other actions.
-/// Logs nothing.
+/// Scans a command line (without the program name, the engine option
+/// included) into a RaySubmit with Handle, as ParseOptions does.
+inline constexpr auto ParseRayArgs =
+    ParseOptions<RaySubmit, Handle, noValueOpts>;
+
+/// For a submit: the first check that fails, as the text shown to the user;
+/// on success both memory values end in "Gi" (4g becomes 4Gi). Success at once
+/// for other actions. Logs nothing.
 Error ValidRaySubmit(RaySubmit& submit);
 
 }  // namespace cirrun::engines::ray

@@ -6,7 +6,6 @@
 #include "common/error.h"
 #include "engines/engine_client.h"
 #include "engines/job_run_client.h"
-#include "engines/spark/job_runs_list.h"
 #include "engines/spark/spark_job_runs.h"
 #include "engines/spark/spark_submit.h"
 #include "engines/spark/spark_usage.h"
@@ -17,7 +16,7 @@ class CirrunSparkClient
     : public JobRunClient<
           EngineClient<SparkSubmit, ParseSparkArgs, ValidSparkSubmit,
                        kSparkUsage, NewSparkSubmit>,
-          SparkJobRuns, SparkJobRunsList, &SparkSubmit::SparkSubmitData> {
+          SparkJobRuns> {
  public:
   using JobRunClient::JobRunClient;
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/split.h"
+#include "engines/action_options.h"
 #include "engines/arg_scanner.h"
 #include "engines/field_options.h"
 #include "engines/opts.h"
@@ -19,6 +20,11 @@ namespace cirrun::engines::spark {
 namespace {
 
 using datas::SparkSubmitData;
+
+// The resource options a submit must give, in the order they are checked.
+constexpr std::array<std::string_view, 5> kResourceOptions = {
+    "--driver-cores", "--driver-memory", "--executor-cores",
+    "--executor-memory", "--num-executors"};
 
 // Integers never fail here: a malformed one is 0, one beyond the 64-bit range
 // is the nearest limit, so a bad resource count surfaces in validation.
@@ -86,14 +92,9 @@ void ApplyParamsOption(SparkSubmit& submit, std::string_view opt,
   SparkSubmitData& data = submit.SparkSubmitData;
   if (opt == "--high-priority") {
     data.HighPriority = true;  // whatever the value says
-  } else if (Contains(kTargetActionsInParams, opt)) {
-    submit.Action = ActionName(opt);
-    submit.TargetJrId = value;
-  } else if (opt == "--list") {
-    submit.Action = ActionName(opt);
-    submit.MaxResults = ListCount(value);
-  } else if (Contains(kBareActions, opt)) {
-    submit.Action = ActionName(opt);
+  } else {
+    ApplyActionOption(submit, opt, value,
+                      {kTargetActionsInParams, kBareActions});
   }
   if (!data.Params) {
     data.Params.emplace();
@@ -145,24 +146,8 @@ Error ValidSparkSubmit(const SparkSubmit& submit) {
   if (submit.Action != kActionSubmit) {
     return {};
   }
-  const SparkSubmitData& data = submit.SparkSubmitData;
-  if (Error error = CheckCount(data.SparkDriverCores, "--driver-cores");
-      !error.ok()) {
-    return error;
-  }
-  if (Error error = CheckMemory(data.SparkDriverMemory, "--driver-memory");
-      !error.ok()) {
-    return error;
-  }
-  if (Error error = CheckCount(data.SparkExecutorCores, "--executor-cores");
-      !error.ok()) {
-    return error;
-  }
-  if (Error error = CheckMemory(data.SparkExecutorMemory, "--executor-memory");
-      !error.ok()) {
-    return error;
-  }
-  return CheckCount(data.SparkNumExecutors, "--num-executors");
+  return CheckResources(submit.SparkSubmitData, kResourceOptions,
+                        kIntegerOptions, kTextOptions);
 }
 
 }  // namespace cirrun::engines::spark

@@ -4,13 +4,11 @@
 #include <fmt/format.h>
 
 #include <array>
-#include <functional>
 
 #include "common/parse_int.h"
-#include "engines/arg_scanner.h"
+#include "engines/action_options.h"
 #include "engines/field_options.h"
 #include "engines/messages.h"
-#include "engines/opts.h"
 #include "engines/sync/sync_options.h"
 #include "mlog/log.h"
 
@@ -44,20 +42,11 @@ constexpr std::array<Requirement, 4> kRequired = {{
 
 }  // namespace
 
-Error ParseSyncJobArgs(SyncJobSubmit& submit,
-                       const std::vector<std::string>& args) {
-  return ScanArgs(args, noValueOpts, std::bind_front(Handle, std::ref(submit)))
-      .error;
-}
-
 Error Handle(SyncJobSubmit& submit, std::string_view opt,
              std::string_view value) {
   CreateJuiceFsSyncJobRequest& job = submit.CreateJuiceFsSyncJobRequest;
   if (const auto* text = FindFieldOption(kTextOptions, opt)) {
     job.*(text->field) = value;
-  } else if (opt == "--list") {
-    submit.Action = ActionName(opt);
-    submit.MaxResults = ListCount(value);
   } else if (opt == "--to-qvs") {
     job.ToQvs = true;  // an inline value such as =false is dropped
   } else if (opt == "--worker-num") {
@@ -67,7 +56,7 @@ Error Handle(SyncJobSubmit& submit, std::string_view opt,
       return ConversionError(value, parsed.status);
     }
     job.WorkerNum = parsed.value;
-  } else if (opt != "--engine") {
+  } else if (opt != "--engine" && !ApplyActionOption(submit, opt, value)) {
     mlog::Errorf(kUnknownOption, opt);
   }
   return {};

@@ -9,7 +9,9 @@
 #include "api/datas/juice_fs_sync.h"
 #include "common/error.h"
 #include "common/record.h"
+#include "engines/arg_scanner.h"
 #include "engines/parsed_command.h"
+#include "engines/sync/sync_options.h"
 
 namespace cirrun::engines::sync {
 
@@ -26,12 +28,6 @@ struct SyncJobSubmit : ParsedCommand {
   }
 };
 
-/// Scans `args` (the command line without the program name) into `submit`
-/// with the shared scanner, which refuses a name that is no recognised
-/// option; a failure of Handle ends the scan.
-Error ParseSyncJobArgs(SyncJobSubmit& submit,
-                       const std::vector<std::string>& args);
-
 /// The option switch: applies one recognised option, spelled as in `opts`,
 /// with its value. Fails only for a --worker-num value that is no 64-bit
 /// decimal integer: logs "Invalid value for option: --worker-num, must be
@@ -41,6 +37,11 @@ Error ParseSyncJobArgs(SyncJobSubmit& submit,
 /// <name>".
 Error Handle(SyncJobSubmit& submit, std::string_view opt,
              std::string_view value);
+
+/// Scans a command line (without the program name) into a SyncJobSubmit
+/// with Handle, as ParseOptions does.
+inline constexpr auto ParseSyncJobArgs =
+    ParseOptions<SyncJobSubmit, Handle, noValueOpts>;
 
 /// For a start: token, name, object-store URL and sub-path must be given,
 /// and the sub-path and URL must both end with "/" or neither; the first

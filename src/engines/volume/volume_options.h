@@ -9,7 +9,7 @@
 
 #include "engines/field_options.h"
 #include "engines/option_names.h"
-#include "engines/volume/volume_submit.h"
+#include "engines/volume/juice_fs_submit_data.h"
 
 namespace cirrun::engines::volume {
 

@@ -3,40 +3,27 @@
 
 #include <array>
 
-#include "engines/arg_scanner.h"
+#include "engines/action_options.h"
 #include "engines/field_options.h"
 #include "engines/messages.h"
-#include "engines/opts.h"
 #include "engines/volume/volume_options.h"
 #include "mlog/log.h"
 
 namespace cirrun::engines::volume {
 
-Error ParseJuiceFsArgs(JuiceFsSubmit& submit,
-                       const std::vector<std::string>& args) {
-  return ScanArgs(args, noValueOpts,
-                  [&submit](std::string_view name, std::string_view value) {
-                    Handle(submit, name, value);
-                    return Error();
-                  })
-      .error;
-}
-
-void Handle(JuiceFsSubmit& submit, std::string_view opt,
-            std::string_view value) {
+Error Handle(JuiceFsSubmit& submit, std::string_view opt,
+             std::string_view value) {
   if (const auto* text = FindFieldOption(kTextOptions, opt)) {
     submit.JuiceFsSubmitData.*(text->field) = value;
-  } else if (opt == "--list") {
-    submit.Action = ActionName(opt);
-    submit.MaxResults = ListCount(value);
   } else if (opt == "--delete") {
     submit.Action = kActionKill;
     submit.TargetJrId = value;
-  } else {
+  } else if (!ApplyActionOption(submit, opt, value)) {
     // --engine and --detail-workspace included: this engine has no use for
     // them.
     mlog::Errorf(kUnknownOption, opt);
   }
+  return {};
 }
 
 Error ValidJuiceFsSubmit(const JuiceFsSubmit& submit) {

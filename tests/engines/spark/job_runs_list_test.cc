@@ -1,4 +1,4 @@
-#include "engines/spark/job_runs_list.h"
+#include "engines/job_runs_list.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/output.h"
+#include "engines/spark/spark_job_runs.h"
 #include "support/listed_items.h"
 
 namespace cirrun::engines::spark {
@@ -14,7 +15,7 @@ namespace {
 std::string Printed(std::vector<datas::ListJobRunResponseBodyJobRun> runs) {
   console::ScopedOutputCapture capture;
   testing::UseListed(std::move(runs), [](auto& listed) {
-    PrintListTable<SparkJobRunsList>(listed);
+    PrintListTable<JobRunsList<SparkJobRuns>>(listed);
   });
   return capture.Text();
 }
