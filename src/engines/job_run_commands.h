@@ -170,7 +170,7 @@ Error SubmitJobRun(const BaseClient& base, const typename E::SubmitData& data) {
     return reply.error();
   }
   if constexpr (E::kTexts.submit_shows_reply) {
-    console::PrintLine(kResultLabel, reply.value());
+    console::PrintServiceLine(kResultLabel, reply.value());
   }
   const auto& run = reply.value().Data;
   console::Green(kSubmitSucceeded, run.JobRunId);

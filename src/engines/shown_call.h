@@ -15,7 +15,7 @@ namespace cirrun::engines {
 
 /// Prints "body:  <body>" with the credentials in it masked.
 inline void PrintReplyBody(std::string_view body) {
-  console::PrintLine(kBodyLabel, MaskCredentialsInText(body));
+  console::PrintServiceLine(kBodyLabel, MaskCredentialsInText(body));
 }
 
 /// Sends `request` under `action`, prints the reply body with

@@ -20,7 +20,7 @@ Error ShowWorkspaceDetail(const BaseClient& base) {
   auto reply = base.Client->Call<datas::DetailWorkspaceResponse>(
       "DetailWorkspace", request,
       {.decoded = [](const datas::DetailWorkspaceResponse& decoded) {
-        console::PrintLine(kResultLabel, decoded);
+        console::PrintServiceLine(kResultLabel, decoded);
       }});
   if (!reply.ok()) {
     return reply.error();
