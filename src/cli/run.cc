@@ -15,6 +15,7 @@
 #include "common/parse_int.h"
 #include "console/message.h"
 #include "console/output.h"
+#include "console/service_text.h"
 #include "engines/base_client.h"
 #include "engines/cirrun_client.h"
 #include "engines/spark/logs.h"
@@ -84,7 +85,8 @@ int Dispatch(CirrunClientInterface& client) {
   }
   if (!result.ok()) {
     mlog::Errorf(kActionFailedLog, client.GetAction(), result);
-    console::Red(kActionFailed, client.GetAction(), result.message());
+    console::Red(kActionFailed, client.GetAction(),
+                 console::ShownServiceText(result.message()));
     return 1;
   }
   return 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <type_traits>
 
+#include "console/service_text.h"
 #include "console/terminal.h"
 
 namespace cirrun::console {
@@ -29,7 +30,11 @@ bool ColorWanted(bool stdout_is_terminal) {
   return stdout_is_terminal;
 }
 
-void InitColor() { color_enabled = ColorWanted(StdoutIsTerminal()); }
+void InitColor() {
+  const bool terminal = StdoutIsTerminal();
+  color_enabled = ColorWanted(terminal);
+  SetServiceTextEscaped(terminal);
+}
 
 void SetColorEnabled(bool enabled) { color_enabled = enabled; }
 

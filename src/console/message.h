@@ -9,14 +9,16 @@
 #include "common/format_at.h"
 #include "common/render.h"
 #include "console/output.h"
+#include "console/service_text.h"
 
 namespace cirrun::console {
 
 enum class Color { kRed = 31, kGreen = 32 };
 
 /// Decides, from NO_COLOR, TERM and whether standard output is a terminal,
-/// whether colour messages carry escape sequences. Called once at start; the
-/// decision holds for the whole run.
+/// whether colour messages carry escape sequences; whether service text has
+/// its control characters escaped follows the terminal alone. Called once at
+/// start; the decisions hold for the whole run.
 void InitColor();
 /// The decision InitColor takes: off when NO_COLOR exists (even empty), when
 /// TERM is "dumb" or when standard output is not a terminal; else on.
@@ -57,7 +59,7 @@ void Printf(FormatFor<Args...> format, const Args&... args) {
 /// A line of operands: their "%v" forms joined by single blanks, then a line
 /// break ("body: " and "x" give "body:  x\n").
 template <class... Ts>
-void PrintLine(const Ts&... operands) {
+std::string LineOf(const Ts&... operands) {
   std::string line;
   bool first = true;
   (
@@ -70,7 +72,20 @@ void PrintLine(const Ts&... operands) {
       }(),
       ...);
   line += '\n';
-  Write(line);
+  return line;
+}
+
+/// Prints LineOf(operands...).
+template <class... Ts>
+void PrintLine(const Ts&... operands) {
+  Write(LineOf(operands...));
+}
+
+/// Prints LineOf(operands...) as service text (ShownServiceText): for lines
+/// that quote a reply.
+template <class... Ts>
+void PrintServiceLine(const Ts&... operands) {
+  Write(ShownServiceText(LineOf(operands...)));
 }
 
 }  // namespace cirrun::console

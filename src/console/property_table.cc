@@ -6,6 +6,7 @@
 #include "common/ascii.h"
 #include "console/display_width.h"
 #include "console/output.h"
+#include "console/service_text.h"
 #include "console/text_wrap.h"
 #include "console/unicode.h"
 
@@ -73,8 +74,8 @@ void PropertyTable::SetHeader(std::string label, std::string value) {
   header_ = {std::move(label), std::move(value)};
 }
 
-void PropertyTable::AppendRow(std::string label, std::string value) {
-  rows_.emplace_back(std::move(label), std::move(value));
+void PropertyTable::AppendRow(std::string label, std::string_view value) {
+  rows_.emplace_back(std::move(label), ShownServiceText(value));
 }
 
 std::string PropertyTable::Render() const {

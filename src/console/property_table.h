@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -23,7 +24,9 @@ class PropertyTable {
   /// Replaces the header "属性" | "值". Header texts are shown with
   /// underscores as blanks, outer blanks trimmed and letters upper-cased.
   void SetHeader(std::string label, std::string value);
-  void AppendRow(std::string label, std::string value);
+  /// Adds a row; `value` came from the service and is kept as shown
+  /// (ShownServiceText), so that its width is that of the shown text.
+  void AppendRow(std::string label, std::string_view value);
   /// The whole table, every line ended by a line break.
   std::string Render() const;
   /// Writes Render() to standard output in one piece.

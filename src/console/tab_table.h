@@ -9,6 +9,7 @@
 
 #include "common/render.h"
 #include "console/output.h"
+#include "console/service_text.h"
 #include "console/tab_aligned_list.h"
 
 namespace cirrun::console {
@@ -46,9 +47,14 @@ void ForEachTableLine(const std::array<TabColumn, N>& columns, size_t rows,
   }
   line += '\n';
   take();
-  const auto cells = [&line](const auto&... values) {
+  size_t cell_start = 0;
+  const auto cells = [&line, &cell_start](const auto&... values) {
     static_assert(sizeof...(values) == N, "one cell per column");
-    ((AppendValue(line, values), line += '\t'), ...);
+    // Cells come from the service; the columns are measured on what is
+    // shown.
+    ((cell_start = line.size(), AppendValue(line, values),
+      ShowServiceTextFrom(line, cell_start), line += '\t'),
+     ...);
   };
   for (size_t i = 0; i < rows; ++i) {
     line.clear();
@@ -65,7 +71,8 @@ void ForEachTableLine(const std::array<TabColumn, N>& columns, size_t rows,
 /// is followed by a "|", so each line ends with an empty last cell.
 /// `row(i, cells)` gives row i (from 0 to `rows` - 1) by calling
 /// `cells(values...)` once with one value per column, each shown in its "%v"
-/// form (texts as they are, integers in decimal, booleans true or false).
+/// form (texts as they are, integers in decimal, booleans true or false)
+/// and as service text (ShownServiceText).
 /// Each row is asked for twice, to measure the columns and then to write it,
 /// so the rows are read where they are rather than copied into the table.
 template <size_t N, class Row>

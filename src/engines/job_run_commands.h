@@ -183,7 +183,8 @@ Error SubmitJobRun(const BaseClient& base, const typename E::SubmitData& data) {
     return reply.error();
   }
   if constexpr (E::kTexts.submit_shows_reply) {
-    console::PrintLine(kResultLabel, QuotedText(RenderValue(reply.value())));
+    console::PrintServiceLine(kResultLabel,
+                              QuotedText(RenderValue(reply.value())));
   }
   const auto& run = reply.value().Data;
   console::Green(kSubmitSucceeded, run.JobRunId);

@@ -15,7 +15,7 @@ namespace cirrun::engines {
 
 /// Prints "body:  <body>", the body as QuotedBody gives it.
 inline void PrintReplyBody(std::string_view body) {
-  console::PrintLine(kBodyLabel, QuotedBody(body));
+  console::PrintServiceLine(kBodyLabel, QuotedBody(body));
 }
 
 /// Sends `request` under `action`, prints the reply body with

@@ -22,7 +22,8 @@ Error ShowWorkspaceDetail(const BaseClient& base) {
   auto reply = base.Client->Call<datas::DetailWorkspaceResponse>(
       "DetailWorkspace", request,
       {.decoded = [](const datas::DetailWorkspaceResponse& decoded) {
-        console::PrintLine(kResultLabel, QuotedText(RenderValue(decoded)));
+        console::PrintServiceLine(kResultLabel,
+                                  QuotedText(RenderValue(decoded)));
       }});
   if (!reply.ok()) {
     return reply.error();

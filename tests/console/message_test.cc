@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/output.h"
+#include "console/service_text.h"
 #include "console/stdout_redirect.h"
 #include "support/env_guard.h"
 
@@ -130,21 +131,33 @@ TEST_F(MessageTest, InitColorDetectsTheTerminal) {
 
   bool on_terminal = false;
   bool on_file = true;
+  bool escaped_on_terminal = false;
+  bool escaped_on_file = true;
+  bool escaped_without_colour = false;
   {
     StdoutRedirect redirect(terminal);
     InitColor();
     on_terminal = ColorEnabled();
+    escaped_on_terminal = ServiceTextEscaped();
+    // Service text is escaped on a terminal whatever the colour decision.
+    const EnvGuard no_colour("NO_COLOR", "");
+    InitColor();
+    escaped_without_colour = ServiceTextEscaped();
   }
   {
     StdoutRedirect redirect(::fileno(file));
     InitColor();
     on_file = ColorEnabled();
+    escaped_on_file = ServiceTextEscaped();
   }
   std::fclose(file);
   ::close(terminal);
   ::close(master);
   EXPECT_TRUE(on_terminal);
   EXPECT_FALSE(on_file);
+  EXPECT_TRUE(escaped_on_terminal);
+  EXPECT_TRUE(escaped_without_colour);
+  EXPECT_FALSE(escaped_on_file);
 }
 
 }  // namespace

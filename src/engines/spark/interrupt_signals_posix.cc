@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "console/interrupted_output.h"
 #include "engines/spark/interrupt_signals.h"
 #include "engines/spark/interrupt_signals_calls.h"
 
@@ -20,8 +21,8 @@ namespace {
 
 using signal_calls::signal_arrived;
 
-// The handler touches only these and the flag, so they must be lock-free
-// atomics.
+// The handler touches only these, the flag and the console's interrupt
+// time, so they must be lock-free atomics.
 std::atomic<int> wake_write_fd{-1};
 std::atomic<int> wake_read_fd{-1};
 static_assert(std::atomic<bool>::is_always_lock_free);
@@ -39,6 +40,8 @@ void WriteWakeByte() {
 extern "C" void OnInterruptSignal(int /*signal_number*/) {
   const int saved_errno = errno;
   signal_arrived.store(true);
+  // From now on a reader that does not read cannot hold the run.
+  console::NoteInterrupt();
   WriteWakeByte();
   errno = saved_errno;
 }

@@ -8,6 +8,7 @@
 #include "common/quoted_body.h"
 #include "common/utf8.h"
 #include "console/message.h"
+#include "console/service_text.h"
 #include "engines/spark/log_messages.h"
 
 namespace cirrun::engines::spark {
@@ -30,7 +31,7 @@ Result<MetaLog> getMetaLog(std::string_view logs) {
   const std::string_view meta_text = brace == std::string_view::npos
                                          ? std::string_view()
                                          : logs.substr(0, brace + 1);
-  console::Printf(kMetaLine, QuotedBody(meta_text));
+  console::Printf(kMetaLine, console::ShownServiceText(QuotedBody(meta_text)));
   MetaLog split;
   if (Error error = datas::DecodeJson(meta_text, split.meta); !error.ok()) {
     return error;

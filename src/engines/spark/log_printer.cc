@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "console/output.h"
+#include "console/service_text.h"
 
 namespace cirrun::engines::spark {
 namespace {
@@ -42,8 +43,9 @@ void defaultPrinter::Close() {
 void defaultPrinter::Stop() { logCh_.Close(); }
 
 std::shared_ptr<Printer> NewDefaultPrinter() {
-  return std::make_shared<defaultPrinter>(
-      [](std::string_view text) { console::Write(text); });
+  return std::make_shared<defaultPrinter>([](std::string_view text) {
+    console::Write(console::ShownServiceText(text));
+  });
 }
 
 }  // namespace cirrun::engines::spark

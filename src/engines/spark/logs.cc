@@ -78,17 +78,20 @@ Error Logs::Run() {
   }
   const Meta& length_meta = length.value();
   std::optional<Meta> meta = length_meta;
+  bool interrupted = false;
   if (length_meta.Total > 0) {
-    // A tail that fails or is interrupted still lets the view go on.
+    // A tail that fails still lets the view go on; one that is interrupted
+    // ends it, for the user asked for the whole view to stop.
     Result<std::optional<Meta>> tail =
         LogsGetTail(Pod, length_meta.Total, Tail);
     meta = tail.ok() ? tail.value() : std::nullopt;
+    interrupted = tail.ok() && !tail.value().has_value();
   }
   if (length_meta.Total == 0 && !Follow) {
     console::Write(kNoValues);
     return {};
   }
-  if (Follow) {
+  if (Follow && !interrupted) {
     // Without a meta from the tail there is no position to continue from;
     // the end of the log as the length request saw it is the next line.
     int64_t page = length_meta.Total / LogPageSize;

@@ -56,6 +56,7 @@ class Logs {
 
   /// Prints "Print driver logs", the tail of the log and, with Follow, the
   /// new lines until interrupted (SIGINT, SIGTERM) or stopped through Ctx.
+  /// An interrupt during the tail ends the whole view: nothing is followed.
   /// Fails only when the length request fails; failures and interrupts of
   /// the later phases end the view normally.
   Error Run();

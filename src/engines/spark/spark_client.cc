@@ -1,13 +1,55 @@
 // What only the Spark engine client asks the service: the client version.
 #include "engines/spark/spark_client.h"
 
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+
+#include "api/datas/base.h"
+#include "api/datas/json.h"
 #include "common/quoted_body.h"
+#include "common/record.h"
 #include "console/message.h"
+#include "console/service_text.h"
 #include "engines/spark/messages.h"
 #include "engines/spark/spark_queries.h"
 #include "mlog/log.h"
 
 namespace cirrun::engines::spark {
+namespace {
+
+// The verdict of a reply envelope. The version comes as plain text, but a
+// refusal comes in the envelope every call uses; its Data is not read, so
+// that nothing it holds can hide the Code.
+struct ReplyVerdict {
+  int64_t Code = 0;
+  std::string Message;
+  std::string RequestId;
+
+  static constexpr auto Fields() {
+    return std::make_tuple(Field("Code", &ReplyVerdict::Code),
+                           Field("Message", &ReplyVerdict::Message),
+                           Field("RequestId", &ReplyVerdict::RequestId));
+  }
+};
+
+// The refusal a version reply carries: a JSON object with a non-zero Code is
+// judged like any other reply; any other body is the version.
+Error Refusal(std::string_view body) {
+  ReplyVerdict verdict;
+  if (!datas::DecodeJson(body, verdict).ok() || verdict.Code == 0) {
+    return {};
+  }
+  datas::HttpResponse reply;
+  reply.Code = verdict.Code;
+  reply.Message = std::move(verdict.Message);
+  reply.RequestId = std::move(verdict.RequestId);
+  return datas::JudgeReply(reply);
+}
+
+}  // namespace
 
 Error CirrunSparkClient::GetClientVersion() {
   mlog::Infof(kVersionStartLog);
@@ -16,7 +58,11 @@ Error CirrunSparkClient::GetClientVersion() {
     mlog::Errorf("{}", reply.error());
     return reply.error();
   }
-  console::Printf(kClientVersion, QuotedBody(reply.value()));
+  if (Error refused = Refusal(reply.value()); !refused.ok()) {
+    return refused;
+  }
+  console::Printf(kClientVersion,
+                  console::ShownServiceText(QuotedBody(reply.value())));
   return {};
 }
 

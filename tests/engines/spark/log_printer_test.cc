@@ -4,10 +4,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "console/output.h"
+#include "console/service_text.h"
 #include "engines/spark/log_channel.h"
 #include "engines/spark/log_slow_console.h"
 
@@ -37,6 +40,23 @@ TEST(DefaultPrinterTest, StopEndsRunWithoutEmptyLine) {
   printer.Stop();
   loop.join();
   EXPECT_EQ(writer.Writes(), std::vector<std::string>{"a\n"});
+}
+
+TEST(DefaultPrinterTest, ConsolePrinterShowsDriverLinesAsServiceText) {
+  const std::string line = "step\x1b[2J\tdone\xc2\x9b";
+  for (const bool terminal : {true, false}) {
+    SCOPED_TRACE(terminal ? "terminal" : "pipe");
+    console::SetServiceTextEscaped(terminal);
+    console::ScopedOutputCapture capture;
+    const std::shared_ptr<Printer> printer = NewDefaultPrinter();
+    std::thread loop([&] { printer->Run(); });
+    printer->Log(line);
+    printer->Close();
+    loop.join();
+    EXPECT_EQ(capture.Text(),
+              terminal ? "step\\x1b[2J\tdone\\x9b\n\n" : line + "\n\n");
+  }
+  console::SetServiceTextEscaped(false);
 }
 
 TEST(LogChannelTest, HoldsOneTextAndDrainsAfterClose) {

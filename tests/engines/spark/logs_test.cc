@@ -289,18 +289,25 @@ TEST_F(LogsTest, InterruptWhileFollowingEndsQuietly) {
   }
 }
 
-TEST_F(LogsTest, TailEndedEarlyFollowsFromTheLengthOfTheLog) {
-  enum class Ending { kInterrupted, kTransportError, kUndecodable };
+TEST_F(LogsTest, TailEndedEarlyFollowsFromTheLengthOfTheLogUnlessInterrupted) {
+  enum class Ending {
+    kInterrupted,
+    kTerminated,
+    kTransportError,
+    kUndecodable
+  };
   struct Case {
     const char* name;
     Ending ending;
     bool follow;
+    bool want_follow;
   };
   const std::vector<Case> cases = {
-      {"interrupted, no follow", Ending::kInterrupted, false},
-      {"interrupted", Ending::kInterrupted, true},
-      {"transport error", Ending::kTransportError, true},
-      {"undecodable page", Ending::kUndecodable, true},
+      {"interrupted, no follow", Ending::kInterrupted, false, false},
+      {"interrupted ends the whole view", Ending::kInterrupted, true, false},
+      {"terminated ends the whole view", Ending::kTerminated, true, false},
+      {"transport error", Ending::kTransportError, true, true},
+      {"undecodable page", Ending::kUndecodable, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -317,6 +324,9 @@ TEST_F(LogsTest, TailEndedEarlyFollowsFromTheLengthOfTheLog) {
         case Ending::kInterrupted:
           SendInterrupt();
           return HangUntilCancelled(cancel);
+        case Ending::kTerminated:
+          SendInterrupt(StopKind::kTermination);
+          return HangUntilCancelled(cancel);
         case Ending::kTransportError:
           return Error("connection reset");
         case Ending::kUndecodable:
@@ -329,7 +339,7 @@ TEST_F(LogsTest, TailEndedEarlyFollowsFromTheLengthOfTheLog) {
     waiter_->stop_at = 3;
     ASSERT_TRUE(Run().ok());
     std::vector<PageQuery> want = {LengthQuery(), Query(1, 5000), Query(2, 0)};
-    if (c.follow) {
+    if (c.want_follow) {
       want.push_back(Query(3, 5000));
     }
     EXPECT_EQ(service_->queries, want);

@@ -278,12 +278,41 @@ TEST_F(SparkCommandsTest, FailuresReturnTheErrorAfterWhatWasAlreadyPrinted) {
   }
 }
 
-TEST_F(SparkCommandsTest, VersionFailsOnlyWhenTheServiceIsUnreachable) {
-  Outcome refused = Run({"--version"}, &CirrunSparkClient::GetClientVersion,
-                        Body(R"({"Code":500})"));
-  EXPECT_TRUE(refused.error.ok());
-  EXPECT_EQ(refused.output, "Client Version: {\"Code\":500}\n");
+TEST_F(SparkCommandsTest, VersionShowsAnyBodyButARefusal) {
+  struct Case {
+    const char* name;
+    std::string body;
+    std::string want_output;
+    bool want_ok;
+    std::string want_error;
+  };
+  const std::vector<Case> cases = {
+      {"plain text", "1.3.0", "Client Version: 1.3.0\n", true, ""},
+      {"object with Code 0", R"({"Code":0,"Message":"x"})",
+       "Client Version: {\"Code\":0,\"Message\":\"x\"}\n", true, ""},
+      {"object without Code", R"({"Version":"2"})",
+       "Client Version: {\"Version\":\"2\"}\n", true, ""},
+      {"Code as a text is no verdict", R"({"Code":"500"})",
+       "Client Version: {\"Code\":\"500\"}\n", true, ""},
+      {"array", R"([{"Code":500}])", "Client Version: [{\"Code\":500}]\n", true,
+       ""},
+      {"refused", R"({"Code":500})", "", false, ""},
+      {"refused with a message and any Data",
+       R"({"Code":403,"Message":"denied","RequestId":"r","Data":"v9"})", "",
+       false, "denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Outcome outcome =
+        Run({"--version"}, &CirrunSparkClient::GetClientVersion, Body(c.body));
+    EXPECT_EQ(outcome.output, c.want_output);
+    EXPECT_EQ(outcome.error.ok(), c.want_ok);
+    EXPECT_EQ(outcome.error.message(), c.want_error);
+  }
+  EXPECT_THAT(log_.Text(), HasSubstr("result code: 403, message: denied"));
+}
 
+TEST_F(SparkCommandsTest, VersionFailsWhenTheServiceIsUnreachable) {
   Outcome unreachable = Run({"--version"}, &CirrunSparkClient::GetClientVersion,
                             Unreachable("connection refused"));
   EXPECT_EQ(unreachable.error.message(), "connection refused");

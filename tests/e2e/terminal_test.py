@@ -1,0 +1,118 @@
+"""Hostile service text on a terminal and in a pipe, a refused version, and
+an interrupted log view whose standard output nobody reads."""
+
+import fcntl
+import json
+import os
+import signal
+import subprocess
+import termios
+import time
+import unittest
+
+import spark_commands_test as spark
+from harness import CLIENT
+
+# A reply message that would clear the screen and change colours if shown
+# as received: ESC, CR, BEL, DEL and the C1 CSI (U+009B).
+HOSTILE = "x\u001b[2J\r\u0007\u007f\u009b1m"
+HOSTILE_SHOWN = "x\\x1b[2J\\x0d\\x07\\x7f\\x9b1m"
+RED, RESET = "\x1b[31m", "\x1b[0m"
+FAILED = "执行【{}】失败，错误信息：{}\n"
+
+
+def reply_script(action, body):
+    return spark.reply_script(action, {"Status": 200, "Body": body})
+
+
+class ServiceTextTest(spark.SparkTestCase):
+
+    def test_terminal_shows_controls_escaped_a_pipe_gets_every_byte(self):
+        message = json.dumps({"Code": 500, "Message": HOSTILE})
+        self.start_emulator(script=reply_script("GetJobRun", message))
+        on_terminal = self.run_client_on_terminal("--status", "jr-1")
+        self.assertEqual(on_terminal.status, 1)
+        self.assertTrue(on_terminal.stdout.endswith(
+            RED + FAILED.format("STATUS", HOSTILE_SHOWN) + RESET),
+            ascii(on_terminal.stdout))
+        in_pipe = self.run_client("--status", "jr-1")
+        self.assertEqual(in_pipe.status, 1)
+        self.assertTrue(in_pipe.stdout.endswith(
+            FAILED.format("STATUS", HOSTILE)), ascii(in_pipe.stdout))
+
+    def test_version_on_a_terminal_and_in_a_pipe(self):
+        self.start_emulator(script=reply_script("GetClientVersion",
+                                                "9.9\u009b\u001b]0;t\u0007"))
+        on_terminal = self.run_client_on_terminal("--version")
+        self.assertEqual(on_terminal.status, 0)
+        self.assertTrue(on_terminal.stdout.endswith(
+            "Client Version: 9.9\\x9b\\x1b]0;t\\x07\n"),
+            ascii(on_terminal.stdout))
+        in_pipe = self.run_client("--version")
+        self.assertTrue(in_pipe.stdout.endswith(
+            "Client Version: 9.9\u009b\u001b]0;t\u0007\n"),
+            ascii(in_pipe.stdout))
+
+    def test_refused_version_fails_like_any_refused_call(self):
+        self.start_emulator(script=reply_script(
+            "GetClientVersion", '{"Code":403,"Message":"denied"}'))
+        run = self.run_client("--version")
+        self.assertEqual(run.status, 1)
+        self.assertEqual(run.stdout, "正在执行【VERSION】操作...\n"
+                         + FAILED.format("VERSION", "denied"))
+
+
+class InterruptedLogViewTest(spark.SparkTestCase):
+    """Runs start at once and write their long log in 2 s."""
+
+    EMULATOR_ARGS = ("--pending-ms", "0", "--running-ms", "2000")
+
+    def test_interrupt_ends_the_view_when_nobody_reads_the_output(self):
+        job_run_id = self.submit(name="long-log-etl")
+        self.wait_for_state(job_run_id, "SUCCEEDED")
+        for stop in (signal.SIGINT, signal.SIGTERM):
+            with self.subTest(stop.name):
+                self.interrupt_with_unread_output(job_run_id, stop)
+
+    def interrupt_with_unread_output(self, job_run_id, stop):
+        asked_before = len(self.queries("GetSparkLog"))
+        unread, output = os.pipe()
+        proc = subprocess.Popen(
+            [CLIENT, "--logs", job_run_id, "-n", "20000", "-f"],
+            cwd=self.cwd, env=self.env(), stdout=output,
+            stderr=subprocess.DEVNULL)
+        os.close(output)
+        try:
+            # Interrupt once the pipe is full (its pieces need not fill every
+            # page of it) and stays so: the client is then stuck on its
+            # output.
+            capacity = fcntl.fcntl(unread, 1032)  # F_GETPIPE_SZ
+            deadline = time.monotonic() + spark.WAIT_TIMEOUT
+            pending = [-1, self.pending_bytes(unread)]
+            while pending[-1] < capacity // 2 or pending[-1] != pending[-2]:
+                self.assertLess(time.monotonic(), deadline, "pipe never full")
+                time.sleep(0.2)
+                pending.append(self.pending_bytes(unread))
+            proc.send_signal(stop)
+            # The client has 2 s to hand its output over; then it ends.
+            status = proc.wait(timeout=spark.WAIT_TIMEOUT)
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+            os.close(unread)
+        self.assertEqual(status, 0)
+        # Nothing is followed after an interrupted tail: at most the length
+        # and the three pages of the tail were asked for.
+        pages = self.queries("GetSparkLog")[asked_before:]
+        self.assertLessEqual(len(pages), 4, pages)
+
+    @staticmethod
+    def pending_bytes(fd):
+        buf = bytearray(4)
+        fcntl.ioctl(fd, termios.FIONREAD, buf)
+        return int.from_bytes(buf, "little")
+
+
+if __name__ == "__main__":
+    unittest.main()
