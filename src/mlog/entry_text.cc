@@ -1,0 +1,23 @@
+// One log entry as it is written.
+#include "mlog/entry_text.h"
+
+#include "mlog/control_escape.h"
+#include "mlog/entry_prefix.h"
+
+namespace mlog {
+
+std::string EntryText(int level, const std::source_location& where,
+                      std::string_view message) {
+  // Escaped, a message holds no line break of its own, so whatever text a
+  // service sent, each entry is exactly one line and cannot forge another.
+  return EntryPrefix(level, where) + EscapeControlCharacters(message);
+}
+
+std::string EntryLine(Clock::time_point when, std::string_view entry) {
+  std::string line = LineStamp(when);
+  line += entry;
+  line += '\n';
+  return line;
+}
+
+}  // namespace mlog
