@@ -4,10 +4,13 @@
 #include <vector>
 
 #include "cli/run.h"
+#include "common/standard_descriptors.h"
 #include "console/message.h"
 #include "mlog/log.h"
 
 int main(int argc, char** argv) {
+  // Before any file or socket is opened, so none can become the console.
+  cirrun::OpenClosedStandardDescriptors();
   try {
     return cirrun::cli::Run(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const std::exception& e) {

@@ -8,6 +8,7 @@
 
 #include "common/known_secrets.h"
 #include "mlog/entry_prefix.h"
+#include "mlog/entry_text.h"
 #include "mlog/local_time.h"
 #include "mlog/output.h"
 #include "mlog/rotating_file_writer.h"
@@ -75,13 +76,11 @@ namespace detail {
 
 bool Enabled(int level) { return State().threshold.load() <= level; }
 
-void Write(int level, const std::source_location& where, std::string message) {
-  message = cirrun::MaskKnownSecrets(message);
-  const std::string entry = EntryPrefix(level, where) + message;
-  std::string line = LineStamp(Clock::now()) + entry;
-  if (!message.ends_with('\n')) {
-    line += '\n';
-  }
+void Write(int level, const std::source_location& where,
+           std::string_view message) {
+  const std::string entry =
+      EntryText(level, where, cirrun::MaskKnownSecrets(message));
+  const std::string line = EntryLine(Clock::now(), entry);
 
   LogState& state = State();
   std::shared_ptr<Output> main_output;

@@ -44,7 +44,8 @@ cirrun::Error TrackLog(std::string_view letter, std::string_view text);
 
 namespace detail {
 bool Enabled(int level);
-void Write(int level, const std::source_location& where, std::string message);
+void Write(int level, const std::source_location& where,
+           std::string_view message);
 
 template <class... Args>
 void Logf(int level, const cirrun::FormatAt<Args...>& f, const Args&... args) {

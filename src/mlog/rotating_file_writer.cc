@@ -160,6 +160,11 @@ bool RotatingFileWriter::OpenIfClosed() {
 
 bool RotatingFileWriter::Rotate() {
   Close();
+  // Only the log itself is moved aside: a link, FIFO or device put in its
+  // place stays where it is, and the entry is lost as on any unwritable log.
+  if (!IsPlainLogFile(options_.path)) {
+    return false;
+  }
   const std::string backup = BackupName(options_.path, now_());
   if (std::rename(options_.path.c_str(), backup.c_str()) != 0) {
     return false;  // the file stays as it is; the next line tries again

@@ -32,10 +32,12 @@ class RotatingFileWriter : public Output {
   RotatingFileWriter& operator=(const RotatingFileWriter&) = delete;
 
   /// Appends `line`, creating the directory and the file (mode 0600) when
-  /// missing. When the line would make the file exceed max_bytes, the file is
-  /// first renamed to BackupName and a new one started, then surplus and old
-  /// backups are deleted. A line longer than max_bytes is dropped, as is a
-  /// line that cannot be written; the next line tries again.
+  /// missing; a path that is no plain file (symbolic link, FIFO, device,
+  /// directory) counts as a file that cannot be written. When the line would
+  /// make the file exceed max_bytes, the file is first renamed to BackupName
+  /// and a new one started, then surplus and old backups are deleted. A line
+  /// longer than max_bytes is dropped, as is a line that cannot be written; the
+  /// next line tries again.
   void Write(std::string_view line) override;
 
   /// "<dir>/<name without extension>-YYYY-MM-DDTHH-MM-SS.mmm<extension>" in

@@ -65,7 +65,7 @@ class ClientTestCase(unittest.TestCase):
 
     def log_text(self):
         path = os.path.join(self.cwd, "log.log")
-        if not os.path.exists(path):
+        if not os.path.isfile(path):  # a FIFO there would block the read
             return None
         with open(path, encoding="utf-8", errors="replace") as f:
             return f.read()

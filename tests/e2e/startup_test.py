@@ -3,9 +3,10 @@
 import os
 import re
 import socket
+import subprocess
 import unittest
 
-from harness import ClientTestCase, DEFAULT_SETTINGS
+from harness import CLIENT, ClientTestCase, DEFAULT_SETTINGS
 
 SPARK_VALIDATION = "参数错误：submit App Must Specify --driver-cores\n"
 
@@ -175,6 +176,49 @@ class LogTest(ClientTestCase):
             self.log_text(),
             r"^\d{4}/\d\d/\d\d \d\d:\d\d:\d\d \[I\] \S+\.cc:\d+ \(\S+\): "
             r"args: \[--help\]\n")
+
+    def test_a_log_path_that_is_no_plain_file_is_left_alone(self):
+        path = os.path.join(self.cwd, "log.log")
+        target = os.path.join(self.root, "target")
+        places = {
+            "link": lambda: os.symlink(target, path),
+            "FIFO": lambda: os.mkfifo(path),
+            "directory": lambda: os.mkdir(path),
+        }
+        for kind, place in places.items():
+            with self.subTest(kind=kind):
+                with open(target, "w", encoding="utf-8") as f:
+                    f.write("mine\n")
+                place()
+                run = self.run_client("--help", timeout=30)
+                self.assertEqual((run.status, run.stdout),
+                                 (1, SPARK_VALIDATION))
+                with open(target, encoding="utf-8") as f:
+                    self.assertEqual(f.read(), "mine\n")
+                self.assertEqual(os.listdir(self.cwd), ["log.log"])
+                if os.path.isdir(path) and not os.path.islink(path):
+                    os.rmdir(path)
+                else:
+                    os.remove(path)
+
+    def test_closed_standard_descriptors_keep_console_text_out_of_the_log(self):
+        for closed in ((1,), (0, 1, 2)):
+            with self.subTest(closed=closed):
+                path = os.path.join(self.cwd, "log.log")
+                if os.path.exists(path):
+                    os.remove(path)
+                proc = subprocess.run(
+                    [CLIENT, "--help"], cwd=self.cwd, env=self.env(),
+                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                    stderr=subprocess.DEVNULL,
+                    preexec_fn=lambda: [os.close(fd) for fd in closed],
+                    timeout=60, check=False)
+                self.assertEqual(proc.returncode, 1)
+                log = self.log_text()
+                self.assertNotIn("参数错误", log)
+                for line in log.splitlines():
+                    self.assertRegex(
+                        line, r"^\d{4}/\d\d/\d\d \d\d:\d\d:\d\d \[")
 
 
 class ColourTest(ClientTestCase):

@@ -145,17 +145,23 @@ TEST_F(LogTest, WritesStampPrefixAndMessageAsOneLine) {
       << log;
 }
 
-TEST_F(LogTest, LineBreakIsAddedOnlyWhenMissing) {
+TEST_F(LogTest, EachEntryIsOneLineWithItsControlCharactersEscaped) {
   const Params params = FileParams("log.log");
   Init(params);
   Infof("ends with a break\n");
+  Infof("ends with two\n\n");
   Infof("");
-  Errorf("{}", "no break");
+  Errorf("{}", "reply\r\n2025/01/31 09:05:03 [E] forged.cc:1 (x): \x1b[2J");
   const std::string log = ReadFile(params.Path);
-  EXPECT_EQ(CountOf(log, "\n"), 3) << log;
-  EXPECT_EQ(CountOf(log, "ends with a break\n"), 1);
+  EXPECT_EQ(CountOf(log, "\n"), 4) << log;
+  EXPECT_EQ(CountOf(log, "): ends with a break\n"), 1) << log;
+  EXPECT_EQ(CountOf(log, "): ends with two\\n\n"), 1) << log;
   EXPECT_EQ(CountOf(log, "TestBody): \n"), 1);
-  EXPECT_EQ(CountOf(log, "no break\n"), 1);
+  EXPECT_EQ(CountOf(log,
+                    "TestBody): reply\\r\\n2025/01/31 09:05:03 [E] "
+                    "forged.cc:1 (x): \\x1b[2J\n"),
+            1)
+      << log;
 }
 
 TEST_F(LogTest, StandardOutputReceivesMainAndEchoedEntries) {

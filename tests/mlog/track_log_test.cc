@@ -107,6 +107,18 @@ TEST_F(TrackLogTest, ErrorEntriesArriveAsDatagramsWithPercentUnchanged) {
                 '\0');
 }
 
+TEST_F(TrackLogTest, DatagramCarriesTheEntryAsTheFileHasIt) {
+  Init(TrackParams());
+  Errorf("{}", "line\nbreak\x1b");
+  const std::optional<std::string> datagram = receiver_.Receive();
+  ASSERT_TRUE(datagram.has_value());
+  EXPECT_TRUE(
+      datagram->ends_with("): line\\nbreak\\x1b" + std::string(1, '\0')))
+      << *datagram;
+  EXPECT_NE(ReadFile(TrackParams().Path).find("): line\\nbreak\\x1b\n"),
+            std::string::npos);
+}
+
 TEST_F(TrackLogTest, NothingIsSentWhenUdpLogIsDisabledOrErrorsAreFiltered) {
   Params params = TrackParams();
   params.DisableUdpLog = true;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/standard_descriptors.h"
 #include "emulator/command_line.h"
 #include "emulator/emulator.h"
 #include "emulator/http_server.h"
@@ -89,6 +90,8 @@ int Main(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any file or socket is opened, so none receives the port line.
+  cirrun::OpenClosedStandardDescriptors();
   BlockStopSignals();
   // Nothing is expected to throw; this only keeps an escaped exception from
   // ending the process without a word.
