@@ -1,7 +1,7 @@
 // One log entry as it is written.
 #include "mlog/entry_text.h"
 
-#include "mlog/control_escape.h"
+#include "common/control_escape.h"
 #include "mlog/entry_prefix.h"
 
 namespace mlog {
@@ -14,7 +14,8 @@ std::string EntryText(int level, const std::source_location& where,
   if (message.ends_with('\n')) {
     message.remove_suffix(1);
   }
-  return EntryPrefix(level, where) + EscapeControlCharacters(message);
+  return EntryPrefix(level, where) +
+         cirrun::ControlsEscaped(message, cirrun::LineBreaks::kEscaped);
 }
 
 std::string EntryLine(Clock::time_point when, std::string_view entry) {

@@ -11,7 +11,7 @@
 namespace mlog {
 
 /// EntryPrefix for `level` and `where` followed by `message` with its control
-/// characters escaped (EscapeControlCharacters): one line, without a line
+/// characters escaped (ControlsEscaped): one line, without a line
 /// break. The track log sends this text as it is.
 std::string EntryText(int level, const std::source_location& where,
                       std::string_view message);
