@@ -3,12 +3,17 @@
 #include "emulator/http_server.h"
 
 #include <httplib.h>
+#include <strings.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
+#include "emulator/connection_server.h"
 #include "emulator/connection_threads.h"
+#include "emulator/request_body.h"
 #include "mlog/log.h"
 
 namespace cirrun::emulator {
@@ -19,8 +24,10 @@ constexpr const char* kLoopback = "127.0.0.1";
 // between two requests, is closed.
 constexpr std::chrono::seconds kIdleTimeout{5};
 // Clients of a test run are few; the bound only keeps a flood of
-// connections from exhausting the process's threads.
-constexpr size_t kMaxConnections = 256;
+// connections from exhausting the process's threads. It is well above a few
+// hundred slow senders, each of which holds its thread no longer than the
+// idle timeout and the head deadline, so those do not keep others waiting.
+constexpr size_t kMaxConnections = 1024;
 
 // cpp-httplib adds the peer's and its own address as pseudo-headers; they
 // were not sent by the client.
@@ -29,7 +36,8 @@ bool IsPseudoHeader(const std::string& name) {
          name == "LOCAL_ADDR" || name == "LOCAL_PORT";
 }
 
-api::ReceivedRequest ToReceived(const httplib::Request& request) {
+api::ReceivedRequest ToReceived(const httplib::Request& request,
+                                std::string body) {
   api::ReceivedRequest received;
   received.method = request.method;
   const size_t question = request.target.find('?');
@@ -42,7 +50,7 @@ api::ReceivedRequest ToReceived(const httplib::Request& request) {
       received.headers.emplace_back(name, value);
     }
   }
-  received.body = request.body;
+  received.body = std::move(body);
   return received;
 }
 
@@ -60,10 +68,16 @@ Reply LibraryRefusal(const httplib::Request& request, int status) {
       status, "cannot serve " + request.method + " " + request.target, "");
 }
 
+bool IsChunked(const httplib::Request& request) {
+  return ::strcasecmp(request.get_header_value("Transfer-Encoding").c_str(),
+                      "chunked") == 0;
+}
+
 }  // namespace
 
-HttpServer::HttpServer(Emulator& emulator, RequestRecorder* recorder)
-    : server_(std::make_unique<httplib::Server>()),
+HttpServer::HttpServer(Emulator& emulator, RequestRecorder* recorder,
+                       std::chrono::milliseconds head_deadline)
+    : server_(std::make_unique<ConnectionServer>(head_deadline)),
       emulator_(emulator),
       recorder_(recorder) {
   server_->set_payload_max_length(kMaxRequestBodyBytes);
@@ -72,9 +86,9 @@ HttpServer::HttpServer(Emulator& emulator, RequestRecorder* recorder)
   server_->new_task_queue = [] {
     return new ConnectionThreads(kMaxConnections);
   };
-  auto handle = [this](const httplib::Request& request,
+  auto handle = [this](const httplib::Request& request, std::string body,
                        httplib::Response& response) {
-    const api::ReceivedRequest received = ToReceived(request);
+    const api::ReceivedRequest received = ToReceived(request, std::move(body));
     if (recorder_ != nullptr) {
       if (Error error = recorder_->Append(received); !error.ok()) {
         mlog::Errorf("{}", error.message());
@@ -88,8 +102,41 @@ HttpServer::HttpServer(Emulator& emulator, RequestRecorder* recorder)
     response.status = reply.status;
     response.set_content(reply.body, reply.content_type.c_str());
   };
-  server_->Get(".*", handle);
-  server_->Post(".*", handle);
+  server_->Get(".*", [handle](const httplib::Request& request,
+                              httplib::Response& response) {
+    handle(request, request.body, response);
+  });
+  server_->Post(".*", [handle](const httplib::Request& request,
+                               httplib::Response& response,
+                               const httplib::ContentReader& read_content) {
+    if (std::optional<std::string> body = ReadRequestBody(
+            request, response, read_content, kMaxRequestBodyBytes)) {
+      handle(request, std::move(body).value(), response);
+    }
+  });
+  // Methods the emulator does not serve: the library would read their
+  // bodies whole before refusing them, so they are counted as they arrive.
+  auto refuse = [](const httplib::Request& request, httplib::Response& response,
+                   const httplib::ContentReader& read_content) {
+    if (ReadRequestBody(request, response, read_content, kMaxRequestBodyBytes)
+            .has_value()) {
+      response.status = 404;
+    }
+  };
+  server_->Put(".*", refuse);
+  server_->Patch(".*", refuse);
+  server_->Delete(".*", refuse);
+  // Nor PRI, whose body the library reads without a handler to count it:
+  // a chunked one is refused before it is read.
+  server_->set_pre_routing_handler(
+      [](const httplib::Request& request, httplib::Response& response) {
+        if (request.method != "PRI" || !IsChunked(request)) {
+          return httplib::Server::HandlerResponse::Unhandled;
+        }
+        response.status = 400;
+        ConnectionServer::EndConnectionAfterReply(request, response);
+        return httplib::Server::HandlerResponse::Handled;
+      });
   server_->set_error_handler(httplib::Server::HandlerWithResponse(
       [](const httplib::Request& request, httplib::Response& response) {
         if (!response.body.empty()) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -17,10 +18,15 @@ class Server;
 
 namespace cirrun::emulator {
 
+/// How long a request's status line and headers may take from its first
+/// byte before its connection is dropped.
+inline constexpr std::chrono::milliseconds kHeadDeadline{10'000};
+
 class HttpServer {
  public:
   /// `emulator` and `recorder` (may be null) must outlive the server.
-  HttpServer(Emulator& emulator, RequestRecorder* recorder);
+  HttpServer(Emulator& emulator, RequestRecorder* recorder,
+             std::chrono::milliseconds head_deadline = kHeadDeadline);
   ~HttpServer();
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;

@@ -1,0 +1,33 @@
+// The HTTP library's server with the emulator's own connection loop: a
+// deadline for each request's head, and handlers that can end a connection.
+#pragma once
+
+#include <httplib.h>
+
+#include <chrono>
+
+namespace cirrun::emulator {
+
+/// An httplib::Server whose connections drop a request whose status line
+/// and headers are not complete within `head_deadline` of its first byte
+/// (nothing is answered), so that a client sending its head a byte at a
+/// time holds a connection thread only that long. The library's keep-alive
+/// count and timeout and its read and write timeouts still apply.
+class ConnectionServer : public httplib::Server {
+ public:
+  explicit ConnectionServer(std::chrono::milliseconds head_deadline)
+      : head_deadline_(head_deadline) {}
+
+  /// Call from a handler: the connection of `request` is closed once
+  /// `response` is written, and `response` says so. For a request whose
+  /// body was left unread.
+  static void EndConnectionAfterReply(const httplib::Request& request,
+                                      httplib::Response& response);
+
+ private:
+  bool process_and_close_socket(socket_t sock) override;
+
+  const std::chrono::milliseconds head_deadline_;
+};
+
+}  // namespace cirrun::emulator
