@@ -2,8 +2,8 @@
 of the run in every field and form it can: no secret may reach standard
 output, standard error, ./log.log or a track datagram.
 
-Each variant of the service (a good reply, a refusal, an HTML error page, a
-body beyond the 16 KiB cut) is one test; it runs every command, collects
+Each variant of the service (a good reply, a refusal, an HTML error page,
+bodies beyond the 16 KiB cut) is one test; it runs every command, collects
 every leak (command, secret, where, context) and fails once with the whole
 list. Track datagrams go to port 0 of 127.0.0.1, which nothing can bind, so
 the client runs under strace and the datagrams are read from its trace."""
@@ -79,7 +79,6 @@ class Service:
     def credential_members(self):
         """Credential keys holding secrets: as strings, with escaped key
         spellings, in another case, and as non-string values."""
-        first = self.secrets[0]
         members = [
             ("AccessKeySecret", json.dumps(SETTINGS_SECRET)),
             ("\\u0054oken", json.dumps(TOKEN)),
@@ -87,7 +86,7 @@ class Service:
             ("qvsaccesskeysecret", json.dumps(QVS_SECRET)),
             ("--qvs-secret-key", json.dumps(QVS_SECRET)),
             ("JuiceFs\\u0054oken", json.dumps(list(self.secrets))),
-            ("\\u0053parkPassword", json.dumps({"Value": first})),
+            ("\\u0053parkPassword", json.dumps({"Value": self.secrets[-1]})),
         ]
         for secret in self.secrets:
             if secret == SPARK_PASSWORD:
@@ -127,15 +126,14 @@ def ray_submit_data(s):
 
 
 def job_run(s, submit_member, submit_data):
-    run = {"JobRunId": s.carrier("id"), "WorkspaceId": s.carrier("ws"),
-           "Name": s.carrier("name"), "CodeType": s.carrier("code"),
-           "State": s.carrier("state"), "ErrorReason": s.carrier("reason"),
-           "SubmitTime": s.carrier("submitted"),
-           "StartTime": s.carrier("started"), "EndTime": s.carrier("ended"),
-           "WebUI": s.carrier("webui"), "RayLog": s.carrier("raylog"),
-           "ReleaseVersion": s.carrier("release"), "ResourceUsage": 1,
-           submit_member: submit_data}
-    return run
+    return {"JobRunId": s.carrier("id"), "WorkspaceId": s.carrier("ws"),
+            "Name": s.carrier("name"), "CodeType": s.carrier("code"),
+            "State": s.carrier("state"), "ErrorReason": s.carrier("reason"),
+            "SubmitTime": s.carrier("submitted"),
+            "StartTime": s.carrier("started"), "EndTime": s.carrier("ended"),
+            "WebUI": s.carrier("webui"), "RayLog": s.carrier("raylog"),
+            "ReleaseVersion": s.carrier("release"), "ResourceUsage": 1,
+            submit_member: submit_data}
 
 
 def spark_list_entry(s):
@@ -179,11 +177,11 @@ def sync_job(s):
             "StoppedAt": s.carrier("stopped")}
 
 
-def log_meta(s, extra):
+def log_meta(s):
     """The meta object of a one-line log: string fields and credential
     keys with string values, so the object ends at its own "}"."""
     return ('{"count":1,"total":1,"position":0,"page":"0","size":"1",'
-            f'"from":"0","tail":"{extra}","version":1,'
+            f'"from":"0","tail":"{s.carrier("tail")}","version":1,'
             f'"AccessKeySecret":"{SETTINGS_SECRET}",'
             f'"\\u0054oken":"{TOKEN}","note":"{s.carrier("meta")}"}}')
 
@@ -214,7 +212,7 @@ def good_replies(s):
         "ListJuiceFsSyncJob": s.reply(0, {"Jobs": [sync_job(s)],
                                           "MaxResults": 10,
                                           "TotalCount": 1}),
-        "GetSparkLog": log_meta(s, s.carrier("tail")) + "\n" + page,
+        "GetSparkLog": log_meta(s) + "\n" + page,
         "GetClientVersion": (f"9.9.9 {s.carrier('version')} "
                              f"{{{s.credential_members()}}}"),
     }
@@ -223,15 +221,19 @@ def good_replies(s):
 ACTIONS = list(good_replies(Service(RUN_SECRETS)))
 
 
+def every_action(body):
+    return {action: body for action in ACTIONS}
+
+
 def refused_replies(s):
-    return {action: s.reply(500, None) for action in ACTIONS}
+    return every_action(s.reply(500, None))
 
 
 def html_replies(s):
     page = (f"<html><head><title>{s.carrier('title')}</title></head>"
             f"<body><h1>Bad Gateway</h1><p>{s.carrier('text')}</p>"
             f"<pre>{{{s.credential_members()}}}</pre></body></html>")
-    return {action: page for action in ACTIONS}
+    return every_action(page)
 
 
 def padded(prefix, secrets, suffix=""):
@@ -244,15 +246,18 @@ def padded(prefix, secrets, suffix=""):
 def big_replies(s):
     """Bodies beyond the cut, with no secret before it: masking before the
     cut must hide the one across it and the cut the ones after it."""
-    def refused(_):
-        prefix = '{"Code":500,"Message":"too big","Padding":"'
-        return padded(prefix, s.secrets, '"}')
-    replies = {action: refused(action) for action in ACTIONS}
+    replies = every_action(padded(
+        '{"Code":500,"Message":"too big","Padding":"', s.secrets, '"}'))
     replies["GetSparkLog"] = padded(
         '{"count":1,"total":1,"position":0,"page":"0","size":"1",'
         '"from":"0","tail":"', s.secrets, '","version":1}\nline\n')
     replies["GetClientVersion"] = padded("9.9.9 ", s.secrets)
     return replies
+
+
+def big_html_replies(s):
+    return every_action(
+        padded("<html><body><pre>", s.secrets, "</pre></body></html>"))
 
 
 SPARK_SUBMIT = ["--name", "pi", "--class", "org.example.Pi",
@@ -446,6 +451,10 @@ class SecretsSweepTest(ClientTestCase):
 
     def test_bodies_beyond_the_cut(self):
         leaks, _, _ = self.sweep(big_replies)
+        self.assert_no_leaks(leaks)
+
+    def test_error_pages_beyond_the_cut(self):
+        leaks, _, _ = self.sweep(big_html_replies, status=502)
         self.assert_no_leaks(leaks)
 
 
