@@ -431,7 +431,8 @@ class SecretsSweepTest(ClientTestCase):
         return leaks, datagrams_seen, marks_seen
 
     def assert_no_leaks(self, leaks):
-        self.assertFalse(leaks, f"{len(leaks)} leaks:\n" + "\n".join(leaks))
+        if leaks:
+            self.fail(f"{len(leaks)} leaks:\n" + "\n".join(leaks))
 
     def test_good_replies(self):
         leaks, _, marks = self.sweep(good_replies)
