@@ -22,7 +22,7 @@ bench=(curl python3)
 test=(
   "${build[@]}" "${package[@]}" "${windows[@]}" "${bench[@]}"
   libbenchmark-dev python3-botocore unicode-data clang-format
-  libcurl4 openssl time zsh
+  libcurl4 openssl strace time zsh
   clang-16 libclang-rt-16-dev
 )
 
