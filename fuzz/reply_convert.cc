@@ -17,7 +17,7 @@ void Decode(std::string_view body) {
   if (cirrun::datas::Convert(body, reply).ok()) {
     // What decodes must encode again without fault.
     static_cast<void>(cirrun::datas::ToJson(reply));
-    static_cast<void>(cirrun::datas::JudgeReply(reply));
+    static_cast<void>(cirrun::datas::JudgeReply(reply, body));
   }
 }
 

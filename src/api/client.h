@@ -14,6 +14,7 @@
 
 #include "api/connection.h"
 #include "api/datas/json.h"
+#include "common/credentials.h"
 #include "common/error.h"
 #include "common/record.h"
 #include "http/http_transport.h"
@@ -114,9 +115,13 @@ class Client {
       return error;
     }
     if (watch.decoded) {
+      if (reply.Code != 0) {
+        // The watch shows a refusal before it is judged.
+        RememberCredentialsInText(body.value());
+      }
       watch.decoded(reply);
     }
-    if (Error error = datas::JudgeReply(reply); !error.ok()) {
+    if (Error error = datas::JudgeReply(reply, body.value()); !error.ok()) {
       return error;
     }
     return reply;

@@ -194,4 +194,9 @@ std::string MaskCredentialsInText(std::string_view text) {
   return out;
 }
 
+void RememberCredentialsInText(std::string_view text) {
+  // Masking by key remembers each value it masks; the copy is not needed.
+  static_cast<void>(MaskCredentialsInText(text));
+}
+
 }  // namespace cirrun

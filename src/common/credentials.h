@@ -108,4 +108,8 @@ inline constexpr std::array<std::string_view, 7> kCredentialReplyKeys = {
 /// show them.
 std::string MaskCredentialsInText(std::string_view text);
 
+/// Remembers (RememberSecret) the value of every credential key in `text`, as
+/// MaskCredentialsInText finds them, without keeping a masked copy.
+void RememberCredentialsInText(std::string_view text);
+
 }  // namespace cirrun

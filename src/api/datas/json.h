@@ -39,6 +39,7 @@
 #include "api/datas/json_list.h"
 #include "api/datas/json_reader.h"
 #include "api/datas/json_writer.h"
+#include "common/credentials.h"
 #include "common/error.h"
 #include "common/quoted_body.h"
 #include "common/record.h"
@@ -162,11 +163,14 @@ Error Convert(std::string_view body, R& out) {
 
 /// Judges a decoded reply: Code 0 is success; otherwise logs at error level
 /// "result code: <Code>, message: <Message>" and returns Message as the error.
+/// A refusal's `body` (as received) is searched for credentials first, so
+/// that a message echoing one the reply carries is masked wherever it shows.
 template <Record D>
-Error JudgeReply(const Response<D>& reply) {
+Error JudgeReply(const Response<D>& reply, std::string_view body) {
   if (reply.Code == 0) {
     return Error();
   }
+  RememberCredentialsInText(body);
   mlog::Errorf("result code: {}, message: {}", reply.Code, reply.Message);
   // A non-zero code is a failure even when the service sent no message.
   return Error(reply.Message);
@@ -188,7 +192,7 @@ Error ConvertAndJudgeList(std::string_view body, Slice<Item> D::*list,
   if (Error error = DecodeJsonLeavingList(
           body, reply, list_of,
           [&](ListedItems<Item>& items) {
-            judged = JudgeReply(reply);
+            judged = JudgeReply(reply, body);
             if (judged.ok()) {
               use(static_cast<const Response<D>&>(reply), items);
             }

@@ -46,7 +46,7 @@ Error Refusal(std::string_view body) {
   reply.Code = verdict.Code;
   reply.Message = std::move(verdict.Message);
   reply.RequestId = std::move(verdict.RequestId);
-  return datas::JudgeReply(reply);
+  return datas::JudgeReply(reply, body);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "api/datas/json.h"
 #include "api/datas/spark_submit.h"
+#include "common/known_secrets.h"
 #include "mlog/log.h"
 
 namespace cirrun::datas {
@@ -97,7 +98,7 @@ TEST_F(ReplyTest, ConvertFailureLogsTheBodyAndReturnsIt) {
 TEST_F(ReplyTest, JudgeReplyTakesCodeZeroAsSuccess) {
   HttpResponse reply;
   reply.Message = "ignored";
-  EXPECT_TRUE(JudgeReply(reply).ok());
+  EXPECT_TRUE(JudgeReply(reply, "").ok());
   EXPECT_EQ(NewLog(), "");
 }
 
@@ -112,13 +113,24 @@ TEST_F(ReplyTest, JudgeReplyTurnsOtherCodesIntoTheMessage) {
     HttpResponse reply;
     reply.Code = c.code;
     reply.Message = c.message;
-    const Error error = JudgeReply(reply);
+    const Error error = JudgeReply(reply, "");
     EXPECT_FALSE(error.ok());
     EXPECT_EQ(error.message(), c.message);
     const std::string want_log = "result code: " + std::to_string(c.code) +
                                  ", message: " + c.message + "\n";
     ExpectOneErrorLine(NewLog(), want_log);
   }
+}
+
+TEST_F(ReplyTest, RefusalEchoingACredentialOfItsBodyShowsItMasked) {
+  const std::string body =
+      R"({"Code":500,"Message":"bad pw-of-refusal","sparkpassword":)"
+      R"("pw-of-refusal"})";
+  HttpResponse reply;
+  ASSERT_TRUE(Convert(body, reply).ok());
+  const Error error = JudgeReply(reply, body);
+  EXPECT_EQ(MaskKnownSecrets(error.message()), "bad ******");
+  ExpectOneErrorLine(NewLog(), "result code: 500, message: bad ******\n");
 }
 
 }  // namespace
