@@ -4,7 +4,7 @@
 
 #include "engines/job_run_commands.h"
 #include "engines/job_runs_list.h"
-#include "engines/list_command.h"
+#include "engines/listing_client.h"
 #include "engines/workspace_view.h"
 
 namespace cirrun::engines {
@@ -14,9 +14,9 @@ namespace cirrun::engines {
 /// wire and how they are listed. A submit sends the submission data of the
 /// parsed command line.
 template <class Client, JobRunEngine E>
-class JobRunClient : public Client {
+class JobRunClient : public ListingClient<Client, JobRunsList<E>> {
  public:
-  using Client::Client;
+  using ListingClient<Client, JobRunsList<E>>::ListingClient;
 
   Error SubmitAndPoll() final {
     return SubmitJobRun<E>(
@@ -30,9 +30,6 @@ class JobRunClient : public Client {
   }
   Error CancelJobRun() final {
     return KillJobRuns<E>(*this, this->Submit().TargetJrId);
-  }
-  Error ListJobRuns() final {
-    return ListAndPrint<JobRunsList<E>>(*this, this->Submit().MaxResults);
   }
   Error DetailWorkspace() final { return ShowWorkspaceDetail(*this); }
 };

@@ -2,22 +2,27 @@
 // volume and the object store.
 #pragma once
 
-#include "common/error.h"
+#include <string_view>
+
+#include "engines/creating_client.h"
 #include "engines/engine_client.h"
+#include "engines/listing_client.h"
 #include "engines/sync/sync_job_submit.h"
+#include "engines/sync/sync_jobs_list.h"
 #include "engines/sync/sync_usage.h"
 
 namespace cirrun::engines::sync {
 
-class CirrunJuiceFsSyncJobClient
-    : public EngineClient<SyncJobSubmit, ParseSyncJobArgs, ValidSyncJobSubmit,
-                          kSyncUsage> {
- public:
-  using EngineClient::EngineClient;
+/// The action a sync job is started under.
+inline constexpr std::string_view kStartSyncJobAction = "CreateJuiceFsJob";
 
-  Error ListJobRuns() override;
-  /// Starts a sync job; it is not watched afterwards.
-  Error SubmitAndPoll() override;
-};
+/// A submit starts the job the command line describes; it is not watched
+/// afterwards.
+using CirrunJuiceFsSyncJobClient =
+    CreatingClient<ListingClient<EngineClient<SyncJobSubmit, ParseSyncJobArgs,
+                                              ValidSyncJobSubmit, kSyncUsage>,
+                                 SyncJobsList>,
+                   &SyncJobSubmit::CreateJuiceFsSyncJobRequest,
+                   kStartSyncJobAction>;
 
 }  // namespace cirrun::engines::sync

@@ -1,22 +1,17 @@
-// The sync engine client's start and list.
-#include "engines/sync/sync_client.h"
+// The sync engine's list of jobs.
+#pragma once
 
 #include <array>
-#include <string>
-#include <string_view>
 
 #include "api/datas/juice_fs_sync.h"
 #include "console/tab_table.h"
 #include "engines/list_command.h"
-#include "engines/shown_call.h"
 #include "engines/sync/messages.h"
 
 namespace cirrun::engines::sync {
 
-namespace {
-
-// The sync jobs as a ListView. The heading names the count asked for, not
-// the count received.
+/// The sync jobs as a ListView. The heading names the count asked for, not
+/// the count received.
 struct SyncJobsList {
   using Request = datas::ListJuiceFsSyncJobRequest;
   static constexpr ListTexts kTexts = {
@@ -38,19 +33,5 @@ struct SyncJobsList {
           job.Status, job.CreatedAt, job.StoppedAt);
   }
 };
-
-}  // namespace
-
-Error CirrunJuiceFsSyncJobClient::SubmitAndPoll() {
-  // A copy: the parsed command line stays as it was given.
-  datas::CreateJuiceFsSyncJobRequest request =
-      Submit().CreateJuiceFsSyncJobRequest;
-  SetWorkspaceAndKeys(request);
-  return SendShowingBody(*Client, "CreateJuiceFsJob", request);
-}
-
-Error CirrunJuiceFsSyncJobClient::ListJobRuns() {
-  return ListAndPrint<SyncJobsList>(*this, Submit().MaxResults);
-}
 
 }  // namespace cirrun::engines::sync
