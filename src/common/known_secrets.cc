@@ -22,9 +22,30 @@ static_assert(kMinKnownSecret == sizeof(uint32_t),
 
 }  // namespace
 
-size_t KnownSecrets::FilterSlot(uint32_t prefix) {
+size_t KnownSecrets::FilterSlot(uint32_t prefix) const {
   // Multiplicative hashing: the high bits mix every byte of the prefix.
-  return static_cast<size_t>((prefix * uint32_t{2654435761u}) >> 16);
+  return static_cast<size_t>((prefix * uint32_t{2654435761u}) >>
+                             (32 - filter_shift_));
+}
+
+void KnownSecrets::SetFilterBit(std::string_view secret) {
+  const size_t slot = FilterSlot(PrefixAt(secret, 0));
+  filter_[slot / 64] |= uint64_t{1} << (slot % 64);
+}
+
+void KnownSecrets::GrowFilterFor(size_t count) {
+  int shift = std::max(filter_shift_, kMinFilterShift);
+  while ((size_t{1} << shift) < count * kBitsPerSecret && shift < 32) {
+    ++shift;
+  }
+  if (shift == filter_shift_) {
+    return;
+  }
+  filter_shift_ = shift;
+  filter_.assign((size_t{1} << shift) / 64, 0);
+  for (const std::string& secret : secrets_) {
+    SetFilterBit(secret);
+  }
 }
 
 void KnownSecrets::Remember(std::string_view secret) {
@@ -32,21 +53,19 @@ void KnownSecrets::Remember(std::string_view secret) {
     return;
   }
   std::lock_guard lock(mutex_);
-  const auto [kept, inserted] = secrets_.emplace(secret);
-  if (!inserted) {
+  if (!secrets_.emplace(secret).second) {
     return;
   }
-  // Set nodes never move, so the view stays valid as the set grows.
-  views_.insert(*kept);
-  const uint32_t prefix = PrefixAt(secret, 0);
-  std::vector<size_t>& lengths = lengths_[prefix];
-  const auto at = std::lower_bound(lengths.begin(), lengths.end(),
+  const auto at = std::lower_bound(lengths_.begin(), lengths_.end(),
                                    secret.size(), std::greater<>());
-  if (at == lengths.end() || *at != secret.size()) {
-    lengths.insert(at, secret.size());
+  if (at == lengths_.end() || *at != secret.size()) {
+    lengths_.insert(at, secret.size());
   }
-  const size_t slot = FilterSlot(prefix);
-  filter_[slot / 64] |= uint64_t{1} << (slot % 64);
+  const size_t grown_from = filter_.size();
+  GrowFilterFor(secrets_.size());
+  if (filter_.size() == grown_from) {
+    SetFilterBit(secret);
+  }
   const size_t shortest = shortest_.load();
   if (shortest == 0 || secret.size() < shortest) {
     shortest_.store(secret.size());
@@ -59,13 +78,9 @@ size_t KnownSecrets::LongestAt(std::string_view text, size_t at) const {
   if ((filter_[slot / 64] >> (slot % 64) & 1) == 0) {
     return 0;
   }
-  const auto found = lengths_.find(prefix);
-  if (found == lengths_.end()) {
-    return 0;
-  }
-  for (const size_t length : found->second) {
+  for (const size_t length : lengths_) {
     if (length <= text.size() - at &&
-        views_.contains(text.substr(at, length))) {
+        secrets_.contains(text.substr(at, length))) {
       return length;
     }
   }

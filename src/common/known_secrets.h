@@ -2,15 +2,14 @@
 // text that leaves the process.
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -33,19 +32,30 @@ class KnownSecrets {
   std::optional<std::string> Mask(std::string_view text) const;
 
  private:
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+
   // Secrets are found by their first kMinKnownSecret bytes: a bit per hash
-  // of them rules most positions out at once, then the lengths that start
-  // with them are looked up whole, longest first.
-  static constexpr size_t kFilterBits = size_t{1} << 16;
-  static size_t FilterSlot(uint32_t prefix);
+  // of them rules out nearly every position at once, then each length a
+  // secret has is looked up whole, longest first. The filter grows with the
+  // secrets (a long volume list brings a token per row), keeping it sparse.
+  static constexpr size_t kBitsPerSecret = 32;
+  static constexpr int kMinFilterShift = 12;
+  size_t FilterSlot(uint32_t prefix) const;
+  void SetFilterBit(std::string_view secret);
+  void GrowFilterFor(size_t count);
   size_t LongestAt(std::string_view text, size_t at) const;
 
   mutable std::mutex mutex_;
-  std::unordered_set<std::string> secrets_;
-  std::unordered_set<std::string_view> views_;
-  // The distinct lengths of the secrets with each prefix, longest first.
-  std::unordered_map<uint32_t, std::vector<size_t>> lengths_;
-  std::array<uint64_t, kFilterBits / 64> filter_{};
+  std::unordered_set<std::string, Hash, std::equal_to<>> secrets_;
+  // The distinct lengths of the secrets, longest first.
+  std::vector<size_t> lengths_;
+  int filter_shift_ = 0;  // the filter has 1 << filter_shift_ bits
+  std::vector<uint64_t> filter_;
   // Read without the lock, so a text shorter than every secret costs nothing;
   // 0 while no secret is known.
   std::atomic<size_t> shortest_ = 0;
