@@ -1,9 +1,12 @@
 // Standard output on Windows: UTF-16 console writes, or the bytes unchanged
-// for a pipe or file (no C runtime text mode in between).
+// for a pipe or file (no C runtime text mode in between). After an
+// interrupt, a pipe or console that does not take the text in time is given
+// up on.
 #include <windows.h>
 
 #include "common/write_all.h"
 #include "console/console_writer.h"
+#include "console/interrupted_output_win32.h"
 #include "console/stdout_writer.h"
 
 namespace cirrun::console {
@@ -11,13 +14,21 @@ namespace {
 
 class StdoutSink : public ConsoleSink {
  public:
-  explicit StdoutSink(HANDLE handle) : handle_(handle) {}
+  StdoutSink(HANDLE handle, bool is_file)
+      : handle_(handle), is_file_(is_file) {}
 
+  // A file never holds the writer back, so it takes the text whole.
   void WriteBytes(std::string_view bytes) override {
+    if (is_file_) {
+      static_cast<void>(WriteAllToHandle(handle_, bytes));
+      return;
+    }
+    const CancellableWrite cancellable;
     static_cast<void>(WriteAllToHandle(handle_, bytes));
   }
 
   void WriteText(std::u16string_view text) override {
+    const CancellableWrite cancellable;
     while (!text.empty()) {
       DWORD written = 0;
       if (!WriteConsoleW(handle_, text.data(), static_cast<DWORD>(text.size()),
@@ -35,6 +46,7 @@ class StdoutSink : public ConsoleSink {
 
  private:
   HANDLE handle_;
+  bool is_file_;
 };
 
 // Looks at standard output once: a console when GetConsoleMode succeeds;
@@ -64,7 +76,8 @@ ConsoleState DetectConsole(HANDLE handle) {
 void WriteToStdout(std::string_view text) {
   static const HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
   static ConsoleState state = DetectConsole(handle);
-  StdoutSink sink(handle);
+  static const bool is_file = GetFileType(handle) == FILE_TYPE_DISK;
+  StdoutSink sink(handle, is_file);
   WriteToConsole(text, state, sink);
 }
 

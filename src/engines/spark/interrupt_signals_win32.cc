@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "console/interrupted_output.h"
 #include "engines/spark/console_control_win32.h"
 #include "engines/spark/interrupt_signals.h"
 #include "engines/spark/interrupt_signals_calls.h"
@@ -26,6 +27,13 @@ HANDLE WakeEvent() {
 // termination signal, until the system's own limit of some seconds.
 constexpr DWORD kHoldOnClose = 10'000;
 
+void NoteArrival() {
+  signal_arrived.store(true);
+  // From now on a reader that does not read cannot hold the run.
+  console::NoteInterrupt();
+  SetEvent(WakeEvent());
+}
+
 }  // namespace
 
 void signal_calls::InstallOnce() {
@@ -40,14 +48,12 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
   switch (event) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
-      signal_arrived.store(true);
-      SetEvent(WakeEvent());
+      NoteArrival();
       return TRUE;
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
-      signal_arrived.store(true);
-      SetEvent(WakeEvent());
+      NoteArrival();
       Sleep(kHoldOnClose);
       return TRUE;
     default:
