@@ -93,6 +93,15 @@ std::optional<std::string> KnownSecrets::Mask(std::string_view text) const {
     return std::nullopt;
   }
   std::lock_guard lock(mutex_);
+  // With the few secrets of a usual run, searching for each is faster than
+  // the filter's look at every position, and nearly every text holds none.
+  if (secrets_.size() <= kFewSecrets &&
+      std::none_of(secrets_.begin(), secrets_.end(),
+                   [text](const std::string& secret) {
+                     return text.find(secret) != std::string_view::npos;
+                   })) {
+    return std::nullopt;
+  }
   std::string out;
   size_t copied = 0;  // text before this index is in `out` already
   // The stretch [cover_start, cover_end) that the occurrences found so far

@@ -44,6 +44,7 @@ class KnownSecrets {
   // secret has is looked up whole, longest first. The filter grows with the
   // secrets (a long volume list brings a token per row), keeping it sparse.
   static constexpr size_t kBitsPerSecret = 32;
+  static constexpr size_t kFewSecrets = 8;
   static constexpr int kMinFilterShift = 12;
   size_t FilterSlot(uint32_t prefix) const;
   void SetFilterBit(std::string_view secret);
