@@ -13,7 +13,9 @@ constexpr bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool IsSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
 
 /// The white space JSON allows between tokens: space, tab, CR and LF.
-constexpr bool IsJsonSpace(char c) {
+/// Always inlined: it is the JSON decoder's innermost test, and the
+/// size-optimised release build would otherwise call it for every blank.
+[[gnu::always_inline]] constexpr bool IsJsonSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
