@@ -189,17 +189,23 @@ int WatchTransfer(void* target, curl_off_t, curl_off_t, curl_off_t,
     state->uploaded = uploaded;
     state->last_byte = now;
   }
-  if (!state->head_done && now - state->sent_at >= state->limits.head) {
-    state->stop = TransferState::Stop::kHeadLate;
-    return 1;
+  const Clock::time_point idle_at = state->last_byte + state->limits.idle;
+  const Clock::time_point head_at = state->sent_at + state->limits.head;
+  const bool idle = now >= idle_at;
+  const bool head_late = !state->head_done && now >= head_at;
+  if (!idle && !head_late) {
+    return 0;
   }
-  if (now - state->last_byte >= state->limits.idle) {
+  // A late call can find both limits passed: the one that passed first
+  // is why the request failed.
+  if (head_late && (!idle || head_at < idle_at)) {
+    state->stop = TransferState::Stop::kHeadLate;
+  } else {
     state->stop = state->uploaded < state->request_size
                       ? TransferState::Stop::kSendIdle
                       : TransferState::Stop::kIdle;
-    return 1;
   }
-  return 0;
+  return 1;
 }
 
 // Why the progress watch abandoned the transfer.

@@ -86,20 +86,21 @@ Result<HttpReply> SocketHttpTransport::Send(const HttpRequest& request,
   HttpReplyParser parser;
   std::vector<char> buffer(64 * 1024);
   while (!parser.done()) {
-    const bool in_head = !parser.head_done();
     auto limit = limits_.idle;
-    if (in_head) {
+    if (!parser.head_done()) {
       limit = std::min(limit, std::chrono::ceil<std::chrono::milliseconds>(
                                   head_deadline - Clock::now()));
     }
+    // Which limit a wait that runs out has reached is known before it
+    // starts, however late the waiting thread wakes.
+    const bool waits_for_head = limit < limits_.idle;
     auto got = stream.value().ReadSome(buffer, limit, cancel);
     if (!got.ok()) {
       return RequestError(request, got.error().message());
     }
     if (!got.value().has_value()) {
-      return RequestError(request, in_head && Clock::now() >= head_deadline
-                                       ? HeadReason(limits_.head)
-                                       : IdleReason(limits_.idle));
+      return RequestError(request, waits_for_head ? HeadReason(limits_.head)
+                                                  : IdleReason(limits_.idle));
     }
     const size_t count = *got.value();
     Error error = count == 0
