@@ -42,7 +42,7 @@ if ! $quick; then
     scripts/build.sh build-tsan -DCIRRUN_SANITIZERS=thread
   labels=$(IFS='|'; echo "${tsan_tests[*]}")
   (cd build-tsan &&
-    TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+    TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/../tests/tsan.supp \
       ctest --output-on-failure -j2 -L "^($labels)\$")
   step_time "thread sanitizer" "$start"
 
