@@ -11,6 +11,7 @@
 #include "common/error.h"
 #include "engines/base_client.h"
 #include "engines/cirrun_client.h"
+#include "engines/script_options.h"
 
 namespace cirrun::engines {
 
@@ -36,7 +37,13 @@ class EngineClient : public BaseClient, public CirrunClientInterface {
   Error ParseArgs(const std::vector<std::string>& args) final {
     return kParse(parsed_, args);
   }
-  Error Valid() final { return kValid(parsed_); }
+  /// The engine's own checks, then those of the options for scripts.
+  Error Valid() final {
+    if (Error valid = kValid(parsed_); !valid.ok()) {
+      return valid;
+    }
+    return CheckScriptOptions(parsed_, Parsed::kWaitActions);
+  }
 
   /// The parsed command line.
   const Parsed& Submit() const { return parsed_; }

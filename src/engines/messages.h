@@ -49,5 +49,29 @@ inline constexpr const char* kLabelHistoryServer = "History地址";
 
 // Options and actions.
 inline constexpr const char* kUnknownOption = "Unknown option: {}";
+inline constexpr const char* kWaitNotApplicable =
+    "option --wait applies only to a Spark or Ray job submit, --status or "
+    "--logs";
+inline constexpr const char* kTimeoutNeedsWait =
+    "option --timeout needs --wait";
+inline constexpr const char* kInvalidTimeout =
+    "invalid value for option: --timeout, must be a duration like 90s, 30m or "
+    "2h";
+inline constexpr const char* kInvalidOutput =
+    "invalid value for option: --output, must be text or json";
+inline constexpr const char* kJsonNotForLogs =
+    "option --output json does not apply to driver logs";
+
+// Waiting for a job run's end.
+inline constexpr const char* kRunSucceeded =
+    "作业运行【{}】已结束，状态：【{}】\n";
+inline constexpr const char* kRunNotSucceeded =
+    "作业运行【{}】未成功结束，状态：【{}】";
+inline constexpr const char* kRunFailureReason = "，原因：{}";
+inline constexpr const char* kWaitTimedOut =
+    "等待超时：作业运行【{}】仍未结束，状态：【{}】。继续等待：{}\n";
+inline constexpr const char* kWaitInterrupted =
+    "已停止等待：作业运行【{}】仍未结束，状态：【{}】。继续等待：{}\n";
+inline constexpr const char* kLogMayBeIncomplete = "日志可能不完整\n";
 
 }  // namespace cirrun::engines

@@ -10,7 +10,7 @@ namespace cirrun::engines {
 
 /// Every recognised option name of every engine, in this order. Each engine
 /// accepts all of them; what a name does is the engine's own business.
-inline constexpr std::array<std::string_view, 52> opts = {
+inline constexpr std::array<std::string_view, 55> opts = {
     "--archives",
     "--class",
     "--conf",
@@ -63,6 +63,9 @@ inline constexpr std::array<std::string_view, 52> opts = {
     "--worker-num",
     "--version",
     "--high-priority",
+    "--wait",
+    "--timeout",
+    "--output",
 };
 
 /// The entry of `opts` equal to `name` (exact, case-sensitive), or "" when

@@ -3,11 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 #include "common/record.h"
 #include "engines/cirrun_client.h"
+#include "engines/script_options.h"
 
 namespace cirrun::engines {
 
@@ -20,6 +23,11 @@ struct ParsedCommand {
   std::string TargetJrId;
   /// How many items LIST asks for.
   int64_t MaxResults = 0;
+  /// Waiting and output; not a declared field.
+  ScriptOptions Script;
+  /// The actions --wait applies to; an engine whose runs can be waited for
+  /// names its own.
+  static constexpr std::span<const std::string_view> kWaitActions = {};
 
   static constexpr auto Fields() {
     using S = ParsedCommand;

@@ -9,12 +9,13 @@
 namespace cirrun::engines {
 namespace {
 
-TEST(OptsTest, HoldsFiftyTwoDistinctNamesInOrder) {
+TEST(OptsTest, HoldsFiftyFiveDistinctNamesInOrder) {
   std::set<std::string_view> distinct(opts.begin(), opts.end());
-  EXPECT_EQ(distinct.size(), 52u);
+  EXPECT_EQ(distinct.size(), 55u);
   EXPECT_EQ(opts.front(), "--archives");
   EXPECT_EQ(opts[23], "-f");
-  EXPECT_EQ(opts.back(), "--high-priority");
+  EXPECT_EQ(opts[51], "--high-priority");
+  EXPECT_EQ(opts.back(), "--output");
 }
 
 TEST(OptsTest, FindCliOptionMatchesExactly) {

@@ -24,8 +24,8 @@ printf '%s\\n' "${COMPREPLY[@]}"
 """
 
 RAY_HE = ["--head-cores", "--head-memory"]
-TARN = ["--delete", "--engine", "--list", "--name", "--storage-size",
-        "--sub-path", "--token"]
+TARN = ["--delete", "--engine", "--list", "--name", "--output",
+        "--storage-size", "--sub-path", "--token"]
 
 
 class BashCompletionTest(unittest.TestCase):

@@ -63,7 +63,10 @@ TEST(HandledOptionsTest, MatchTheNamesTheParserDoesNotCallUnknown) {
       const bool unknown =
           log.Text().find("Unknown option: " + std::string(opt) + "\n") !=
           std::string::npos;
-      EXPECT_EQ(unknown, !Listed(engine.handled, opt));
+      // Every engine takes the options for scripts; those it cannot use
+      // are refused by the check after parsing, and not offered.
+      EXPECT_EQ(unknown, !Listed(engine.handled, opt) &&
+                             !Contains(kScriptOptionNames, opt));
     }
     for (std::string_view name : engine.handled) {
       EXPECT_FALSE(FindCliOption(name).empty()) << engine.name << " " << name;
@@ -77,7 +80,9 @@ TEST(HandledOptionsTest, SparkNamesWithAnEffectBeyondParams) {
   const std::vector<std::string_view> handled = spark::HandledOptions();
   auto without_params = [](spark::SparkSubmit submit) {
     submit.SparkSubmitData.Params.reset();
-    return RenderValue(submit);
+    const ScriptOptions& script = submit.Script;
+    return RenderValue(submit) + (script.wait ? "wait" : "") +
+           script.timeout.value_or("") + script.output.value_or("");
   };
   const std::string fresh = without_params(spark::NewSparkSubmit());
   for (std::string_view opt : opts) {

@@ -11,12 +11,13 @@
 #include "api/datas/ray_submit.h"
 #include "engines/field_options.h"
 #include "engines/option_names.h"
+#include "engines/script_options.h"
 
 namespace cirrun::engines::ray {
 
 /// Options of the ray engine that take no value.
-inline constexpr std::array<std::string_view, 2> noValueOpts = {
-    "--list", "--detail-workspace"};
+inline constexpr std::array<std::string_view, 3> noValueOpts = {
+    "--list", "--detail-workspace", "--wait"};
 
 template <class Member>
 using RayFieldOption = engines::FieldOption<datas::RaySubmitData, Member>;
@@ -51,7 +52,7 @@ inline constexpr std::array<std::string_view, 3> kSingleOptions = {
 /// of `opts` as unknown.
 inline std::vector<std::string_view> HandledOptions() {
   return OptionNames(kTextOptions, kIntegerOptions, kTargetActions,
-                     kSingleOptions, kBareActions);
+                     kSingleOptions, kBareActions, kScriptOptionNames);
 }
 
 }  // namespace cirrun::engines::ray

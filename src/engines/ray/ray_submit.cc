@@ -11,6 +11,7 @@
 #include "engines/field_options.h"
 #include "engines/messages.h"
 #include "engines/ray/ray_options.h"
+#include "engines/script_options.h"
 #include "engines/submit_checks.h"
 #include "mlog/log.h"
 
@@ -34,6 +35,9 @@ void NormaliseMemory(std::string& memory) {
 }  // namespace
 
 Error Handle(RaySubmit& submit, std::string_view opt, std::string_view value) {
+  if (ApplyScriptOption(submit.Script, opt, value)) {
+    return {};
+  }
   RaySubmitData& data = submit.RaySubmitData;
   if (const auto* text = FindFieldOption(kTextOptions, opt)) {
     data.*(text->field) = value;

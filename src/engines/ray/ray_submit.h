@@ -2,6 +2,8 @@
 // targets, the size of a listing and the Ray job to submit.
 #pragma once
 
+#include <array>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +19,10 @@ namespace cirrun::engines::ray {
 
 /// The actions: SUBMIT, KILL, LIST, STATUS, DETAIL or DETAIL-WORKSPACE.
 struct RaySubmit : ParsedCommand {
+  static constexpr std::array<std::string_view, 2> kWaitActionNames = {
+      kActionSubmit, kActionStatus};
+  static constexpr std::span<const std::string_view> kWaitActions =
+      kWaitActionNames;
   /// Conf stays unset (sent as null) until a --conf fills it.
   datas::RaySubmitData RaySubmitData;
 

@@ -41,6 +41,12 @@ inline constexpr std::string_view kRayUsage =
     "\tPrint more details\n"
     "--detail-workspace\n"
     "\tPrint more details of workspace\n"
+    "--wait\n"
+    "\tWait until the job run ends; the exit status tells how it ended\n"
+    "--timeout string\n"
+    "\tStop waiting after this long (e.g. 90s, 30m, 2h)\n"
+    "--output string\n"
+    "\tOutput format: text or json\n"
     "-help \n"
     "\tShow help\n";
 

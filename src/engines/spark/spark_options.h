@@ -11,12 +11,13 @@
 #include "api/datas/spark_submit.h"
 #include "engines/field_options.h"
 #include "engines/option_names.h"
+#include "engines/script_options.h"
 
 namespace cirrun::engines::spark {
 
 /// Options of the spark engine that take no value.
-inline constexpr std::array<std::string_view, 5> noValueOpts = {
-    "-f", "--follow", "--version", "--list", "--detail-workspace"};
+inline constexpr std::array<std::string_view, 6> noValueOpts = {
+    "-f", "--follow", "--version", "--list", "--detail-workspace", "--wait"};
 
 template <class Member>
 using SparkFieldOption = engines::FieldOption<datas::SparkSubmitData, Member>;
@@ -61,7 +62,8 @@ inline constexpr std::array<std::string_view, 8> kSingleOptions = {
 /// --high-priority, less --engine.
 inline std::vector<std::string_view> HandledOptions() {
   return OptionNames(kTextOptions, kIntegerOptions, kListOptions,
-                     kTargetActionsInParams, kBareActions, kSingleOptions);
+                     kTargetActionsInParams, kBareActions, kSingleOptions,
+                     kScriptOptionNames);
 }
 
 }  // namespace cirrun::engines::spark

@@ -12,6 +12,7 @@
 #include "engines/arg_scanner.h"
 #include "engines/field_options.h"
 #include "engines/opts.h"
+#include "engines/script_options.h"
 #include "engines/spark/spark_options.h"
 #include "engines/submit_checks.h"
 
@@ -129,6 +130,9 @@ Error ParseSparkArgs(SparkSubmit& submit,
 }
 
 void Handle(SparkSubmit& submit, std::string_view opt, std::string_view value) {
+  if (ApplyScriptOption(submit.Script, opt, value)) {
+    return;
+  }
   if (!ApplyFieldOption(submit, opt, value)) {
     ApplyParamsOption(submit, opt, value);
   }

@@ -2,7 +2,9 @@
 // targets, the driver-log view settings and the Spark application to submit.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +19,10 @@ namespace cirrun::engines::spark {
 /// The actions: SUBMIT, STATUS, DETAIL, KILL, LIST, LOGS, VERSION or
 /// DETAIL-WORKSPACE.
 struct SparkSubmit : ParsedCommand {
+  static constexpr std::array<std::string_view, 3> kWaitActionNames = {
+      kActionSubmit, kActionStatus, kActionLogs};
+  static constexpr std::span<const std::string_view> kWaitActions =
+      kWaitActionNames;
   /// Driver-log lines to show from the end.
   int64_t LogTail = 200;
   bool LogFollow = false;

@@ -9,6 +9,7 @@
 #include "engines/action_options.h"
 #include "engines/field_options.h"
 #include "engines/messages.h"
+#include "engines/script_options.h"
 #include "engines/sync/sync_options.h"
 #include "mlog/log.h"
 
@@ -44,6 +45,9 @@ constexpr std::array<Requirement, 4> kRequired = {{
 
 Error Handle(SyncJobSubmit& submit, std::string_view opt,
              std::string_view value) {
+  if (ApplyScriptOption(submit.Script, opt, value)) {
+    return {};
+  }
   CreateJuiceFsSyncJobRequest& job = submit.CreateJuiceFsSyncJobRequest;
   if (const auto* text = FindFieldOption(kTextOptions, opt)) {
     job.*(text->field) = value;

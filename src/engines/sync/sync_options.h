@@ -10,12 +10,13 @@
 #include "api/datas/juice_fs_sync.h"
 #include "engines/field_options.h"
 #include "engines/option_names.h"
+#include "engines/script_options.h"
 
 namespace cirrun::engines::sync {
 
 /// Options of the sync engine that take no value.
-inline constexpr std::array<std::string_view, 2> noValueOpts = {"--list",
-                                                                "--to-qvs"};
+inline constexpr std::array<std::string_view, 3> noValueOpts = {
+    "--list", "--to-qvs", "--wait"};
 
 template <class Member>
 using SyncFieldOption =
@@ -35,10 +36,11 @@ inline constexpr std::array<SyncFieldOption<std::string>, 6> kTextOptions = {{
 inline constexpr std::array<std::string_view, 4> kSingleOptions = {
     "--list", "--to-qvs", "--worker-num", "--engine"};
 
-/// Every option name the parser gives a meaning to; it logs any other name
-/// of `opts` as unknown.
+/// Every option name the parser gives a meaning to, less --wait and
+/// --timeout, which it takes only for the check to refuse them; it logs any
+/// other name of `opts` as unknown.
 inline std::vector<std::string_view> HandledOptions() {
-  return OptionNames(kTextOptions, kSingleOptions);
+  return OptionNames(kTextOptions, kSingleOptions, kOutputOption);
 }
 
 }  // namespace cirrun::engines::sync

@@ -30,6 +30,8 @@ inline constexpr std::string_view kSyncUsage =
     "\tNumber of workers to spawn, default: 3, means 3 workers and 1 manager\n"
     "--list int\n"
     "\n"
+    "--output string\n"
+    "\tOutput format: text or json\n"
     "-help \n"
     "\tShow help\n";
 

@@ -9,13 +9,14 @@
 
 #include "engines/field_options.h"
 #include "engines/option_names.h"
+#include "engines/script_options.h"
 #include "engines/volume/juice_fs_submit_data.h"
 
 namespace cirrun::engines::volume {
 
 /// Options of the tarn engine that take no value.
-inline constexpr std::array<std::string_view, 2> noValueOpts = {
-    "--list", "--detail-workspace"};
+inline constexpr std::array<std::string_view, 3> noValueOpts = {
+    "--list", "--detail-workspace", "--wait"};
 
 inline constexpr std::array<FieldOption<JuiceFsSubmitData, std::string>, 4>
     kTextOptions = {{
@@ -28,10 +29,11 @@ inline constexpr std::array<FieldOption<JuiceFsSubmitData, std::string>, 4>
 inline constexpr std::array<std::string_view, 2> kSingleOptions = {"--list",
                                                                    "--delete"};
 
-/// Every option name the parser gives a meaning to; it logs any other name
-/// of `opts` as unknown.
+/// Every option name the parser gives a meaning to, less --wait and
+/// --timeout, which it takes only for the check to refuse them; it logs any
+/// other name of `opts` as unknown.
 inline std::vector<std::string_view> HandledOptions() {
-  return OptionNames(kTextOptions, kSingleOptions);
+  return OptionNames(kTextOptions, kSingleOptions, kOutputOption);
 }
 
 }  // namespace cirrun::engines::volume

@@ -6,6 +6,7 @@
 #include "engines/action_options.h"
 #include "engines/field_options.h"
 #include "engines/messages.h"
+#include "engines/script_options.h"
 #include "engines/volume/volume_options.h"
 #include "mlog/log.h"
 
@@ -13,6 +14,9 @@ namespace cirrun::engines::volume {
 
 Error Handle(JuiceFsSubmit& submit, std::string_view opt,
              std::string_view value) {
+  if (ApplyScriptOption(submit.Script, opt, value)) {
+    return {};
+  }
   if (const auto* text = FindFieldOption(kTextOptions, opt)) {
     submit.JuiceFsSubmitData.*(text->field) = value;
   } else if (opt == "--delete") {

@@ -21,6 +21,8 @@ inline constexpr std::string_view kVolumeUsage =
     "\tKill the driver specified\n"
     "--list int\n"
     "\n"
+    "--output string\n"
+    "\tOutput format: text or json\n"
     "-help \n"
     "\tShow help\n";
 
