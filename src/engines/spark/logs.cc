@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "console/output.h"
-#include "engines/spark/interrupt_signals.h"
+#include "engines/interrupt_signals.h"
 #include "engines/spark/log_messages.h"
 #include "engines/spark/log_page.h"
 #include "engines/spark/log_position.h"
@@ -65,7 +65,7 @@ void Logs::Init(CirrunSparkClient& util, const SparkSubmit& submit) {
   Tail = submit.LogTail;
   Follow = submit.LogFollow;
   LogPrinter = NewDefaultPrinter();
-  Waiter = std::make_shared<RealLogWaiter>();
+  Waiter = std::make_shared<RealPollWaiter>();
 }
 
 Error Logs::Run() {

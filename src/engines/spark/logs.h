@@ -12,7 +12,7 @@
 #include "api/datas/spark_log.h"
 #include "common/error.h"
 #include "engines/spark/log_printer.h"
-#include "engines/spark/log_waiter.h"
+#include "engines/poll_waiter.h"
 #include "engines/spark/spark_client.h"
 #include "engines/spark/spark_submit.h"
 
@@ -48,7 +48,7 @@ class Logs {
   /// Receives the page texts; runs on a thread of its own during Run.
   std::shared_ptr<Printer> LogPrinter;
   /// Paces the requests.
-  std::shared_ptr<LogWaiter> Waiter;
+  std::shared_ptr<PollWaiter> Waiter;
 
   /// Takes the pod ("<id>-driver"), tail and follow settings of `submit`,
   /// the default printer and the real clock.

@@ -13,11 +13,11 @@
 #include "api/client.h"
 #include "console/output.h"
 #include "engines/base_client.h"
+#include "engines/poll_waiter.h"
+#include "engines/send_interrupt.h"
 #include "engines/spark/log_fake_service.h"
 #include "engines/spark/log_printer.h"
 #include "engines/spark/log_slow_console.h"
-#include "engines/spark/log_waiter.h"
-#include "engines/spark/send_interrupt.h"
 #include "engines/spark/spark_submit.h"
 #include "mlog/log.h"
 
@@ -29,7 +29,7 @@ using std::chrono::milliseconds;
 /// Returns at once and records how long it was asked to wait. Ends following
 /// (a stop through the view's Ctx) on wait number `stop_at`, and in any case
 /// after 100 waits, so no test can loop for ever.
-class FakeLogWaiter : public LogWaiter {
+class FakePollWaiter : public PollWaiter {
  public:
   std::vector<milliseconds> waits;
   std::stop_source ctx;
@@ -37,9 +37,13 @@ class FakeLogWaiter : public LogWaiter {
   /// Sends Ctrl-C during wait number `interrupt_at` (0: never).
   size_t interrupt_at = 0;
 
+  Clock::time_point now{};
+
+  Clock::time_point Now() override { return now; }
   WakeReason WaitFor(milliseconds duration, const std::stop_token& stop,
                      const InterruptWatch& interrupt) override {
     waits.push_back(duration);
+    now += duration;
     if (waits.size() == interrupt_at) {
       SendInterrupt();
     }
@@ -101,7 +105,7 @@ class LogsTest : public ::testing::Test {
   }
 
   std::shared_ptr<FakeLogService> service_ = std::make_shared<FakeLogService>();
-  std::shared_ptr<FakeLogWaiter> waiter_ = std::make_shared<FakeLogWaiter>();
+  std::shared_ptr<FakePollWaiter> waiter_ = std::make_shared<FakePollWaiter>();
   std::unique_ptr<CirrunSparkClient> spark_;
   Logs view_;
   std::string stdout_;

@@ -4,12 +4,12 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include "engines/spark/console_control_win32.h"
+#include "engines/console_control_win32.h"
 #else
 #include <csignal>
 #endif
 
-namespace cirrun::engines::spark {
+namespace cirrun::engines {
 
 /// Ctrl-C (SIGINT), or a request to end: SIGTERM on POSIX, Ctrl-Break on
 /// Windows.
@@ -26,4 +26,4 @@ inline void SendInterrupt(StopKind kind = StopKind::kInterrupt) {
 #endif
 }
 
-}  // namespace cirrun::engines::spark
+}  // namespace cirrun::engines

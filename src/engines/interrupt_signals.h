@@ -1,11 +1,15 @@
 // The console's interrupt and termination signals, caught into a flag that
-// page requests and waits of the driver-log view can watch.
+// requests and waits can watch.
 #pragma once
 
 #include <atomic>
 #include <chrono>
 
-namespace cirrun::engines::spark {
+namespace cirrun::engines {
+
+/// What the user asked for: an interrupt (SIGINT, Ctrl-C) or the end of the
+/// process (SIGTERM, Ctrl-Break, the console closing).
+enum class InterruptKind { kInterrupt, kTermination };
 
 /// From the first watch on, SIGINT and SIGTERM no longer end the process: they
 /// set a flag and wake WaitForInterrupt. The handlers stay in force until the
@@ -21,6 +25,8 @@ class InterruptWatch {
 
   /// Whether a signal arrived since the latest watch began.
   bool Arrived() const;
+  /// The kind of the latest signal; meaningful once one has arrived.
+  InterruptKind Kind() const;
   /// Becomes true when a signal arrives; hand it to a request to abandon it.
   const std::atomic<bool>* CancelFlag() const;
 };
@@ -34,4 +40,4 @@ void WaitForInterrupt(std::chrono::milliseconds timeout);
 /// from any thread.
 void WakeInterruptWait();
 
-}  // namespace cirrun::engines::spark
+}  // namespace cirrun::engines

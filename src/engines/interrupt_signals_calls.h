@@ -4,13 +4,15 @@
 
 #include <atomic>
 
-namespace cirrun::engines::spark::signal_calls {
+namespace cirrun::engines::signal_calls {
 
 /// Set by the platform's handler when a signal arrives; cleared as a watch
 /// begins.
 extern std::atomic<bool> signal_arrived;
+/// The InterruptKind of the latest signal, set before signal_arrived.
+extern std::atomic<int> signal_kind;
 
 /// Installs the platform's handlers and what wakes a wait, once per process.
 void InstallOnce();
 
-}  // namespace cirrun::engines::spark::signal_calls
+}  // namespace cirrun::engines::signal_calls

@@ -13,10 +13,10 @@
 #include <limits>
 
 #include "console/interrupted_output.h"
-#include "engines/spark/interrupt_signals.h"
-#include "engines/spark/interrupt_signals_calls.h"
+#include "engines/interrupt_signals.h"
+#include "engines/interrupt_signals_calls.h"
 
-namespace cirrun::engines::spark {
+namespace cirrun::engines {
 namespace {
 
 using signal_calls::signal_arrived;
@@ -37,8 +37,11 @@ void WriteWakeByte() {
   }
 }
 
-extern "C" void OnInterruptSignal(int /*signal_number*/) {
+extern "C" void OnInterruptSignal(int signal_number) {
   const int saved_errno = errno;
+  signal_calls::signal_kind.store(
+      static_cast<int>(signal_number == SIGTERM ? InterruptKind::kTermination
+                                                : InterruptKind::kInterrupt));
   signal_arrived.store(true);
   // From now on a reader that does not read cannot hold the run.
   console::NoteInterrupt();
@@ -88,4 +91,4 @@ void WaitForInterrupt(std::chrono::milliseconds timeout) {
 
 void WakeInterruptWait() { WriteWakeByte(); }
 
-}  // namespace cirrun::engines::spark
+}  // namespace cirrun::engines

@@ -1,12 +1,13 @@
 // Waiting on the steady clock, woken by a stop request or a caught signal.
-#include "engines/spark/log_waiter.h"
+#include "engines/poll_waiter.h"
 
-namespace cirrun::engines::spark {
+namespace cirrun::engines {
 
-WakeReason RealLogWaiter::WaitFor(std::chrono::milliseconds duration,
-                                  const std::stop_token& stop,
-                                  const InterruptWatch& interrupt) {
-  using Clock = std::chrono::steady_clock;
+PollWaiter::Clock::time_point RealPollWaiter::Now() { return Clock::now(); }
+
+WakeReason RealPollWaiter::WaitFor(std::chrono::milliseconds duration,
+                                   const std::stop_token& stop,
+                                   const InterruptWatch& interrupt) {
   // A stop requested from another thread must end the sleep below at once.
   std::stop_callback wake_on_stop(stop, WakeInterruptWait);
   const Clock::time_point deadline = Clock::now() + duration;
@@ -28,4 +29,4 @@ WakeReason RealLogWaiter::WaitFor(std::chrono::milliseconds duration,
   }
 }
 
-}  // namespace cirrun::engines::spark
+}  // namespace cirrun::engines

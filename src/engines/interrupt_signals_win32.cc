@@ -7,11 +7,11 @@
 #include <cstdint>
 
 #include "console/interrupted_output.h"
-#include "engines/spark/console_control_win32.h"
-#include "engines/spark/interrupt_signals.h"
-#include "engines/spark/interrupt_signals_calls.h"
+#include "engines/console_control_win32.h"
+#include "engines/interrupt_signals.h"
+#include "engines/interrupt_signals_calls.h"
 
-namespace cirrun::engines::spark {
+namespace cirrun::engines {
 namespace {
 
 using signal_calls::signal_arrived;
@@ -27,7 +27,8 @@ HANDLE WakeEvent() {
 // termination signal, until the system's own limit of some seconds.
 constexpr DWORD kHoldOnClose = 10'000;
 
-void NoteArrival() {
+void NoteArrival(InterruptKind kind) {
+  signal_calls::signal_kind.store(static_cast<int>(kind));
   signal_arrived.store(true);
   // From now on a reader that does not read cannot hold the run.
   console::NoteInterrupt();
@@ -47,13 +48,15 @@ void signal_calls::InstallOnce() {
 BOOL WINAPI OnConsoleControl(DWORD event) {
   switch (event) {
     case CTRL_C_EVENT:
+      NoteArrival(InterruptKind::kInterrupt);
+      return TRUE;
     case CTRL_BREAK_EVENT:
-      NoteArrival();
+      NoteArrival(InterruptKind::kTermination);
       return TRUE;
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
-      NoteArrival();
+      NoteArrival(InterruptKind::kTermination);
       Sleep(kHoldOnClose);
       return TRUE;
     default:
@@ -79,4 +82,4 @@ void WakeInterruptWait() {
   }
 }
 
-}  // namespace cirrun::engines::spark
+}  // namespace cirrun::engines

@@ -1,4 +1,4 @@
-#include "engines/spark/log_waiter.h"
+#include "engines/poll_waiter.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <stop_token>
 #include <thread>
 
-#include "engines/spark/interrupt_signals.h"
-#include "engines/spark/send_interrupt.h"
+#include "engines/interrupt_signals.h"
+#include "engines/send_interrupt.h"
 
-namespace cirrun::engines::spark {
+namespace cirrun::engines {
 namespace {
 
 using std::chrono::milliseconds;
@@ -18,18 +18,18 @@ using Clock = std::chrono::steady_clock;
 // Long enough that a wait ending early can only have been woken.
 constexpr milliseconds kLongWait{10000};
 
-TEST(RealLogWaiterTest, EndsWhenTimeIsUp) {
+TEST(RealPollWaiterTest, EndsWhenTimeIsUp) {
   const InterruptWatch interrupt;
-  RealLogWaiter waiter;
+  RealPollWaiter waiter;
   const Clock::time_point start = Clock::now();
   EXPECT_EQ(waiter.WaitFor(milliseconds(30), std::stop_token(), interrupt),
             WakeReason::kTimeUp);
   EXPECT_GE(Clock::now() - start, milliseconds(30));
 }
 
-TEST(RealLogWaiterTest, StopFromAnotherThreadEndsWaitEarly) {
+TEST(RealPollWaiterTest, StopFromAnotherThreadEndsWaitEarly) {
   const InterruptWatch interrupt;
-  RealLogWaiter waiter;
+  RealPollWaiter waiter;
   // Repeated because the wait may end while the stopping thread is still
   // inside the wake-up: ending the wait must then neither hang nor crash.
   for (int round = 0; round < 100; ++round) {
@@ -46,12 +46,12 @@ TEST(RealLogWaiterTest, StopFromAnotherThreadEndsWaitEarly) {
   }
 }
 
-TEST(RealLogWaiterTest, SignalEndsWaitEarlyAndSetsCancelFlag) {
+TEST(RealPollWaiterTest, SignalEndsWaitEarlyAndSetsCancelFlag) {
   for (const StopKind kind : {StopKind::kInterrupt, StopKind::kTermination}) {
     SCOPED_TRACE(static_cast<int>(kind));
     const InterruptWatch interrupt;
     EXPECT_FALSE(interrupt.Arrived());
-    RealLogWaiter waiter;
+    RealPollWaiter waiter;
     // From another thread, so the wake-up must come through the watch and
     // not through this thread's own interrupted sleep.
     std::thread signaller([kind] {
@@ -64,6 +64,9 @@ TEST(RealLogWaiterTest, SignalEndsWaitEarlyAndSetsCancelFlag) {
     EXPECT_LT(Clock::now() - start, kLongWait / 2);
     signaller.join();
     EXPECT_TRUE(interrupt.CancelFlag()->load());
+    EXPECT_EQ(interrupt.Kind(), kind == StopKind::kInterrupt
+                                    ? InterruptKind::kInterrupt
+                                    : InterruptKind::kTermination);
   }
 }
 
@@ -79,4 +82,4 @@ TEST(InterruptWatchTest, NewWatchForgetsEarlierSignals) {
 }
 
 }  // namespace
-}  // namespace cirrun::engines::spark
+}  // namespace cirrun::engines

@@ -4,11 +4,11 @@
 
 #include <windows.h>
 
-namespace cirrun::engines::spark {
+namespace cirrun::engines {
 
 /// Ctrl-C and Ctrl-Break set the interrupt flag and wake a wait; closing
 /// the console, logging off and shutting down do the same, then hold the
 /// process a few seconds so that the view can finish.
 BOOL WINAPI OnConsoleControl(DWORD event);
 
-}  // namespace cirrun::engines::spark
+}  // namespace cirrun::engines
