@@ -11,8 +11,8 @@
 
 #include "api/datas/spark_log.h"
 #include "common/error.h"
-#include "engines/spark/log_printer.h"
 #include "engines/poll_waiter.h"
+#include "engines/spark/log_printer.h"
 #include "engines/spark/spark_client.h"
 #include "engines/spark/spark_submit.h"
 
