@@ -40,9 +40,10 @@ void Client::SetTransport(std::shared_ptr<http::HttpTransport> transport) {
 
 Result<std::string> Client::CallApi(std::string_view method,
                                     std::string json_body,
-                                    const HeaderMap& header) {
+                                    const HeaderMap& header,
+                                    const std::atomic<bool>* cancel) {
   return Send(NewRequest(method, Endpoint, header, std::move(json_body)),
-              nullptr);
+              cancel);
 }
 
 Result<std::string> Client::QueryApi(

@@ -58,12 +58,15 @@ class Client {
   /// Endpoint and returns the reply body whatever the HTTP status. Fails
   /// with "VpcClient sign aws v4 failed: ..." (nothing sent) when the access
   /// key id or secret is empty, or with the transport's error. Logs nothing.
+  /// The request is abandoned when `cancel` becomes true.
   Result<std::string> CallApi(std::string_view method, std::string json_body,
-                              const HeaderMap& header);
+                              const HeaderMap& header,
+                              const std::atomic<bool>* cancel = nullptr);
   template <Record R>
   Result<std::string> CallApi(std::string_view method, const R& body,
-                              const HeaderMap& header) {
-    return CallApi(method, datas::ToJson(body), header);
+                              const HeaderMap& header,
+                              const std::atomic<bool>* cancel = nullptr) {
+    return CallApi(method, datas::ToJson(body), header, cancel);
   }
 
   /// Sets the Action header, then sends a signed GET of Endpoint?query with
@@ -86,9 +89,10 @@ class Client {
   /// reply body whatever the HTTP status. A transport or signing failure is
   /// logged at error level as "call api error: <error>" and returned.
   template <Record R>
-  Result<std::string> CallRaw(std::string_view action, const R& request) {
+  Result<std::string> CallRaw(std::string_view action, const R& request,
+                              const std::atomic<bool>* cancel = nullptr) {
     Header["Action"] = std::string(action);
-    auto body = CallApi("POST", Body(action, request), Header);
+    auto body = CallApi("POST", Body(action, request), Header, cancel);
     if (!body.ok()) {
       mlog::Errorf("call api error: {}", body.error());
     }
@@ -100,10 +104,12 @@ class Client {
   /// where it is found and returned. `watch` sees the reply on its way: the
   /// body as received before it is decoded, the decoded reply before it is
   /// judged, so what it shows stands even when the reply is refused.
+  /// The request is abandoned when `cancel` becomes true.
   template <class Reply, Record R>
   Result<Reply> Call(std::string_view action, const R& request,
-                     const ReplyWatch<Reply>& watch = {}) {
-    auto body = CallRaw(action, request);
+                     const ReplyWatch<Reply>& watch = {},
+                     const std::atomic<bool>* cancel = nullptr) {
+    auto body = CallRaw(action, request, cancel);
     if (!body.ok()) {
       return body.error();
     }

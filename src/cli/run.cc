@@ -45,29 +45,40 @@ void InitLog() {
   }
 }
 
-Error RunLogs(CirrunSparkClient& spark) {
+Result<int> RunLogs(CirrunSparkClient& spark) {
   engines::spark::Logs view;
   view.Init(spark, spark.Submit());
-  return view.Run();
+  if (Error shown = view.Run(); !shown.ok()) {
+    return shown;
+  }
+  return view.ExitStatus;
+}
+
+// The exit status once the action has run: with --wait, the wait's.
+Result<int> ThenWait(CirrunClientInterface& client, const Error& result) {
+  if (!result.ok()) {
+    return result;
+  }
+  return client.WaitForEnd();
 }
 
 /// Calls the operation the action names. Returns the exit status for the
 /// failures that are not an operation's error, else runs the operation.
 int Dispatch(CirrunClientInterface& client) {
   const std::string action = client.GetAction();
-  Error result;
+  Result<int> status = 0;
   if (action == engines::kActionKill) {
-    result = client.CancelJobRun();
+    status = ThenWait(client, client.CancelJobRun());
   } else if (action == engines::kActionList) {
-    result = client.ListJobRuns();
+    status = ThenWait(client, client.ListJobRuns());
   } else if (action == engines::kActionDetail) {
-    result = client.GetJobRun();
+    status = ThenWait(client, client.GetJobRun());
   } else if (action == engines::kActionStatus) {
-    result = client.GetJobRunState();
+    status = ThenWait(client, client.GetJobRunState());
   } else if (action == engines::kActionSubmit) {
-    result = client.SubmitAndPoll();
+    status = ThenWait(client, client.SubmitAndPoll());
   } else if (action == engines::kActionDetailWorkspace) {
-    result = client.DetailWorkspace();
+    status = ThenWait(client, client.DetailWorkspace());
   } else if (action == engines::kActionLogs ||
              action == engines::kActionVersion) {
     auto* spark = dynamic_cast<CirrunSparkClient*>(&client);
@@ -76,20 +87,22 @@ int Dispatch(CirrunClientInterface& client) {
       console::Red(kNotSpark);
       return 1;
     }
-    result = action == engines::kActionLogs ? RunLogs(*spark)
-                                            : spark->GetClientVersion();
+    status = action == engines::kActionLogs
+                 ? RunLogs(*spark)
+                 : ThenWait(client, spark->GetClientVersion());
   } else {
     mlog::Errorf(kInvalidActionLog, action);
     console::Red(kInvalidAction, client.GetAction());
     return 1;
   }
-  if (!result.ok()) {
+  if (!status.ok()) {
+    const Error& result = status.error();
     mlog::Errorf(kActionFailedLog, client.GetAction(), result);
     console::Red(kActionFailed, client.GetAction(),
                  console::ShownServiceText(result.message()));
     return 1;
   }
-  return 0;
+  return status.value();
 }
 
 }  // namespace

@@ -39,6 +39,8 @@ class [[nodiscard]] Result {
   T&& value() && { return std::get<T>(std::move(state_)); }
   /// The failure; only meaningful when !ok().
   const Error& error() const { return std::get<Error>(state_); }
+  /// The failure, or success when there is a value.
+  Error error_or_ok() const { return ok() ? Error() : error(); }
 
  private:
   std::variant<T, Error> state_;

@@ -39,6 +39,11 @@ class CirrunClientInterface {
   /// Parses the arguments (without the program name).
   virtual Error ParseArgs(const std::vector<std::string>& args) = 0;
   virtual Error SubmitAndPoll() = 0;
+  /// Called once the action has succeeded. With --wait, waits for the end
+  /// of the job run the action named and returns the exit status that tells
+  /// how the wait ended; otherwise returns 0 at once. Fails, as an action
+  /// does, when the service refuses a read or reads keep failing.
+  virtual Result<int> WaitForEnd() { return 0; }
   /// Checks the parsed command line.
   virtual Error Valid() = 0;
 };

@@ -23,7 +23,7 @@ bool InterruptWatch::Arrived() const {
   return signal_calls::signal_arrived.load();
 }
 
-InterruptKind InterruptWatch::Kind() const {
+InterruptKind InterruptWatch::Kind() {
   return static_cast<InterruptKind>(signal_calls::signal_kind.load());
 }
 

@@ -26,7 +26,7 @@ class InterruptWatch {
   /// Whether a signal arrived since the latest watch began.
   bool Arrived() const;
   /// The kind of the latest signal; meaningful once one has arrived.
-  InterruptKind Kind() const;
+  static InterruptKind Kind();
   /// Becomes true when a signal arrives; hand it to a request to abandon it.
   const std::atomic<bool>* CancelFlag() const;
 };

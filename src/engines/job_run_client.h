@@ -2,6 +2,9 @@
 // Ray share.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "engines/job_run_commands.h"
 #include "engines/job_runs_list.h"
 #include "engines/listing_client.h"
@@ -19,19 +22,47 @@ class JobRunClient : public ListingClient<Client, JobRunsList<E>> {
   using ListingClient<Client, JobRunsList<E>>::ListingClient;
 
   Error SubmitAndPoll() final {
-    return SubmitJobRun<E>(
+    auto reply = SubmitJobRun<E>(
         *this, SubmitDataIn<typename E::SubmitData>(this->Submit()));
+    if (!reply.ok()) {
+      return reply.error();
+    }
+    waited_ = reply.value().Data.JobRunId;
+    return {};
   }
   Error GetJobRun() final {
     return ShowJobRun<E>(*this, this->Submit().TargetJrId);
   }
   Error GetJobRunState() final {
-    return ShowJobRunState<E>(*this, this->Submit().TargetJrId);
+    auto reply = ShowJobRunState<E>(*this, this->Submit().TargetJrId);
+    if (!reply.ok()) {
+      return reply.error();
+    }
+    waited_ = this->Submit().TargetJrId;
+    shown_ = ReadingOf(reply.value());
+    return {};
   }
   Error CancelJobRun() final {
     return KillJobRuns<E>(*this, this->Submit().TargetJrId);
   }
   Error DetailWorkspace() final { return ShowWorkspaceDetail(*this); }
+
+  Result<int> WaitForEnd() override {
+    if (!this->Submit().Script.wait || !waited_) {
+      return 0;
+    }
+    return WaitForJobRunEnd<E>(*this, *waited_, shown_,
+                               WaitTimeout(this->Submit().Script));
+  }
+
+ protected:
+  /// The job run the action named: the new one of a submit, the one whose
+  /// state was shown.
+  const std::optional<std::string>& WaitedRun() const { return waited_; }
+
+ private:
+  std::optional<std::string> waited_;
+  std::optional<RunReading> shown_;
 };
 
 }  // namespace cirrun::engines

@@ -1,8 +1,11 @@
 // The job-run commands the Spark and Ray engines share: submit, detail,
-// state and kill, with what sets one engine apart given as data. Their
-// lists are JobRunsList's.
+// state, kill and the wait for a run's end, with what sets one engine apart
+// given as data. Their lists are JobRunsList's.
 #pragma once
 
+#include <atomic>
+#include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -14,6 +17,7 @@
 #include "api/datas/json.h"
 #include "common/credentials.h"
 #include "common/error.h"
+#include "common/format_at.h"
 #include "common/quoted_body.h"
 #include "common/record.h"
 #include "common/render.h"
@@ -23,6 +27,8 @@
 #include "engines/job_run_table.h"
 #include "engines/job_runs_to_cancel.h"
 #include "engines/messages.h"
+#include "engines/poll_waiter.h"
+#include "engines/run_end.h"
 #include "engines/shown_call.h"
 #include "mlog/log.h"
 
@@ -63,6 +69,9 @@ struct JobRunTexts {
   const char* kill_failed_log = nullptr;
   /// Logged at error level with the failure of a list.
   const char* list_failed_log = nullptr;
+  /// The command that waits for the run {} again, shown when a wait stops
+  /// before the run's end.
+  const char* resume_command = nullptr;
 };
 
 /// The records of one engine's job runs: what a submit sends (`SubmitData`
@@ -131,16 +140,18 @@ void PrintSubmitParams(const SubmitData& data) {
 }
 
 // The job run `id` of the settings' workspace, `watch` seeing the reply; a
-// failure is logged here with get_failed_log.
+// failure is logged here with get_failed_log. The request is abandoned when
+// `cancel` becomes true.
 template <JobRunEngine E>
 Result<typename E::JobRunReply> FetchJobRun(
     const BaseClient& base, const std::string& id,
-    const api::ReplyWatch<typename E::JobRunReply>& watch = {}) {
+    const api::ReplyWatch<typename E::JobRunReply>& watch = {},
+    const std::atomic<bool>* cancel = nullptr) {
   datas::GetJobRunRequest request;
   request.Base.WorkspaceId = base.Connection->WorkspaceId;
   request.JobRunId = id;
   auto reply = base.Client->template Call<typename E::JobRunReply>(
-      E::kWire.get_action, request, watch);
+      E::kWire.get_action, request, watch, cancel);
   if constexpr (E::kTexts.get_failed_log != nullptr) {
     if (!reply.ok()) {
       mlog::Errorf(E::kTexts.get_failed_log, reply.error());
@@ -157,12 +168,61 @@ void LogDetailResult(const typename E::JobRunReply& reply) {
 
 }  // namespace job_run_detail
 
+/// What a job-run reply says about the run's end.
+template <class Reply>
+RunReading ReadingOf(const Reply& reply) {
+  return {reply.Data.State, reply.Data.EndTime, reply.Data.ErrorReason};
+}
+
+/// Reads the job run `id` for a wait: a reply that was refused after it
+/// decoded ends the wait, any other failure may pass.
+template <JobRunEngine E>
+RunReader JobRunReader(const BaseClient& base, std::string id) {
+  return [&base, id = std::move(id)](const std::atomic<bool>* cancel) {
+    bool decoded = false;
+    api::ReplyWatch<typename E::JobRunReply> watch;
+    watch.decoded = [&decoded](const typename E::JobRunReply&) {
+      decoded = true;
+    };
+    auto reply = job_run_detail::FetchJobRun<E>(base, id, watch, cancel);
+    if (!reply.ok()) {
+      return RunRead{decoded ? RunRead::Kind::kRefused : RunRead::Kind::kFailed,
+                     {},
+                     reply.error()};
+    }
+    return RunRead{RunRead::Kind::kRead, ReadingOf(reply.value()), {}};
+  };
+}
+
+/// A watch of the job run `id` that names the engine's resume command.
+template <JobRunEngine E>
+RunEndWatch NewRunEndWatch(const std::string& id) {
+  static constexpr FormatAt<std::string> kResume = E::kTexts.resume_command;
+  return RunEndWatch(id, FormatText(kResume, id));
+}
+
+/// Waits for the end of the job run `id` (see WaitForRunEnd); `shown` is
+/// the reading the action has already shown, if any.
+template <JobRunEngine E>
+Result<int> WaitForJobRunEnd(const BaseClient& base, const std::string& id,
+                             const std::optional<RunReading>& shown,
+                             std::optional<std::chrono::seconds> timeout) {
+  RunEndWatch watch = NewRunEndWatch<E>(id);
+  if (shown) {
+    watch.NoteShown(*shown);
+  }
+  RealPollWaiter waiter;
+  const WaitDeadline deadline(waiter, timeout);
+  return WaitForRunEnd(watch, JobRunReader<E>(base, id), waiter, deadline);
+}
+
 /// Submits a job run of `data` with the settings' credentials, then prints
 /// "作业提交成功, JobRunId: <id>", the run as a boxed table and the
-/// submission data as JSON (credentials masked). The run is not watched:
-/// its state is asked for with a later command. Fails with the call's error.
+/// submission data as JSON (credentials masked). Returns the reply; fails
+/// with the call's error.
 template <JobRunEngine E>
-Error SubmitJobRun(const BaseClient& base, const typename E::SubmitData& data) {
+Result<typename E::StartReply> SubmitJobRun(
+    const BaseClient& base, const typename E::SubmitData& data) {
   typename E::StartRequest request;
   base.SetWorkspaceAndKeys(request);
   request.ReleaseVersion = E::kWire.release_version;
@@ -198,7 +258,7 @@ Error SubmitJobRun(const BaseClient& base, const typename E::SubmitData& data) {
   }
   table.Print();
   job_run_detail::PrintSubmitParams(SubmitDataIn<typename E::SubmitData>(run));
-  return {};
+  return reply;
 }
 
 /// Prints "Detail JobRunId: 【<id>】" (before the request, so a failure still
@@ -222,16 +282,16 @@ Error ShowJobRun(const BaseClient& base, const std::string& id) {
   return {};
 }
 
-/// Prints "Get JobRunId: 【<id>】 Status: 【<state>】" in green. Fails with
-/// the call's error.
+/// Prints "Get JobRunId: 【<id>】 Status: 【<state>】" in green. Returns the
+/// reply; fails with the call's error.
 template <JobRunEngine E>
-Error ShowJobRunState(const BaseClient& base, const std::string& id) {
+Result<typename E::JobRunReply> ShowJobRunState(const BaseClient& base,
+                                                const std::string& id) {
   auto reply = job_run_detail::FetchJobRun<E>(base, id);
-  if (!reply.ok()) {
-    return reply.error();
+  if (reply.ok()) {
+    console::Green(kJobRunStatus, id, reply.value().Data.State);
   }
-  console::Green(kJobRunStatus, id, reply.value().Data.State);
-  return {};
+  return reply;
 }
 
 /// Cancels the runs `ids` names (split at every ",", see JobRunsToCancel)

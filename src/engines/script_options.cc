@@ -95,6 +95,14 @@ Error CheckScriptOptions(const ParsedCommand& command,
   return {};
 }
 
+std::optional<std::chrono::seconds> WaitTimeout(const ScriptOptions& options) {
+  if (!options.timeout) {
+    return std::nullopt;
+  }
+  Result<std::chrono::seconds> timeout = ParseWaitDuration(*options.timeout);
+  return timeout.ok() ? std::optional(timeout.value()) : std::nullopt;
+}
+
 bool WantsJson(const ScriptOptions& options) {
   return options.output == "json";
 }

@@ -50,6 +50,9 @@ Result<std::chrono::seconds> ParseWaitDuration(std::string_view text);
 Error CheckScriptOptions(const ParsedCommand& command,
                          std::span<const std::string_view> wait_actions);
 
+/// The --timeout of a checked command line, if any.
+std::optional<std::chrono::seconds> WaitTimeout(const ScriptOptions& options);
+
 /// Whether the command line asks for JSON output.
 bool WantsJson(const ScriptOptions& options);
 

@@ -44,19 +44,20 @@ struct EngineCommands {
 
 template <class E>
 EngineCommands CommandsOf(const char* name) {
-  return {
-      name,
-      [](const BaseClient& base) {
-        typename E::SubmitData data;
-        data.Name = "pi";
-        return SubmitJobRun<E>(base, data);
-      },
-      [](const BaseClient& base) { return ShowJobRun<E>(base, "a,b"); },
-      [](const BaseClient& base) { return ShowJobRunState<E>(base, "a,b"); },
-      [](const BaseClient& base) { return KillJobRuns<E>(base, "a,b"); },
-      [](const BaseClient& base) {
-        return ListAndPrint<JobRunsList<E>>(base, 5);
-      }};
+  return {name,
+          [](const BaseClient& base) {
+            typename E::SubmitData data;
+            data.Name = "pi";
+            return SubmitJobRun<E>(base, data).error_or_ok();
+          },
+          [](const BaseClient& base) { return ShowJobRun<E>(base, "a,b"); },
+          [](const BaseClient& base) {
+            return ShowJobRunState<E>(base, "a,b").error_or_ok();
+          },
+          [](const BaseClient& base) { return KillJobRuns<E>(base, "a,b"); },
+          [](const BaseClient& base) {
+            return ListAndPrint<JobRunsList<E>>(base, 5);
+          }};
 }
 
 const EngineCommands kSpark = CommandsOf<spark::SparkJobRuns>("spark");

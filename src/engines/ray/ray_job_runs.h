@@ -20,8 +20,10 @@ struct RayJobRuns
   static constexpr JobRunWire kWire = {
       "StartRayJobRun", "GetRayJobRun", "CancelRayJobRun",
       "ListRayJobRuns", "ray",          "2.30.0"};
-  static constexpr JobRunTexts kTexts = {.submit_shows_reply = true,
-                                         .detail_result_log = kResultLog};
+  static constexpr JobRunTexts kTexts = {
+      .submit_shows_reply = true,
+      .detail_result_log = kResultLog,
+      .resume_command = "spark-submit --engine ray --status {} --wait"};
   static constexpr auto kListed = &datas::ListRayJobRspData::JobRuns;
   static constexpr auto kListColumns =
       std::to_array<JobRunsColumn<datas::GetRayJobRunRspData>>(

@@ -17,7 +17,12 @@ constexpr size_t kLogChannelCapacity = 1;
 defaultPrinter::defaultPrinter(WriteFunction write)
     : write_(std::move(write)), logCh_(kLogChannelCapacity) {}
 
-void defaultPrinter::Log(std::string text) { logCh_.Send(std::move(text)); }
+void defaultPrinter::Log(std::string text) {
+  if (logCh_.Send(std::move(text))) {
+    std::lock_guard lock(mutex_);
+    ++handed_;
+  }
+}
 
 void defaultPrinter::Run() {
   while (std::optional<std::string> text = logCh_.Receive()) {
@@ -25,6 +30,9 @@ void defaultPrinter::Run() {
       text->push_back('\n');
       write_(*text);
     }
+    std::lock_guard lock(mutex_);
+    ++written_;
+    finished_changed_.notify_all();
   }
   std::lock_guard lock(mutex_);
   finished_ = true;
@@ -38,6 +46,12 @@ void defaultPrinter::Close() {
   finished_changed_.wait(lock, [this] { return finished_; });
   lock.unlock();
   write_("\n");
+}
+
+void defaultPrinter::Flush() {
+  std::unique_lock lock(mutex_);
+  finished_changed_.wait(lock,
+                         [this] { return finished_ || written_ >= handed_; });
 }
 
 void defaultPrinter::Stop() { logCh_.Close(); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -26,6 +27,10 @@ class Printer {
   virtual void Log(std::string text) = 0;
   /// Writes the texts handed over, in order, until Close or Stop.
   virtual void Run() = 0;
+  /// Waits until every text handed over has been written, so that a line
+  /// printed next comes after them. A printer that writes each text as it
+  /// is handed over has nothing to wait for.
+  virtual void Flush() {}
   /// Lets Run return once the texts handed over are written, without the
   /// empty line of Close.
   virtual void Stop() = 0;
@@ -45,6 +50,7 @@ class defaultPrinter : public Printer {
   void Close() override;
   void Log(std::string text) override;
   void Run() override;
+  void Flush() override;
   void Stop() override;
 
  private:
@@ -53,6 +59,8 @@ class defaultPrinter : public Printer {
   std::mutex mutex_;
   std::condition_variable finished_changed_;
   bool finished_ = false;  // Run has written everything and returned
+  uint64_t handed_ = 0;    // texts accepted by the channel
+  uint64_t written_ = 0;   // texts Run has taken and written
 };
 
 /// A defaultPrinter writing to standard output through console::Write.

@@ -5,11 +5,14 @@
 #include <thread>
 #include <utility>
 
+#include "console/message.h"
 #include "console/output.h"
 #include "engines/interrupt_signals.h"
+#include "engines/messages.h"
 #include "engines/spark/log_messages.h"
 #include "engines/spark/log_page.h"
 #include "engines/spark/log_position.h"
+#include "engines/spark/spark_job_runs.h"
 #include "engines/spark/spark_queries.h"
 
 namespace cirrun::engines::spark {
@@ -59,18 +62,37 @@ class PrinterThread {
 }  // namespace
 
 void Logs::Init(CirrunSparkClient& util, const SparkSubmit& submit) {
+  Init(util, submit, submit.TargetJrId);
+}
+
+void Logs::Init(CirrunSparkClient& util, const SparkSubmit& submit,
+                const std::string& id) {
   Ctx = std::stop_token();
   Util = &util;
-  Pod = submit.TargetJrId + std::string(kDriverPodSuffix);
+  Pod = id + std::string(kDriverPodSuffix);
   Tail = submit.LogTail;
   Follow = submit.LogFollow;
   LogPrinter = NewDefaultPrinter();
   Waiter = std::make_shared<RealPollWaiter>();
+  End.reset();
+  if (submit.Script.wait) {
+    End = NewRunEndWatch<SparkJobRuns>(id);
+    ReadRun = JobRunReader<SparkJobRuns>(util, id);
+    Timeout = WaitTimeout(submit.Script);
+  }
 }
 
 Error Logs::Run() {
   console::Write(kPrintDriverLogs);
   PrinterThread printer_thread(LogPrinter);
+  std::optional<WaitDeadline> deadline;
+  if (End) {
+    End->before_print = [this] { LogPrinter->Flush(); };
+    deadline.emplace(*Waiter, Timeout);
+    if (FromFirstLine) {
+      return ReportWaitEnd(FollowToEnd(Pod, Position(), *deadline));
+    }
+  }
 
   Result<Meta> length = LogsGetMeta(Pod);
   if (!length.ok()) {
@@ -87,24 +109,152 @@ Error Logs::Run() {
     meta = tail.ok() ? tail.value() : std::nullopt;
     interrupted = tail.ok() && !tail.value().has_value();
   }
-  if (length_meta.Total == 0 && !Follow) {
+  if (length_meta.Total == 0 && !Follow && !End) {
     console::Write(kNoValues);
     return {};
   }
-  if (Follow && !interrupted) {
+  if (interrupted && End) {
+    return ReportWaitEnd(FollowEnd::kInterrupted);
+  }
+  if ((Follow || End) && !interrupted) {
     // Without a meta from the tail there is no position to continue from;
     // the end of the log as the length request saw it is the next line.
-    int64_t page = length_meta.Total / LogPageSize;
-    int64_t from = length_meta.Total % LogPageSize;
+    Position at{length_meta.Total / LogPageSize,
+                length_meta.Total % LogPageSize};
     if (meta.has_value()) {
-      page = meta->Total / LogPageSize;
-      from = LineAfterPage(*meta) % LogPageSize;
+      at = {meta->Total / LogPageSize, LineAfterPage(*meta) % LogPageSize};
+    }
+    if (End) {
+      return ReportWaitEnd(FollowToEnd(Pod, at, *deadline));
     }
     // However following ends, the view ends normally.
-    static_cast<void>(LogsGetFollow(Pod, page, from, Ctx));
+    static_cast<void>(LogsGetFollow(Pod, at.page, at.from, Ctx));
   }
   LogPrinter->Close();
   return {};
+}
+
+Error Logs::ReportWaitEnd(const Result<FollowEnd>& end) {
+  LogPrinter->Close();
+  if (!end.ok()) {
+    return end.error();
+  }
+  switch (end.value()) {
+    case FollowEnd::kEnded:
+      ExitStatus = End->ReportEnd();
+      break;
+    case FollowEnd::kTimedOut:
+      ExitStatus = End->ReportTimeOut();
+      break;
+    case FollowEnd::kInterrupted:
+      ExitStatus = End->ReportInterrupt(InterruptWatch::Kind());
+      break;
+    case FollowEnd::kStopped:
+      ExitStatus = kExitWaitInterrupted;
+      break;
+  }
+  return {};
+}
+
+Result<std::optional<Logs::Meta>> Logs::FollowPage(
+    const std::string& pod_name, Position& at,
+    const InterruptWatch& interrupt) {
+  Result<std::string> reply = FetchLogPage(
+      *Util->Client, PageRequest(pod_name, at.page, LogPageSize, at.from),
+      interrupt.CancelFlag());
+  if (!reply.ok()) {
+    if (interrupt.Arrived()) {
+      return std::optional<Meta>();  // the interrupt abandoned the request
+    }
+    return reply.error();
+  }
+  Result<MetaLog> split = getMetaLog(reply.value());
+  if (!split.ok()) {
+    return split.error();
+  }
+  LogPrinter->Log(std::move(split.value().page));
+  const Meta& meta = split.value().meta;
+  // Continue after the lines just received: on this page while it has
+  // room, else at the start of the next. A reply without lines keeps the
+  // page and resumes at its own position.
+  const int64_t position_in_page = meta.Position % LogPageSize;
+  const int64_t lines = LinesBrought(meta);
+  if (lines < LogPageSize - position_in_page) {
+    at.from = lines + position_in_page;
+  } else {
+    ++at.page;
+    at.from = 0;
+  }
+  return std::optional<Meta>(meta);
+}
+
+Result<Logs::FollowEnd> Logs::FollowToEnd(const std::string& pod_name,
+                                          Position at,
+                                          const WaitDeadline& deadline) {
+  const InterruptWatch interrupt;
+  std::chrono::milliseconds delay = kFollowFirstDelay;
+  for (;;) {
+    switch (Waiter->WaitFor(deadline.Cap(delay), Ctx, interrupt)) {
+      case WakeReason::kStopped:
+        console::Write(kStopFollowLogs);
+        return FollowEnd::kStopped;
+      case WakeReason::kInterrupted:
+        return FollowEnd::kInterrupted;
+      case WakeReason::kTimeUp:
+        break;
+    }
+    if (deadline.Passed()) {
+      return FollowEnd::kTimedOut;
+    }
+    // A page that fails is asked for again at the next poll; the run's
+    // state decides when the follow ends.
+    Result<std::optional<Meta>> page = FollowPage(pod_name, at, interrupt);
+    if (interrupt.Arrived()) {
+      return FollowEnd::kInterrupted;
+    }
+    const RunRead read = ReadRun(interrupt.CancelFlag());
+    if (interrupt.Arrived()) {
+      return FollowEnd::kInterrupted;
+    }
+    switch (End->Take(read)) {
+      case RunEndWatch::Verdict::kEnded:
+        Drain(pod_name, at, interrupt);
+        return FollowEnd::kEnded;
+      case RunEndWatch::Verdict::kGiveUp:
+        return End->GiveUpError();
+      case RunEndWatch::Verdict::kGoOn:
+        break;
+    }
+    delay = kFollowInterval;
+  }
+}
+
+void Logs::Drain(const std::string& pod_name, Position& at,
+                 const InterruptWatch& interrupt) {
+  bool paused = false;
+  bool complete = false;
+  for (int requests = 0; requests < kMaxDrainRequests && !complete;
+       ++requests) {
+    Result<std::optional<Meta>> page = FollowPage(pod_name, at, interrupt);
+    if (!page.ok() || !page.value().has_value()) {
+      break;  // failed or interrupted: what is left stays unread
+    }
+    if (LinesBrought(*page.value()) > 0) {
+      continue;
+    }
+    if (paused) {
+      complete = true;
+    } else if (Waiter->WaitFor(kDrainPause, Ctx, interrupt) !=
+               WakeReason::kTimeUp) {
+      break;
+    } else {
+      paused = true;
+    }
+  }
+  if (!complete) {
+    LogPrinter->Flush();
+    console::Red(kLogMayBeIncomplete);
+  }
 }
 
 Result<Logs::Meta> Logs::LogsGetMeta(const std::string& pod_name) {
@@ -161,6 +311,7 @@ Result<std::optional<Logs::Meta>> Logs::LogsGetFollow(
     const std::string& pod_name, int64_t page, int64_t from,
     std::stop_token stop) {
   const InterruptWatch interrupt;
+  Position at{page, from};
   std::optional<Meta> last_meta;
   std::chrono::milliseconds delay = kFollowFirstDelay;
   for (;;) {
@@ -173,33 +324,11 @@ Result<std::optional<Logs::Meta>> Logs::LogsGetFollow(
       case WakeReason::kTimeUp:
         break;
     }
-    Result<std::string> reply = FetchLogPage(
-        *Util->Client, PageRequest(pod_name, page, LogPageSize, from),
-        interrupt.CancelFlag());
-    if (!reply.ok()) {
-      if (interrupt.Arrived()) {
-        return std::optional<Meta>();  // the interrupt abandoned the request
-      }
-      return reply.error();
+    Result<std::optional<Meta>> meta = FollowPage(pod_name, at, interrupt);
+    if (!meta.ok() || !meta.value().has_value()) {
+      return meta;  // a failure, or nullopt after an interrupt
     }
-    Result<MetaLog> split = getMetaLog(reply.value());
-    if (!split.ok()) {
-      return split.error();
-    }
-    LogPrinter->Log(std::move(split.value().page));
-    const Meta& meta = split.value().meta;
-    last_meta = meta;
-    // Continue after the lines just received: on this page while it has
-    // room, else at the start of the next. A reply without lines keeps the
-    // page and resumes at its own position.
-    const int64_t position_in_page = meta.Position % LogPageSize;
-    const int64_t lines = LinesBrought(meta);
-    if (lines < LogPageSize - position_in_page) {
-      from = lines + position_in_page;
-    } else {
-      ++page;
-      from = 0;
-    }
+    last_meta = meta.value();
     delay = kFollowInterval;
   }
 }

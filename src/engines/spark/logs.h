@@ -12,6 +12,7 @@
 #include "api/datas/spark_log.h"
 #include "common/error.h"
 #include "engines/poll_waiter.h"
+#include "engines/run_end.h"
 #include "engines/spark/log_printer.h"
 #include "engines/spark/spark_client.h"
 #include "engines/spark/spark_submit.h"
@@ -27,6 +28,10 @@ inline constexpr std::chrono::milliseconds kTailPagePause{2000};
 inline constexpr std::chrono::milliseconds kFollowFirstDelay{1000};
 /// Delay between handling one follow reply and the next request.
 inline constexpr std::chrono::milliseconds kFollowInterval{3000};
+/// After a run's end: page requests at most, and the pause before the last
+/// one that confirms the log has nothing more.
+inline constexpr int kMaxDrainRequests = 10;
+inline constexpr std::chrono::milliseconds kDrainPause{1000};
 
 /// One driver-log view. Init fills the fields; tests may replace any of them
 /// before Run.
@@ -49,10 +54,27 @@ class Logs {
   std::shared_ptr<Printer> LogPrinter;
   /// Paces the requests.
   std::shared_ptr<PollWaiter> Waiter;
+  /// Set when the view waits for the run's end (--wait): it follows the log
+  /// whatever Follow says, reads the run with each poll, and once the run
+  /// has ended reads the rest of the log and reports the end.
+  std::optional<RunEndWatch> End;
+  /// Reads the run for End.
+  RunReader ReadRun;
+  /// How long End may wait at most.
+  std::optional<std::chrono::seconds> Timeout;
+  /// With End: start at the log's first line, without the length request
+  /// and the tail (the run was just submitted).
+  bool FromFirstLine = false;
+  /// With End, after Run: the exit status that tells how the wait ended.
+  int ExitStatus = 0;
 
   /// Takes the pod ("<id>-driver"), tail and follow settings of `submit`,
   /// the default printer and the real clock.
   void Init(CirrunSparkClient& util, const SparkSubmit& submit);
+  /// Init for the driver log of the job run `id`, waiting for its end as
+  /// the options for scripts of `submit` say.
+  void Init(CirrunSparkClient& util, const SparkSubmit& submit,
+            const std::string& id);
 
   /// Prints "Print driver logs", the tail of the log and, with Follow, the
   /// new lines until interrupted (SIGINT, SIGTERM) or stopped through Ctx.
@@ -81,6 +103,29 @@ class Logs {
   Result<std::optional<Meta>> LogsGetFollow(const std::string& pod_name,
                                             int64_t page, int64_t from,
                                             std::stop_token stop);
+
+ private:
+  struct Position {
+    int64_t page = 0;
+    int64_t from = 0;
+  };
+  enum class FollowEnd { kEnded, kTimedOut, kInterrupted, kStopped };
+
+  // Asks for the page at `at`, hands its text to the printer and moves `at`
+  // past the lines received. Returns the reply's meta; nullopt when an
+  // interrupt abandoned the request.
+  Result<std::optional<Meta>> FollowPage(const std::string& pod_name,
+                                         Position& at,
+                                         const InterruptWatch& interrupt);
+  // The follow of a wait: each poll also reads the run; after its end, the
+  // rest of the log.
+  Result<FollowEnd> FollowToEnd(const std::string& pod_name, Position at,
+                                const WaitDeadline& deadline);
+  // Reads the pages the service still holds after the run's end.
+  void Drain(const std::string& pod_name, Position& at,
+             const InterruptWatch& interrupt);
+  // Closes the printer and reports how the wait ended.
+  Error ReportWaitEnd(const Result<FollowEnd>& end);
 };
 
 }  // namespace cirrun::engines::spark

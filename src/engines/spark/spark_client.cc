@@ -13,6 +13,7 @@
 #include "common/record.h"
 #include "console/message.h"
 #include "console/service_text.h"
+#include "engines/spark/logs.h"
 #include "engines/spark/messages.h"
 #include "engines/spark/spark_queries.h"
 #include "mlog/log.h"
@@ -50,6 +51,21 @@ Error Refusal(std::string_view body) {
 }
 
 }  // namespace
+
+Result<int> CirrunSparkClient::WaitForEnd() {
+  const SparkSubmit& submit = Submit();
+  if (!(submit.Script.wait && submit.LogFollow &&
+        submit.Action == kActionSubmit && WaitedRun())) {
+    return JobRunClient::WaitForEnd();
+  }
+  Logs view;
+  view.Init(*this, submit, *WaitedRun());
+  view.FromFirstLine = true;
+  if (Error shown = view.Run(); !shown.ok()) {
+    return shown;
+  }
+  return view.ExitStatus;
+}
 
 Error CirrunSparkClient::GetClientVersion() {
   mlog::Infof(kVersionStartLog);

@@ -22,6 +22,10 @@ class CirrunSparkClient
 
   /// Prints the latest client version the service knows.
   Error GetClientVersion();
+
+  /// A submit with --wait and -f follows the new run's driver log from its
+  /// first line until the run ends; any other wait is the shared one.
+  Result<int> WaitForEnd() override;
 };
 
 }  // namespace cirrun::engines::spark

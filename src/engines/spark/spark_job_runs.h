@@ -26,7 +26,8 @@ struct SparkJobRuns
       .submit_state_label = kLabelResourceState,
       .get_failed_log = kGetJobRunFailedLog,
       .kill_failed_log = kKillFailedLog,
-      .list_failed_log = kListFailedLog};
+      .list_failed_log = kListFailedLog,
+      .resume_command = "spark-submit --status {} --wait"};
   using ListedRun = datas::ListJobRunResponseBodyJobRun;
   static constexpr auto kListed = &datas::ListJobRunsResponseBody::JobRuns;
   static constexpr auto kListColumns = std::to_array<JobRunsColumn<ListedRun>>(
