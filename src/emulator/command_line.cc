@@ -37,6 +37,11 @@ only and prints "listening on 127.0.0.1:<port>" once it accepts requests.
   --log FILE               log one line per request to FILE
   -h, --help               show this text
 Options given on the command line win over the settings of --conf.
+
+A job run ends SUCCEEDED unless its submission chooses otherwise with these
+Conf entries (the client's --conf key=value; the last of a key wins):
+  cirrun.emulator.outcome=STATE       the State it ends in (any text)
+  cirrun.emulator.error-reason=TEXT   its ErrorReason once it has ended
 )";
 
 namespace {

@@ -10,13 +10,15 @@
 namespace cirrun::emulator {
 
 StoredJobRun& JobRunStore::Add(JobKind kind, std::string workspace_id,
-                               std::string release_version, TimePoint now) {
+                               std::string release_version, const Strings& conf,
+                               TimePoint now) {
   StoredJobRun& run = runs_.emplace_back();
   run.id = "jr-" + std::to_string(runs_.size());
   run.kind = kind;
   run.workspace_id = std::move(workspace_id);
   run.release_version = std::move(release_version);
   run.times.submitted = now;
+  run.outcome = OutcomeFromConf(conf);
   return run;
 }
 
@@ -25,7 +27,7 @@ const StoredJobRun& JobRunStore::AddSpark(std::string workspace_id,
                                           datas::SparkSubmitData data,
                                           TimePoint now) {
   StoredJobRun& run = Add(JobKind::kSpark, std::move(workspace_id),
-                          std::move(release_version), now);
+                          std::move(release_version), data.Conf, now);
   if (data.Name.starts_with(kLongLogNamePrefix)) {
     run.preloaded_log_lines = kLongLogPreloadedLines;
   }
@@ -38,7 +40,7 @@ const StoredJobRun& JobRunStore::AddRay(std::string workspace_id,
                                         datas::RaySubmitData data,
                                         TimePoint now) {
   StoredJobRun& run = Add(JobKind::kRay, std::move(workspace_id),
-                          std::move(release_version), now);
+                          std::move(release_version), data.Conf, now);
   run.ray = std::move(data);
   return run;
 }

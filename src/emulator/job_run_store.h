@@ -13,18 +13,21 @@
 #include "common/error.h"
 #include "emulator/clock.h"
 #include "emulator/life_cycle.h"
+#include "emulator/run_outcome.h"
 
 namespace cirrun::emulator {
 
 enum class JobKind { kSpark, kRay };
 
-/// One submitted job run. Its state follows from `times` (see PhaseAt).
+/// One submitted job run. Its state follows from `times` (see PhaseAt);
+/// once its running time is over, it shows `outcome`.
 struct StoredJobRun {
   std::string id;
   JobKind kind = JobKind::kSpark;
   std::string workspace_id;
   std::string release_version;
   RunTimes times;
+  RunOutcome outcome;               // chosen at submission, read from its Conf
   int64_t preloaded_log_lines = 0;  // Spark only
   datas::SparkSubmitData spark;     // what a Spark run was submitted with
   datas::RaySubmitData ray;         // what a Ray run was submitted with
@@ -68,7 +71,8 @@ class JobRunStore {
 
  private:
   StoredJobRun& Add(JobKind kind, std::string workspace_id,
-                    std::string release_version, TimePoint now);
+                    std::string release_version, const Strings& conf,
+                    TimePoint now);
   StoredJobRun* FindMutable(JobKind kind, std::string_view id);
 
   std::deque<StoredJobRun> runs_;  // submission order; references stay valid

@@ -22,9 +22,25 @@ int64_t RunningSeconds(const RunPhase& phase, TimePoint now) {
       .count();
 }
 
-std::string ErrorReason(const RunPhase& phase) {
-  return phase.state == RunState::kCancelled ? std::string(kCancelledReason)
-                                             : std::string();
+// A run whose running time is over shows the outcome its submission chose;
+// in every other phase the state is the phase's own.
+std::string StateText(const StoredJobRun& run, const RunPhase& phase) {
+  return phase.state == RunState::kCompleted
+             ? run.outcome.state
+             : std::string(RunStateName(phase.state));
+}
+
+std::string ErrorReason(const StoredJobRun& run, const RunPhase& phase) {
+  switch (phase.state) {
+    case RunState::kCancelled:
+      return std::string(kCancelledReason);
+    case RunState::kCompleted:
+      return run.outcome.error_reason;
+    case RunState::kPending:
+    case RunState::kRunning:
+      break;
+  }
+  return std::string();
 }
 
 std::string SparkCodeType(const datas::SparkSubmitData& data) {
@@ -59,8 +75,8 @@ View ViewOfRun(const StoredJobRun& run, const RunPhase& phase, TimePoint now) {
   View view;
   view.JobRunId = run.id;
   view.WorkspaceId = run.workspace_id;
-  view.State = std::string(RunStateName(phase.state));
-  view.ErrorReason = ErrorReason(phase);
+  view.State = StateText(run, phase);
+  view.ErrorReason = ErrorReason(run, phase);
   view.SubmitTime = FormatTime(run.times.submitted);
   view.StartTime = OptionalTime(phase.started);
   view.EndTime = OptionalTime(phase.ended);
@@ -106,7 +122,7 @@ datas::ListJobRunResponseBodyJobRun SparkJobRunRow(const StoredJobRun& run,
   return {
       .AppId = phase.started ? "spark-" + run.id : std::string(),
       .AppName = run.spark.Name,
-      .AppStatus = std::string(RunStateName(phase.state)),
+      .AppStatus = StateText(run, phase),
       .JobRunId = run.id,
       .SubmitTime = FormatTime(run.times.submitted),
       .StartTime = OptionalTime(phase.started),

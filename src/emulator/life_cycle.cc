@@ -11,7 +11,7 @@ std::string_view RunStateName(RunState state) {
       return "PENDING";
     case RunState::kRunning:
       return "RUNNING";
-    case RunState::kSucceeded:
+    case RunState::kCompleted:
       return "SUCCEEDED";
     case RunState::kCancelled:
       return "CANCELLED";
@@ -36,11 +36,11 @@ RunPhase PhaseAt(const LifeCycle& life_cycle, const RunTimes& times,
   if (now < end) {
     return {.state = RunState::kRunning, .started = start};
   }
-  return {.state = RunState::kSucceeded, .started = start, .ended = end};
+  return {.state = RunState::kCompleted, .started = start, .ended = end};
 }
 
 bool IsFinished(RunState state) {
-  return state == RunState::kSucceeded || state == RunState::kCancelled;
+  return state == RunState::kCompleted || state == RunState::kCancelled;
 }
 
 std::chrono::milliseconds RunningFor(const RunPhase& phase, TimePoint now) {

@@ -9,9 +9,11 @@
 
 namespace cirrun::emulator {
 
-enum class RunState { kPending, kRunning, kSucceeded, kCancelled };
+/// kCompleted: its running time is over. A job run then shows the outcome
+/// its submission chose (RunOutcome), SUCCEEDED unless it chose another.
+enum class RunState { kPending, kRunning, kCompleted, kCancelled };
 
-/// "PENDING", "RUNNING", "SUCCEEDED" or "CANCELLED".
+/// "PENDING", "RUNNING", "SUCCEEDED" (for kCompleted) or "CANCELLED".
 std::string_view RunStateName(RunState state);
 
 /// How long a run waits before it starts, and how long it then runs.
@@ -34,7 +36,7 @@ struct RunPhase {
 };
 
 /// The phase of a run at `now`: PENDING until `pending` has passed since
-/// submission, then RUNNING for `running`, then SUCCEEDED; CANCELLED from the
+/// submission, then RUNNING for `running`, then completed; CANCELLED from the
 /// moment of a cancellation made before it finished (with a start time only
 /// when it had started by then).
 RunPhase PhaseAt(const LifeCycle& life_cycle, const RunTimes& times,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "api/datas/job_run.h"
@@ -40,6 +41,28 @@ class EmulatorTest : public QuietEmulatorTest {
                Post("GetJobRun", datas::GetJobRunRequest{.Base = {kWorkspace},
                                                          .JobRunId = id}))
         .Data;
+  }
+
+  datas::GetRayJobRunRspData GetRay(const std::string& id) {
+    return Decoded<datas::GetRayJobRunRsp>(
+               Post("GetRayJobRun",
+                    datas::GetJobRunRequest{.Base = {kWorkspace},
+                                            .JobRunId = id}))
+        .Data;
+  }
+
+  Reply Cancel(const std::string& id, const std::string& job_type) {
+    datas::CancelJobRunRequest request{
+        .Base = {kWorkspace},
+        .JobRunIds = {{{.JobRunId = id, .JobType = job_type}}}};
+    return Post(job_type == "ray" ? "CancelRayJobRun" : "CancelJobRun",
+                request);
+  }
+
+  // The lines of a Spark run's whole driver log, without the page's meta.
+  std::string WholeLog(const std::string& id) {
+    const Reply page = Logs("from=0&page=0&pod=" + id + "-driver&size=10000");
+    return page.body.substr(page.body.find('\n') + 1);
   }
 
   Reply Logs(const std::string& query) {
@@ -223,6 +246,76 @@ TEST_F(EmulatorTest, CancelMovesUnfinishedRunsAndRefusesUnknownIds) {
   const auto cancelled = GetSpark(running);
   EXPECT_EQ(cancelled.State, "CANCELLED");
   EXPECT_EQ(cancelled.EndTime, "2024-08-14 10:00:06");
+}
+
+TEST_F(EmulatorTest, ARunEndsInTheOutcomeItsConfChose) {
+  const Strings conf = {{"spark.x=1", "cirrun.emulator.outcome=FAILED",
+                         "cirrun.emulator.error-reason=boom"}};
+  datas::StartJobRunRequest spark{.Base = {kWorkspace}};
+  spark.SparkSubmitData.Conf = conf;
+  const std::string spark_id =
+      Decoded<datas::GetJobRunResponse>(Post("StartJobRun", spark))
+          .Data.JobRunId;
+  datas::SubmitRayJobRequest ray{.Base = {kWorkspace}};
+  ray.RaySubmitData.Conf = conf;
+  const std::string ray_id =
+      Decoded<datas::SubmitRayJobRsp>(Post("StartRayJobRun", ray))
+          .Data.JobRunId;
+  const std::string cancelled_id =
+      Decoded<datas::SubmitRayJobRsp>(Post("StartRayJobRun", ray))
+          .Data.JobRunId;
+
+  // State, ErrorReason and EndTime of a run's view.
+  using Shown = std::tuple<std::string, std::string, std::string>;
+  auto shown = [](const auto& view) {
+    return Shown(view.State, view.ErrorReason, view.EndTime);
+  };
+  clock_.Advance(milliseconds(2999));
+  EXPECT_EQ(Cancel(cancelled_id, "ray").status, 200);
+  EXPECT_EQ(shown(GetSpark(spark_id)), Shown("RUNNING", "", ""));
+  EXPECT_EQ(shown(GetRay(ray_id)), Shown("RUNNING", "", ""));
+
+  clock_.Advance(milliseconds(1));
+  const Shown failed("FAILED", "boom", "2024-08-14 10:00:03");
+  EXPECT_EQ(shown(GetSpark(spark_id)), failed);
+  EXPECT_EQ(shown(GetRay(ray_id)), failed);
+  const auto rows = Decoded<datas::ListJobRunsResponse>(
+      Post("ListJobRuns", datas::ListJobRunsRequest{.Base = {kWorkspace}}));
+  EXPECT_EQ((*rows.Data.JobRuns)[0].AppStatus, "FAILED");
+  EXPECT_EQ((*rows.Data.JobRuns)[0].EndTime, "2024-08-14 10:00:03");
+
+  EXPECT_EQ(shown(GetRay(cancelled_id)),
+            Shown("CANCELLED", "job run was cancelled", "2024-08-14 10:00:02"))
+      << "a cancel before the end wins";
+}
+
+// However a run ends, its driver log stops growing then, and the lines
+// written just before the end are still served after it.
+TEST_F(EmulatorTest, DriverLogEndsWithTheRunAndKeepsItsLastLines) {
+  datas::StartJobRunRequest chosen{.Base = {kWorkspace}};
+  chosen.SparkSubmitData.Conf = {{"cirrun.emulator.outcome=FAILED"}};
+  const std::string failed =
+      Decoded<datas::GetJobRunResponse>(Post("StartJobRun", chosen))
+          .Data.JobRunId;
+  const std::string succeeded = SubmitSpark("default");
+  const std::string cancelled = SubmitSpark("cancelled");
+
+  clock_.Advance(milliseconds(2499));
+  const std::string before_cancel = WholeLog(cancelled);
+  clock_.Advance(milliseconds(1));
+  EXPECT_EQ(Cancel(cancelled, "spark").status, 200);
+  clock_.Advance(milliseconds(499));
+  const std::string before_end = WholeLog(failed);
+  EXPECT_EQ(WholeLog(succeeded), before_end);
+  EXPECT_TRUE(before_end.ends_with("10:00:02.800 INFO driver: step 9"));
+
+  clock_.Advance(milliseconds(60001));
+  for (const std::string& id : {failed, succeeded}) {
+    EXPECT_EQ(WholeLog(id),
+              before_end + "\n2024-08-14 10:00:03.000 INFO driver: step 10");
+  }
+  EXPECT_EQ(WholeLog(cancelled), before_cancel);
+  EXPECT_TRUE(before_cancel.ends_with("10:00:02.400 INFO driver: step 7"));
 }
 
 TEST_F(EmulatorTest, ListsNewestFirstWithTheRowKeysTheRecordsDeclare) {
