@@ -37,6 +37,25 @@ while read -r dll; do
 done < <(x86_64-w64-mingw32-objdump -p "$dir/spark-submit.exe" |
          sed -n 's/.*DLL Name: //p')
 
+# Paths, environment variables and arguments cross the system in UTF-16
+# only: the narrow forms would pass them through the ANSI code page.
+narrow='^(CreateFileA|CreateDirectoryA|MoveFileA|MoveFileExA|DeleteFileA|'
+narrow+='CopyFileA|FindFirstFileA|FindFirstFileExA|FindNextFileA|'
+narrow+='GetFileAttributesA|GetFileAttributesExA|SetFileAttributesA|'
+narrow+='GetEnvironmentVariableA|GetEnvironmentStrings|GetEnvironmentStringsA|'
+narrow+='GetCommandLineA|__getmainargs|getenv|_getenv|getenv_s|_dupenv_s|'
+narrow+='fopen|fopen64|freopen|_fsopen|_open|_sopen|_sopen_s|open|_stat|_stat32|'
+narrow+='_stat64|_stat64i32|stat|_access|access|_mkdir|mkdir|_rmdir|rename|'
+narrow+='remove|_unlink|unlink|_findfirst|_findfirst64|opendir)$'
+narrow_imports=$(x86_64-w64-mingw32-objdump -p "$dir/spark-submit.exe" |
+                 awk '/DLL Name:/ { in_imports = 1 }
+                      in_imports && NF == 3 && $1 ~ /^[0-9a-f]+$/ { print $3 }' |
+                 grep -E "$narrow" || true)
+if [ -n "$narrow_imports" ]; then
+  echo "test-windows: spark-submit.exe imports narrow calls:" $narrow_imports >&2
+  exit 1
+fi
+
 # A hung program fails the step after two minutes, so that even a few hangs
 # end the run well within the CI's time limit.
 for test in "${tests[@]}"; do
