@@ -74,8 +74,8 @@ class ClientTestCase(unittest.TestCase):
         with open(path, encoding="utf-8", errors="replace") as f:
             return f.read()
 
-    def run_client(self, *args, env=None, timeout=60):
-        proc = subprocess.run([CLIENT, *args], cwd=self.cwd, env=self.env(env),
+    def run_client(self, *args, env=None, timeout=60, client=CLIENT):
+        proc = subprocess.run([client, *args], cwd=self.cwd, env=self.env(env),
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                               timeout=timeout, check=False)
         self.assertEqual(proc.stderr, b"", "standard error is never written")

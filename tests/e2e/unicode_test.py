@@ -10,6 +10,11 @@ import unittest
 
 from emulator import EmulatorTestCase, header
 
+# The Windows build behind a launcher that turns each "\uXXXX" of an
+# argument into that UTF-16 code unit, so that arguments no UTF-8 command
+# line can carry reach the program (set by scripts/test-windows.sh).
+WIDE_CLIENT = os.environ.get("CIRRUN_WIDE_CLIENT")
+
 NAMES = [
     ("chinese", "作业"),
     ("accented latin", "é café"),
@@ -37,7 +42,7 @@ class UnicodeTestCase(EmulatorTestCase):
                 if header(r, "Action") == "StartJobRun"]
 
     def last_args_line(self, log):
-        return re.findall(r"args: (.*)\n", log)[-1]
+        return re.findall(r"args: \[(.*)\]\n", log)[-1]
 
 
 class UnicodeArgumentsTest(UnicodeTestCase):
@@ -54,6 +59,14 @@ class UnicodeArgumentsTest(UnicodeTestCase):
                 self.assertIn(f"| 作业名称  | {name}", run.stdout)
                 self.assertEqual(self.last_args_line(run.log),
                                  " ".join(submit_args(name)))
+
+    @unittest.skipUnless(WIDE_CLIENT, "needs the Windows build")
+    def test_lone_surrogate_becomes_the_replacement_character(self):
+        run = self.run_client(*submit_args("a\\uD800b"), client=WIDE_CLIENT)
+        self.assertEqual(run.status, 0, run.stdout)
+        self.assertEqual(self.submitted()[-1]["Name"], "a\ufffdb")
+        self.assertEqual(self.last_args_line(run.log),
+                         " ".join(submit_args("a\ufffdb")))
 
 
 class UnicodeFoldersTest(UnicodeTestCase):
