@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows program and its unit tests and runs them under
-# Wine: the unit tests, "-h" compared byte for byte with the Linux build's,
-# and the Spark end-to-end suite against the Linux emulator. Expects the
-# Linux build in build/ (scripts/build.sh). Skips, saying so, when the
-# MinGW-w64 compiler or Wine is missing.
+# Wine: the unit tests, the imported calls, "-h" compared byte for byte with
+# the Linux build's, and the Spark and Unicode end-to-end suites against the
+# Linux emulator. Expects the Linux build in build/ (scripts/build.sh).
+# Skips, saying so, when the MinGW-w64 compiler or Wine is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,7 +19,7 @@ tests=(cirrun_common_tests cirrun_mlog_tests cirrun_console_tests
        cirrun_datas_tests cirrun_http_tests cirrun_api_tests
        cirrun_engines_tests cirrun_spark_tests cirrun_ray_tests
        cirrun_volume_tests cirrun_sync_tests)
-CIRRUN_WINDOWS_TARGETS="spark-submit ${tests[*]}" \
+CIRRUN_WINDOWS_TARGETS="spark-submit wide_launch ${tests[*]}" \
   scripts/build-windows.sh "$dir" -DCIRRUN_BUILD_TESTS=ON
 
 export WINEDEBUG=-all
@@ -37,6 +37,25 @@ while read -r dll; do
 done < <(x86_64-w64-mingw32-objdump -p "$dir/spark-submit.exe" |
          sed -n 's/.*DLL Name: //p')
 
+# Paths, environment variables and arguments cross the system in UTF-16
+# only: the narrow forms would pass them through the ANSI code page.
+narrow='^(CreateFileA|CreateDirectoryA|MoveFileA|MoveFileExA|DeleteFileA|'
+narrow+='CopyFileA|FindFirstFileA|FindFirstFileExA|FindNextFileA|'
+narrow+='GetFileAttributesA|GetFileAttributesExA|SetFileAttributesA|'
+narrow+='GetEnvironmentVariableA|GetEnvironmentStrings|GetEnvironmentStringsA|'
+narrow+='GetCommandLineA|__getmainargs|getenv|_getenv|getenv_s|_dupenv_s|'
+narrow+='fopen|fopen64|freopen|_fsopen|_open|_sopen|_sopen_s|open|_stat|_stat32|'
+narrow+='_stat64|_stat64i32|stat|_access|access|_mkdir|mkdir|_rmdir|rename|'
+narrow+='remove|_unlink|unlink|_findfirst|_findfirst64|opendir)$'
+narrow_imports=$(x86_64-w64-mingw32-objdump -p "$dir/spark-submit.exe" |
+                 awk '/DLL Name:/ { in_imports = 1 }
+                      in_imports && NF == 3 && $1 ~ /^[0-9a-f]+$/ { print $3 }' |
+                 grep -E "$narrow" || true)
+if [ -n "$narrow_imports" ]; then
+  echo "test-windows: spark-submit.exe imports narrow calls:" $narrow_imports >&2
+  exit 1
+fi
+
 # A hung program fails the step after two minutes, so that even a few hangs
 # end the run well within the CI's time limit.
 for test in "${tests[@]}"; do
@@ -48,15 +67,24 @@ done
 echo "== -h, byte for byte"
 cmp <(build/spark-submit -h) <(wine "$dir/spark-submit.exe" -h)
 
-echo "== Spark end-to-end suite (Wine)"
+echo "== Spark and Unicode end-to-end suites (Wine)"
 wrapper=$dir/spark-submit-wine
 printf '#!/bin/sh\nexec wine "%s" "$@"\n' "$PWD/$dir/spark-submit.exe" >"$wrapper"
 chmod +x "$wrapper"
+# The launcher hands the program arguments that only the wide API carries
+# (lone surrogates); Wine's Z: drive is the root of the file system.
+wide_wrapper=$dir/spark-submit-wide
+printf '#!/bin/sh\nexec wine "%s" "Z:%s" "$@"\n' \
+  "$(find "$PWD/$dir/tests" -name wide_launch.exe)" \
+  "$(tr / '\\' <<<"$PWD/$dir/spark-submit.exe")" >"$wide_wrapper"
+chmod +x "$wide_wrapper"
 cd tests/e2e
-CIRRUN_CLIENT=$OLDPWD/$wrapper CIRRUN_BUILD_DIR=$OLDPWD/build \
-  CIRRUN_SOURCE_DIR=$OLDPWD /usr/bin/python3 -m unittest -v \
+CIRRUN_CLIENT=$OLDPWD/$wrapper CIRRUN_WIDE_CLIENT=$OLDPWD/$wide_wrapper \
+  CIRRUN_BUILD_DIR=$OLDPWD/build CIRRUN_SOURCE_DIR=$OLDPWD \
+  /usr/bin/python3 -m unittest -v \
   spark_commands_test.SparkCommandsTest spark_commands_test.SparkLifeCycleTest \
-  spark_commands_test.SparkLogsTest spark_commands_test.SparkServiceFailureTest
+  spark_commands_test.SparkLogsTest spark_commands_test.SparkServiceFailureTest \
+  unicode_test
 
 cd "$OLDPWD"
 echo "== Windows zip"

@@ -4,7 +4,6 @@
 
 #include <fmt/format.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "api/default_endpoint.h"
@@ -12,6 +11,7 @@
 #include "api/input_file.h"
 #include "api/settings_decoder.h"
 #include "common/ascii.h"
+#include "common/environment.h"
 #include "common/known_secrets.h"
 #include "mlog/log.h"
 
@@ -77,7 +77,7 @@ Result<std::string> ReadAppVersion(InputFile& file, const std::string& path) {
 
 Result<LoadedSettings> LoadSettings() {
   // An empty SPARK_CONF_DIR counts as unset.
-  const char* conf_dir = std::getenv("SPARK_CONF_DIR");
+  const char* conf_dir = EnvironmentValue("SPARK_CONF_DIR");
   std::string dir;
   if (conf_dir != nullptr && *conf_dir != '\0') {
     mlog::Infof("SPARK_CONF_DIR is set to {}", conf_dir);

@@ -7,19 +7,13 @@
 
 #include "api/input_file.h"
 #include "api/small_file_open.h"
+#include "common/wide_text_win32.h"
 
 namespace cirrun::api {
 
 Result<std::FILE*> OpenSmallRegularFile(const std::string& path) {
-  const int size = MultiByteToWideChar(
-      CP_UTF8, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
-  if (size <= 0 && !path.empty()) {
-    return Error("invalid file name");
-  }
-  std::wstring wide(static_cast<size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()),
-                      wide.data(), size);
-  std::FILE* file = _wfopen(wide.c_str(), L"rbN");  // N: not inherited
+  // N: not inherited.
+  std::FILE* file = _wfopen(cirrun::WideFromUtf8(path).c_str(), L"rbN");
   if (file == nullptr) {
     return Error(SystemReason(errno));
   }

@@ -1,7 +1,6 @@
 // One run of the client.
 #include "cli/run.h"
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "cli/engine_list.h"
 #include "cli/messages.h"
 #include "cli/usage.h"
+#include "common/environment.h"
 #include "common/error.h"
 #include "common/parse_int.h"
 #include "console/message.h"
@@ -40,7 +40,7 @@ void InitLog() {
   params.Level = 0;
   mlog::Init(params);
   // Present even when empty: a text that is no integer counts as 0.
-  if (const char* level = std::getenv(kLogLevelVariable)) {
+  if (const char* level = EnvironmentValue(kLogLevelVariable)) {
     mlog::SetLevel(ParseDecimalInt(level).value);
   }
 }

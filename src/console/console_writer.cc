@@ -2,12 +2,10 @@
 #include "console/console_writer.h"
 
 #include "common/ascii.h"
-#include "console/unicode.h"
+#include "common/utf16.h"
 
 namespace cirrun::console {
 namespace {
-
-constexpr char16_t kReplacement = 0xFFFD;
 
 // A colour or line sequence at the start of a text: ESC "[", digits and
 // semicolons, then "m", "K" or "|".
@@ -57,29 +55,6 @@ uint16_t ApplyCodes(std::string_view parameters, uint16_t current,
 }
 
 }  // namespace
-
-std::u16string Utf16FromUtf8(std::string_view text) {
-  std::u16string wide;
-  wide.reserve(text.size());
-  while (!text.empty()) {
-    char32_t code_point = 0;
-    const size_t length = DecodeUtf8(text, code_point);
-    if (length == 0) {
-      wide += kReplacement;
-      text.remove_prefix(1);
-      continue;
-    }
-    text.remove_prefix(length);
-    if (code_point >= 0x10000) {
-      code_point -= 0x10000;
-      wide += static_cast<char16_t>(0xD800 + (code_point >> 10));
-      wide += static_cast<char16_t>(0xDC00 + (code_point & 0x3FF));
-    } else {
-      wide += static_cast<char16_t>(code_point);
-    }
-  }
-  return wide;
-}
 
 void WriteToConsole(std::string_view text, ConsoleState& state,
                     ConsoleSink& sink) {

@@ -47,8 +47,4 @@ inline constexpr uint16_t kForegroundMask = 0x000F;  // colour and intensity
 void WriteToConsole(std::string_view text, ConsoleState& state,
                     ConsoleSink& sink);
 
-/// `text` in UTF-16; each byte that starts no valid UTF-8 character becomes
-/// U+FFFD.
-std::u16string Utf16FromUtf8(std::string_view text);
-
 }  // namespace cirrun::console

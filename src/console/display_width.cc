@@ -2,9 +2,9 @@
 #include "console/display_width.h"
 
 #include <cstdint>
-#include <cstdlib>
 
 #include "common/ascii.h"
+#include "common/environment.h"
 #include "console/code_page.h"
 #include "console/unicode.h"
 
@@ -116,7 +116,7 @@ bool EastAsianMode(const char* variable, std::optional<unsigned> code_page) {
 }
 
 bool EastAsianModeFromEnvironment() {
-  return EastAsianMode(std::getenv("RUNEWIDTH_EASTASIAN"),
+  return EastAsianMode(EnvironmentValue("RUNEWIDTH_EASTASIAN"),
                        ConsoleOutputCodePage());
 }
 

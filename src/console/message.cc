@@ -2,11 +2,11 @@
 #include "console/message.h"
 
 #include <atomic>
-#include <cstdlib>
 #include <iterator>
 #include <string>
 #include <type_traits>
 
+#include "common/environment.h"
 #include "console/service_text.h"
 #include "console/terminal.h"
 
@@ -20,10 +20,10 @@ std::atomic<bool> color_enabled{false};
 
 bool ColorWanted(bool stdout_is_terminal) {
   // NO_COLOR switches colour off by merely existing, whatever its value.
-  if (std::getenv("NO_COLOR") != nullptr) {
+  if (EnvironmentValue("NO_COLOR") != nullptr) {
     return false;
   }
-  if (const char* term = std::getenv("TERM");
+  if (const char* term = EnvironmentValue("TERM");
       term != nullptr && std::string_view(term) == "dumb") {
     return false;
   }

@@ -10,13 +10,13 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "common/ascii.h"
 #include "common/ascii_case.h"
+#include "common/environment.h"
 #include "http/http_reply_parser.h"
 #include "http/shared_library.h"
 #include "http/transport_request.h"
@@ -225,7 +225,7 @@ std::string StopReason(const TransferState& state) {
 }
 
 const char* NonEmptyEnv(const char* name) {
-  const char* value = std::getenv(name);
+  const char* value = EnvironmentValue(name);
   return value != nullptr && *value != '\0' ? value : nullptr;
 }
 

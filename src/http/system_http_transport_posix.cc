@@ -1,6 +1,5 @@
 // libcurl, loaded when first needed, for https and proxies.
-#include <cstdlib>
-
+#include "common/environment.h"
 #include "http/curl_transport.h"
 #include "http/system_http_transport.h"
 
@@ -16,7 +15,7 @@ bool ProxyConfigured() {
   // narrows these.
   for (const char* name :
        {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
-    const char* value = std::getenv(name);
+    const char* value = EnvironmentValue(name);
     if (value != nullptr && *value != '\0') {
       return true;
     }

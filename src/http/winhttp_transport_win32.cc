@@ -7,31 +7,19 @@
 #include <fmt/format.h>
 #include <winhttp.h>
 
-#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include "common/wide_text_win32.h"
 #include "http/transport_request.h"
 
 namespace cirrun::http {
 namespace {
 
 constexpr auto kCancelPoll = std::chrono::milliseconds(50);
-
-std::wstring Wide(std::string_view text) {
-  if (text.empty()) {
-    return {};
-  }
-  const int size = MultiByteToWideChar(
-      CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(std::max(size, 0)), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                      wide.data(), size);
-  return wide;
-}
 
 // The system's text for a WinHTTP or Windows error code.
 // For systems without WinHTTP's message table (Wine has none): the
@@ -65,12 +53,7 @@ std::string ErrorText(DWORD code) {
                      reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   std::string reason;
   if (length > 0 && text != nullptr) {
-    const int size =
-        WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr,
-                            0, nullptr, nullptr);
-    reason.resize(static_cast<size_t>(std::max(size, 0)));
-    WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length),
-                        reason.data(), size, nullptr, nullptr);
+    reason = Utf8FromWide(std::wstring_view(text, length));
   }
   LocalFree(text);
   while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
@@ -168,7 +151,7 @@ Result<HttpReply> Exchange(HINTERNET request, const HttpRequest& http,
     return error;
   }
   for (const auto& [name, value] : http.headers) {
-    const std::wstring line = Wide(name + ": " + value);
+    const std::wstring line = WideFromUtf8(name + ": " + value);
     if (!WinHttpAddRequestHeaders(
             request, line.c_str(), static_cast<DWORD>(line.size()),
             WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE)) {
@@ -230,7 +213,8 @@ Result<HttpReply> WinHttpTransport::Send(const HttpRequest& request,
       scheme_end == std::string::npos
           ? std::string::npos
           : request.url.find_first_of("/?#", scheme_end + 3);
-  const std::wstring origin = Wide(request.url.substr(0, authority_end));
+  const std::wstring origin =
+      WideFromUtf8(request.url.substr(0, authority_end));
   std::string target = authority_end == std::string::npos
                            ? std::string()
                            : request.url.substr(authority_end);
@@ -250,7 +234,7 @@ Result<HttpReply> WinHttpTransport::Send(const HttpRequest& request,
     return RequestError(request, "unsupported or malformed URL");
   }
   const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
-  const std::wstring path = Wide(target);
+  const std::wstring path = WideFromUtf8(target);
 
   // No User-Agent of its own; the system's proxy settings.
   Handle session(WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY,
@@ -274,7 +258,7 @@ Result<HttpReply> WinHttpTransport::Send(const HttpRequest& request,
   if (!connection) {
     return RequestError(request, ErrorText(GetLastError()));
   }
-  const std::wstring method = Wide(request.method);
+  const std::wstring method = WideFromUtf8(request.method);
   DWORD flags = WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY;
   if (parts.nScheme == INTERNET_SCHEME_HTTPS) {
     flags |= WINHTTP_FLAG_SECURE;

@@ -1,10 +1,12 @@
-// Opening, measuring and closing the rotating log file; each platform
-// supplies its own implementation file (writes go through cirrun::WriteAll).
+// Opening, measuring, closing and moving the rotating log file and its
+// backups; each platform supplies its own implementation file (writes go
+// through cirrun::WriteAll). Paths are UTF-8.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mlog {
 
@@ -22,5 +24,19 @@ void CloseLogFile(int fd);
 /// Whether `path` itself (a symbolic link not followed) is a plain file, the
 /// only kind the log moves aside.
 bool IsPlainLogFile(const std::string& path);
+
+/// Creates the folders above the file `path` that do not exist yet, as far
+/// as it can; failures show when the file is opened.
+void CreateParentFolders(const std::string& path);
+
+/// Renames the file `from` to `to`, which must not exist; whether it did.
+bool RenameLogFile(const std::string& from, const std::string& to);
+
+/// The names of the entries of `folder` ("" for the current one); empty
+/// when it cannot be read.
+std::vector<std::string> FolderEntryNames(const std::string& folder);
+
+/// Deletes the backup `path`, if it can.
+void DeleteLogBackup(const std::string& path);
 
 }  // namespace mlog

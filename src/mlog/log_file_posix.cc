@@ -3,9 +3,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
 #include "mlog/log_file.h"
 
 namespace mlog {
+
+namespace fs = std::filesystem;
 
 int OpenLogFile(const std::string& path) {
   // No symbolic link is followed, and opening a FIFO or a device neither
@@ -39,6 +45,33 @@ void CloseLogFile(int fd) { ::close(fd); }
 bool IsPlainLogFile(const std::string& path) {
   struct stat info {};
   return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+void CreateParentFolders(const std::string& path) {
+  const fs::path file(path);
+  if (file.has_parent_path()) {
+    std::error_code ignored;
+    fs::create_directories(file.parent_path(), ignored);
+  }
+}
+
+bool RenameLogFile(const std::string& from, const std::string& to) {
+  return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+std::vector<std::string> FolderEntryNames(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (fs::directory_iterator it(folder.empty() ? "." : folder, error), end;
+       !error && it != end; it.increment(error)) {
+    names.push_back(it->path().filename().string());
+  }
+  return names;
+}
+
+void DeleteLogBackup(const std::string& path) {
+  std::error_code ignored;
+  fs::remove(path, ignored);
 }
 
 }  // namespace mlog

@@ -1,6 +1,6 @@
 // The log file through a Windows handle handed to the C runtime: binary
-// mode, so that line ends are written as they are, and a UTF-16 path for
-// names beyond ASCII.
+// mode, so that line ends are written as they are, and UTF-16 paths in every
+// call, so that folders named beyond ASCII work.
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -8,7 +8,10 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "common/wide_text_win32.h"
 #include "mlog/log_file.h"
 
 namespace mlog {
@@ -19,19 +22,6 @@ namespace {
 constexpr DWORD kNotPlainFile = FILE_ATTRIBUTE_DIRECTORY |
                                 FILE_ATTRIBUTE_REPARSE_POINT |
                                 FILE_ATTRIBUTE_DEVICE;
-
-// Empty when `path` is no valid UTF-8.
-std::wstring WidePath(const std::string& path) {
-  const int size = MultiByteToWideChar(
-      CP_UTF8, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
-  if (size <= 0) {
-    return {};
-  }
-  std::wstring wide(static_cast<size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()),
-                      wide.data(), size);
-  return wide;
-}
 
 // The handle is judged after the open, so nothing can be swapped in between
 // a check and the open.
@@ -45,10 +35,7 @@ bool IsPlainDiskFile(HANDLE handle) {
 }  // namespace
 
 int OpenLogFile(const std::string& path) {
-  const std::wstring wide = WidePath(path);
-  if (wide.empty()) {
-    return -1;
-  }
+  const std::wstring wide = cirrun::WideFromUtf8(path);
   // No security attributes: the handle is not inherited. A new file takes
   // the access list of its folder (the user's own profile).
   HANDLE handle = CreateFileW(
@@ -78,13 +65,53 @@ int64_t LogFileSize(int fd) {
 void CloseLogFile(int fd) { _close(fd); }
 
 bool IsPlainLogFile(const std::string& path) {
-  const std::wstring wide = WidePath(path);
-  if (wide.empty()) {
-    return false;
-  }
-  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  const DWORD attributes =
+      GetFileAttributesW(cirrun::WideFromUtf8(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES &&
          (attributes & kNotPlainFile) == 0;
+}
+
+void CreateParentFolders(const std::string& path) {
+  // Each folder from the top down; those that exist (drive and share names
+  // among them) just fail to be created again.
+  for (size_t end = path.find_first_of("/\\", 1); end != std::string::npos;
+       end = path.find_first_of("/\\", end + 1)) {
+    CreateDirectoryW(cirrun::WideFromUtf8(path.substr(0, end)).c_str(),
+                     nullptr);
+  }
+}
+
+bool RenameLogFile(const std::string& from, const std::string& to) {
+  return MoveFileExW(cirrun::WideFromUtf8(from).c_str(),
+                     cirrun::WideFromUtf8(to).c_str(), 0) != 0;
+}
+
+std::vector<std::string> FolderEntryNames(const std::string& folder) {
+  std::vector<std::string> names;
+  std::string pattern = folder.empty() ? "." : folder;
+  if (pattern.back() != '/' && pattern.back() != '\\') {
+    pattern += '/';
+  }
+  pattern += '*';
+  WIN32_FIND_DATAW entry{};
+  HANDLE search =
+      FindFirstFileExW(cirrun::WideFromUtf8(pattern).c_str(), FindExInfoBasic,
+                       &entry, FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) {
+    return names;
+  }
+  do {
+    const std::wstring_view name = entry.cFileName;
+    if (name != L"." && name != L"..") {
+      names.push_back(cirrun::Utf8FromWide(name));
+    }
+  } while (FindNextFileW(search, &entry) != 0);
+  FindClose(search);
+  return names;
+}
+
+void DeleteLogBackup(const std::string& path) {
+  DeleteFileW(cirrun::WideFromUtf8(path).c_str());
 }
 
 }  // namespace mlog

@@ -6,10 +6,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <optional>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -140,11 +138,7 @@ bool RotatingFileWriter::OpenIfClosed() {
   if (fd_ >= 0) {
     return true;
   }
-  const fs::path path(options_.path);
-  if (path.has_parent_path()) {
-    std::error_code ignored;
-    fs::create_directories(path.parent_path(), ignored);
-  }
+  CreateParentFolders(options_.path);
   fd_ = OpenLogFile(options_.path);
   if (fd_ < 0) {
     return false;
@@ -166,7 +160,7 @@ bool RotatingFileWriter::Rotate() {
     return false;
   }
   const std::string backup = BackupName(options_.path, now_());
-  if (std::rename(options_.path.c_str(), backup.c_str()) != 0) {
+  if (!RenameLogFile(options_.path, backup)) {
     return false;  // the file stays as it is; the next line tries again
   }
   if (!OpenIfClosed()) {
@@ -178,15 +172,11 @@ bool RotatingFileWriter::Rotate() {
 
 void RotatingFileWriter::DeleteSurplusBackups() {
   const PathParts log = SplitPath(options_.path);
-  const fs::path directory =
-      log.directory.empty() ? fs::path(".") : fs::path(log.directory);
-  std::vector<std::pair<Clock::time_point, fs::path>> backups;
-  std::error_code error;
-  for (fs::directory_iterator it(directory, error), end; !error && it != end;
-       it.increment(error)) {
-    const std::string file_name = it->path().filename().string();
+  const std::string directory(log.directory);
+  std::vector<std::pair<Clock::time_point, std::string>> backups;
+  for (const std::string& file_name : FolderEntryNames(directory)) {
     if (const auto when = BackupTime(file_name, log)) {
-      backups.emplace_back(*when, it->path());
+      backups.emplace_back(*when, directory + file_name);
     }
   }
   std::sort(backups.begin(), backups.end(),
@@ -202,8 +192,7 @@ void RotatingFileWriter::DeleteSurplusBackups() {
   for (size_t i = 0; i < backups.size(); ++i) {
     const auto& [when, path] = backups[i];
     if (static_cast<int64_t>(i) >= keep || when < oldest_kept) {
-      std::error_code ignored;
-      fs::remove(path, ignored);
+      DeleteLogBackup(path);
     }
   }
 }

@@ -94,11 +94,5 @@ TEST(ConsoleWriterTest, ColourLastsAcrossWrites) {
   EXPECT_EQ(state.current_attributes, 0x0010 | 0x0004);
 }
 
-TEST(Utf16FromUtf8Test, SurrogatePairsAndReplacement) {
-  EXPECT_EQ(Utf16FromUtf8("a\xF0\x9F\x98\x80"), u"a\U0001F600");
-  EXPECT_EQ(Utf16FromUtf8("\xE4\xBD\x9C"), u"\u4F5C");
-  EXPECT_EQ(Utf16FromUtf8("x\xFFy\xE4\xBD"), u"x\uFFFDy\uFFFD\uFFFD");
-}
-
 }  // namespace
 }  // namespace cirrun::console

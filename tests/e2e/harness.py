@@ -33,13 +33,17 @@ class Run:
 
 
 class ClientTestCase(unittest.TestCase):
-    """Each test gets a fresh working folder with a conf folder beside it."""
+    """Each test gets a fresh working folder with a conf folder beside it,
+    named WORK_FOLDER and CONF_FOLDER."""
+
+    WORK_FOLDER = "work"
+    CONF_FOLDER = "conf"
 
     def setUp(self):
         self._tmp = tempfile.TemporaryDirectory()
         self.root = self._tmp.name
-        self.cwd = os.path.join(self.root, "work")
-        self.conf = os.path.join(self.root, "conf")
+        self.cwd = os.path.join(self.root, self.WORK_FOLDER)
+        self.conf = os.path.join(self.root, self.CONF_FOLDER)
         os.makedirs(self.cwd)
         os.makedirs(self.conf)
         self.write_settings(DEFAULT_SETTINGS)
@@ -70,8 +74,8 @@ class ClientTestCase(unittest.TestCase):
         with open(path, encoding="utf-8", errors="replace") as f:
             return f.read()
 
-    def run_client(self, *args, env=None, timeout=60):
-        proc = subprocess.run([CLIENT, *args], cwd=self.cwd, env=self.env(env),
+    def run_client(self, *args, env=None, timeout=60, client=CLIENT):
+        proc = subprocess.run([client, *args], cwd=self.cwd, env=self.env(env),
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                               timeout=timeout, check=False)
         self.assertEqual(proc.stderr, b"", "standard error is never written")

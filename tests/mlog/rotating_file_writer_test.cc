@@ -156,6 +156,23 @@ TEST_F(RotatingFileWriterTest, KeepsOnlyTheNewestBackups) {
   }
 }
 
+// Every call on the way (creating the folder, opening, renaming, listing
+// and deleting backups) takes the name as UTF-8.
+TEST_F(RotatingFileWriterTest, RotatesInAFolderNamedBeyondAscii) {
+  // Chinese, a blank and a character beyond the basic plane.
+  const std::string folder = "\xE6\x97\xA5\xE5\xBF\x97 \xF0\x9F\x93\x9C";
+  path_ = dir_.File(folder + "/log.log");
+  auto writer = MakeWriter(6, 1);
+  for (int i = 0; i < 3; ++i) {
+    now_ += seconds(1);
+    writer.Write("entry" + std::to_string(i));
+  }
+  EXPECT_EQ(FileNames(dir_.path() / cirrun::testing::PathFromUtf8(folder)),
+            (std::vector<std::string>{
+                RotatingFileWriter::BackupName("log.log", now_), "log.log"}));
+  EXPECT_EQ(ReadFile(path_), "entry2");
+}
+
 TEST_F(RotatingFileWriterTest, DeletesBackupsOlderThanMaxAge) {
   struct Case {
     int64_t max_age_days;

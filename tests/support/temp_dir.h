@@ -14,6 +14,18 @@
 
 namespace cirrun::testing {
 
+/// `text` (UTF-8) as a path: a plain std::string would be taken in the ANSI
+/// code page on Windows.
+inline std::filesystem::path PathFromUtf8(std::string_view text) {
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+/// `path` in UTF-8.
+inline std::string Utf8FromPath(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
 /// A fresh directory, removed with everything in it at the end of the test.
 /// When none can be made the test fails at once (GoogleTest reports the
 /// exception), rather than writing into the working directory.
@@ -46,9 +58,9 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
-  /// The path of `name` inside the directory.
+  /// The path (UTF-8) of `name` (UTF-8) inside the directory.
   std::string File(const std::string& name) const {
-    return (path_ / name).string();
+    return Utf8FromPath(path_ / PathFromUtf8(name));
   }
   /// Writes `content` to `name` inside the directory (creating folders).
   void Write(const std::filesystem::path& name,
@@ -63,20 +75,21 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-/// The whole content of a file; empty when it cannot be read.
+/// The whole content of the file `path` (UTF-8); empty when it cannot be
+/// read.
 inline std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(PathFromUtf8(path), std::ios::binary);
   std::ostringstream content;
   content << in.rdbuf();
   return content.str();
 }
 
-/// The file names in `directory`, sorted.
+/// The file names (UTF-8) in `directory`, sorted.
 inline std::vector<std::string> FileNames(
     const std::filesystem::path& directory) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
+    names.push_back(Utf8FromPath(entry.path().filename()));
   }
   std::sort(names.begin(), names.end());
   return names;
