@@ -17,8 +17,8 @@ from spark_relayed_test import NO_PROXY_VARIABLES
 
 
 def mapped_libraries(loader_trace):
-    """The shared libraries the dynamic loader reported opening."""
-    return {line.split("file=", 1)[1].split()[0]
+    """The names of the shared libraries the dynamic loader opened."""
+    return {os.path.basename(line.split("file=", 1)[1].split()[0])
             for line in loader_trace.splitlines() if "file=" in line}
 
 
