@@ -33,6 +33,7 @@ Result<std::unique_ptr<TlsLibrary>> LoadTlsLibrary(const std::string& name) {
       !FindFunction(lib, "SSL_get0_param", tls->get0_param) ||
       !FindFunction(lib, "SSL_get_verify_result", tls->get_verify_result) ||
       !FindFunction(lib, "BIO_new", tls->bio_new) ||
+      !FindFunction(lib, "BIO_free", tls->bio_free) ||
       !FindFunction(lib, "BIO_s_mem", tls->bio_s_mem) ||
       !FindFunction(lib, "BIO_read", tls->bio_read) ||
       !FindFunction(lib, "BIO_write", tls->bio_write) ||

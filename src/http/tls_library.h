@@ -37,6 +37,7 @@ struct TlsLibrary {
   decltype(&SSL_get0_param) get0_param;
   decltype(&SSL_get_verify_result) get_verify_result;
   decltype(&BIO_new) bio_new;
+  decltype(&BIO_free) bio_free;
   decltype(&BIO_s_mem) bio_s_mem;
   decltype(&BIO_read) bio_read;
   decltype(&BIO_write) bio_write;

@@ -45,6 +45,10 @@ Result<std::unique_ptr<TlsStream>> TlsStream::Handshake(
   stream->incoming_ = tls.bio_new(tls.bio_s_mem());
   stream->outgoing_ = tls.bio_new(tls.bio_s_mem());
   if (stream->incoming_ == nullptr || stream->outgoing_ == nullptr) {
+    // Until SSL_set_bio hands them over, the buffers are ours to free;
+    // freeing a null one does nothing.
+    tls.bio_free(stream->incoming_);
+    tls.bio_free(stream->outgoing_);
     return Error("TLS handshake failed: out of memory");
   }
   // An empty buffer of incoming records means "wait for more", not the end.

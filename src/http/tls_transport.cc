@@ -4,12 +4,8 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <string_view>
 #include <utility>
 
-#include "common/ascii.h"
 #include "http/tls_library.h"
 #include "http/tls_stream.h"
 #include "http/transport_request.h"
@@ -18,29 +14,6 @@
 namespace cirrun::http {
 
 namespace {
-
-// "5a3f09d2.0": the name OpenSSL's folder lookup finds a certificate by.
-bool IsHashLinkName(std::string_view name) {
-  if (name.size() < 10 || name[8] != '.') {
-    return false;
-  }
-  const std::string_view hash = name.substr(0, 8);
-  const std::string_view number = name.substr(9);
-  return std::all_of(hash.begin(), hash.end(),
-                     [](char c) { return HexDigitValue(c) >= 0; }) &&
-         std::all_of(number.begin(), number.end(), IsAsciiDigit);
-}
-
-bool HasHashLinks(const std::string& folder) {
-  std::error_code error;
-  for (std::filesystem::directory_iterator entry(folder, error), end;
-       !error && entry != end; entry.increment(error)) {
-    if (IsHashLinkName(entry->path().filename().native())) {
-      return true;
-    }
-  }
-  return false;
-}
 
 // Verifies every peer, with TLS 1.2 or later.
 class TlsSecurer : public StreamSecurer {
@@ -88,18 +61,9 @@ class TlsSecurer : public StreamSecurer {
   TlsSecurer(std::unique_ptr<TlsLibrary> tls, SSL_CTX* context)
       : tls_(std::move(tls)), context_(context) {}
 
-  // Loading a whole bundle parses every authority in it, which costs more
-  // than the rest of a run; the hashed folder is read only for the
-  // certificates a chain needs.
   Error Trust() {
-    TrustLocations trust = UserTrustLocations();
-    if (trust.file.empty() && trust.dir.empty()) {
-      trust.dir = tls_->default_cert_dir();
-      if (!HasHashLinks(trust.dir)) {
-        trust.dir.clear();
-        trust.file = tls_->default_cert_file();
-      }
-    }
+    const TrustLocations trust = ChooseTrustLocations(
+        {tls_->default_cert_file(), tls_->default_cert_dir()});
     tls_->err_clear_error();
     if (tls_->ctx_load_verify_locations(
             context_, trust.file.empty() ? nullptr : trust.file.c_str(),

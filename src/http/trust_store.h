@@ -1,4 +1,4 @@
-// Where the user has put the certificate authorities that https trusts.
+// Where the certificate authorities that https trusts are found.
 #pragma once
 
 #include <string>
@@ -15,5 +15,11 @@ struct TrustLocations {
 /// The locations the environment names; both empty when it names none, and
 /// the system's store is to be used.
 TrustLocations UserTrustLocations();
+
+/// The locations https verifies against: UserTrustLocations() where the
+/// environment names any; else the system's store `system`, through its
+/// hashed folder only, or through its bundle file alone where that folder
+/// has no hash links.
+TrustLocations ChooseTrustLocations(const TrustLocations& system);
 
 }  // namespace cirrun::http
