@@ -15,7 +15,6 @@ Usage: bench/https_vs_curl.py BUILD_DIR [RUNS]
 
 import os
 import shutil
-import statistics
 import subprocess
 import sys
 import tempfile
@@ -23,8 +22,9 @@ import tempfile
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests",
                                 "e2e"))
 
-from client_vs_curl import (curl_command, peak_memory_kib, start_emulator,  # noqa: E402
-                            submit_job, wall_time, write_conf)
+from client_vs_curl import (bench_folders, curl_command, measure,  # noqa: E402
+                            print_figures, start_emulator, submit_job,
+                            write_conf)
 from relays import TlsTerminator, make_test_authority  # noqa: E402
 
 SYSTEM_STORE = "/etc/ssl/certs"
@@ -52,16 +52,12 @@ def main():
     emulator, http_endpoint = start_emulator(build_dir)
     try:
         with tempfile.TemporaryDirectory() as root:
-            conf = os.path.join(root, "conf")
-            cwd = os.path.join(root, "work")
-            os.makedirs(conf)
-            os.makedirs(cwd)
+            conf, cwd = bench_folders(root, http_endpoint)
             env = {k: v for k, v in os.environ.items()
                    if not k.lower().endswith("_proxy")
                    and k not in ("SSL_CERT_FILE", "SSL_CERT_DIR",
                                  "CURL_CA_BUNDLE")}
             env.update(SPARK_CONF_DIR=conf, NO_COLOR="1")
-            write_conf(conf, http_endpoint)
             job_run_id = submit_job(client, env, cwd)
 
             ca, cert, key = make_test_authority(root)
@@ -81,24 +77,13 @@ def main():
                 "spark-submit --status (https)": (status, client_env),
                 "curl --aws-sigv4 (https)": (curl, curl_env),
             }
-            times = {name: [] for name in commands}
-            for round_number in range(runs + 5):
-                for name, (command, command_env) in commands.items():
-                    elapsed = wall_time(command, command_env, cwd)
-                    if round_number >= 5:  # the first rounds warm caches
-                        times[name].append(elapsed)
-            peak = {name: max(peak_memory_kib(command, command_env, cwd)
-                              for _ in range(5))
-                    for name, (command, command_env) in commands.items()}
+            ms, peak = measure(commands, runs, cwd)
             tls.close()
     finally:
         emulator.terminate()
         emulator.wait(timeout=10)
 
-    ms = {name: statistics.median(t) * 1000 for name, t in times.items()}
-    print(f"runs: {runs} each, alternating; median wall time, peak RSS")
-    for name in commands:
-        print(f"  {name:32} {ms[name]:7.2f} ms  {peak[name]:6d} KiB")
+    print_figures(runs, ms, peak)
     ours, theirs = commands
     print(f"{ours} / curl: wall {ms[ours] / ms[theirs]:.2f}, "
           f"peak RSS {peak[ours] / peak[theirs]:.2f}")
