@@ -55,6 +55,17 @@ def write_conf(conf_dir, endpoint):
         f.write("1.0.0\n")
 
 
+def bench_folders(root, endpoint):
+    """The settings folder, for `endpoint`, and the working folder of a
+    bench, made under `root`."""
+    conf = os.path.join(root, "conf")
+    cwd = os.path.join(root, "work")
+    os.makedirs(conf)
+    os.makedirs(cwd)
+    write_conf(conf, endpoint)
+    return conf, cwd
+
+
 def submit_job(client, env, cwd):
     out = subprocess.run(
         [client, "--driver-cores", "1", "--driver-memory", "1g",
@@ -103,6 +114,29 @@ def peak_memory_kib(command, env, cwd):
     return int(match.group(1))
 
 
+def measure(commands, runs, cwd):
+    """Runs `commands` ({name: (argv, env)}) in turn, `runs` rounds after
+    five that warm caches; returns the median wall time of each in ms and
+    the largest peak RSS of five runs each in KiB."""
+    times = {name: [] for name in commands}
+    for round_number in range(runs + 5):
+        for name, (command, command_env) in commands.items():
+            elapsed = wall_time(command, command_env, cwd)
+            if round_number >= 5:
+                times[name].append(elapsed)
+    ms = {name: statistics.median(t) * 1000 for name, t in times.items()}
+    peak = {name: max(peak_memory_kib(command, command_env, cwd)
+                      for _ in range(5))
+            for name, (command, command_env) in commands.items()}
+    return ms, peak
+
+
+def print_figures(runs, ms, peak):
+    print(f"runs: {runs} each, alternating; median wall time, peak RSS")
+    for name in ms:
+        print(f"  {name:34} {ms[name]:7.2f} ms  {peak[name]:6d} KiB")
+
+
 def main():
     build_dir = os.path.abspath(sys.argv[1])
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 200
@@ -111,11 +145,7 @@ def main():
     emulator, endpoint = start_emulator(build_dir)
     try:
         with tempfile.TemporaryDirectory() as root:
-            conf = os.path.join(root, "conf")
-            cwd = os.path.join(root, "work")
-            os.makedirs(conf)
-            os.makedirs(cwd)
-            write_conf(conf, endpoint)
+            conf, cwd = bench_folders(root, endpoint)
             env = {k: v for k, v in os.environ.items()
                    if not k.lower().endswith("_proxy")}
             env.update(SPARK_CONF_DIR=conf, NO_COLOR="1")
@@ -137,23 +167,12 @@ def main():
                 "spark-submit -h": ([client, "-h"], env),
                 "empty C++ program": ([empty], env),
             }
-            times = {name: [] for name in commands}
-            for round_number in range(runs + 5):
-                for name, (command, command_env) in commands.items():
-                    elapsed = wall_time(command, command_env, cwd)
-                    if round_number >= 5:  # the first rounds warm caches
-                        times[name].append(elapsed)
-            peak = {name: max(peak_memory_kib(command, command_env, cwd)
-                              for _ in range(5))
-                    for name, (command, command_env) in commands.items()}
+            ms, peak = measure(commands, runs, cwd)
     finally:
         emulator.terminate()
         emulator.wait(timeout=10)
 
-    ms = {name: statistics.median(t) * 1000 for name, t in times.items()}
-    print(f"runs: {runs} each, alternating; median wall time, peak RSS")
-    for name in commands:
-        print(f"  {name:34} {ms[name]:7.2f} ms  {peak[name]:6d} KiB")
+    print_figures(runs, ms, peak)
     curl_name = "curl --aws-sigv4"
     for name in ("spark-submit --status (own http)",
                  "spark-submit --status (libcurl)"):

@@ -28,10 +28,12 @@ completion.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# Depends comes from the libraries the binaries link; libcurl is opened at
-# run time only when a request needs https or a proxy, so it is recommended
-# rather than required.
+# Depends comes from the libraries the binaries link, and libssl3, opened at
+# run time for https, which every real endpoint is. libcurl is opened only
+# when a request goes through a proxy, so it is recommended rather than
+# required.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libssl3")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcurl4")
 # Debian wants manual pages and the changelog compressed; `cmake --install`
 # keeps them plain.

@@ -4,7 +4,8 @@
 #            running them (what scripts/demo.sh needs)
 #   package  packing and checking the Debian package (scripts/package.sh)
 #   windows  cross-building the Windows program and running it under Wine
-#   bench    the benchmarks of bench/ besides the build (curl to compare with)
+#   bench    the benchmarks of bench/ besides the build (curl to compare with,
+#            openssl for the https benchmark's test authority)
 #   test     everything scripts/test.sh runs: all of the above, the test and
 #            benchmark helpers, clang for the fuzz targets, clang-format
 # With no argument, every set. Idempotent: installs only what is missing;
@@ -13,16 +14,16 @@ set -euo pipefail
 
 build=(
   cmake ninja-build g++ pkg-config make ccache
-  libcurl4-openssl-dev nettle-dev nlohmann-json3-dev libtomlplusplus-dev
+  libcurl4-openssl-dev libssl-dev nettle-dev nlohmann-json3-dev libtomlplusplus-dev
   libfmt-dev libcpp-httplib-dev libgtest-dev libgmock-dev
 )
 package=(dpkg-dev file groff-base man-db lintian python3)
 windows=(g++-mingw-w64-x86-64-posix wine wine64 zip)
-bench=(curl python3)
+bench=(curl python3 openssl)
 test=(
   "${build[@]}" "${package[@]}" "${windows[@]}" "${bench[@]}"
   libbenchmark-dev python3-botocore unicode-data clang-format
-  libcurl4 openssl strace time zsh
+  libcurl4 libssl3 openssl strace time zsh
   clang-16 libclang-rt-16-dev
 )
 

@@ -16,10 +16,10 @@
 
 #include "common/ascii.h"
 #include "common/ascii_case.h"
-#include "common/environment.h"
 #include "http/http_reply_parser.h"
 #include "http/shared_library.h"
 #include "http/transport_request.h"
+#include "http/trust_store.h"
 
 namespace cirrun::http {
 
@@ -37,12 +37,6 @@ struct CurlApi {
 
 namespace {
 
-template <typename Function>
-bool Bind(void* library, const char* name, Function& out) {
-  out = reinterpret_cast<Function>(FindSymbol(library, name));
-  return out != nullptr;
-}
-
 // The functions used, or why they cannot be had.
 Result<std::unique_ptr<CurlApi>> LoadCurl(const std::string& name) {
   auto library = LoadSharedLibrary(name);
@@ -51,15 +45,15 @@ Result<std::unique_ptr<CurlApi>> LoadCurl(const std::string& name) {
   }
   void* lib = library.value();
   auto api = std::make_unique<CurlApi>();
-  if (!Bind(lib, "curl_global_init", api->global_init) ||
-      !Bind(lib, "curl_easy_init", api->easy_init) ||
-      !Bind(lib, "curl_easy_cleanup", api->easy_cleanup) ||
-      !Bind(lib, "curl_easy_setopt", api->easy_setopt) ||
-      !Bind(lib, "curl_easy_perform", api->easy_perform) ||
-      !Bind(lib, "curl_easy_getinfo", api->easy_getinfo) ||
-      !Bind(lib, "curl_easy_strerror", api->easy_strerror) ||
-      !Bind(lib, "curl_slist_append", api->slist_append) ||
-      !Bind(lib, "curl_slist_free_all", api->slist_free_all)) {
+  if (!FindFunction(lib, "curl_global_init", api->global_init) ||
+      !FindFunction(lib, "curl_easy_init", api->easy_init) ||
+      !FindFunction(lib, "curl_easy_cleanup", api->easy_cleanup) ||
+      !FindFunction(lib, "curl_easy_setopt", api->easy_setopt) ||
+      !FindFunction(lib, "curl_easy_perform", api->easy_perform) ||
+      !FindFunction(lib, "curl_easy_getinfo", api->easy_getinfo) ||
+      !FindFunction(lib, "curl_easy_strerror", api->easy_strerror) ||
+      !FindFunction(lib, "curl_slist_append", api->slist_append) ||
+      !FindFunction(lib, "curl_slist_free_all", api->slist_free_all)) {
     return Error(name + " lacks a function this program needs");
   }
   // Once per process, before any handle exists; the library stays loaded.
@@ -224,11 +218,6 @@ std::string StopReason(const TransferState& state) {
   return std::string(kCancelled);
 }
 
-const char* NonEmptyEnv(const char* name) {
-  const char* value = EnvironmentValue(name);
-  return value != nullptr && *value != '\0' ? value : nullptr;
-}
-
 }  // namespace
 
 CurlHttpTransport::CurlHttpTransport(std::string library,
@@ -248,10 +237,10 @@ Result<HttpReply> CurlHttpTransport::Send(const HttpRequest& request,
     }
   }
   if (api_ == nullptr) {
-    return RequestError(
-        request, fmt::format("https and proxies need libcurl ({}), which "
-                             "cannot be loaded: {}",
-                             library_, load_failure_));
+    return RequestError(request,
+                        fmt::format("proxies need libcurl ({}, Debian package "
+                                    "libcurl4), which cannot be loaded: {}",
+                                    library_, load_failure_));
   }
   if (Error error = CheckHeaders(request); !error.ok()) {
     return error;
@@ -287,16 +276,13 @@ Result<HttpReply> CurlHttpTransport::Send(const HttpRequest& request,
   api.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
   api.easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   api.easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  // A user's own authorities, named as OpenSSL and curl's tool name them.
-  const char* ca_file = NonEmptyEnv("CURL_CA_BUNDLE");
-  if (ca_file == nullptr) {
-    ca_file = NonEmptyEnv("SSL_CERT_FILE");
+  // A user's own authorities; else libcurl's default, the system's store.
+  const TrustLocations trust = UserTrustLocations();
+  if (!trust.file.empty()) {
+    api.easy_setopt(curl, CURLOPT_CAINFO, trust.file.c_str());
   }
-  if (ca_file != nullptr) {
-    api.easy_setopt(curl, CURLOPT_CAINFO, ca_file);
-  }
-  if (const char* ca_dir = NonEmptyEnv("SSL_CERT_DIR"); ca_dir != nullptr) {
-    api.easy_setopt(curl, CURLOPT_CAPATH, ca_dir);
+  if (!trust.dir.empty()) {
+    api.easy_setopt(curl, CURLOPT_CAPATH, trust.dir.c_str());
   }
   api.easy_setopt(curl, CURLOPT_TIMEOUT_MS, 0L);
   api.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,

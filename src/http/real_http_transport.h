@@ -1,5 +1,5 @@
 // The HTTP transport the API client sends with: its own socket client for
-// plain http, the system's HTTP library for https and proxies.
+// plain http, TLS on it for https, the system's HTTP library for proxies.
 #pragma once
 
 #include <atomic>
@@ -10,10 +10,11 @@
 
 namespace cirrun::http {
 
-/// Sends plain http requests itself (SocketHttpTransport); https requests,
-/// and every request of a run where a proxy is configured, go through the
-/// system's HTTP library (MakeSystemHttpTransport). Never falls back from
-/// one to the other. Both end a stalled request by `limits`.
+/// Every request of a run where a proxy is configured goes through the
+/// system's HTTP library (MakeSystemHttpTransport); else https requests go
+/// through MakeHttpsTransport and plain http ones through the client's own
+/// SocketHttpTransport. Never falls back from one to another. All end a
+/// stalled request by `limits`.
 class RealHttpTransport : public HttpTransport {
  public:
   explicit RealHttpTransport(TransportLimits limits = {});
@@ -23,6 +24,7 @@ class RealHttpTransport : public HttpTransport {
 
  private:
   std::unique_ptr<HttpTransport> socket_;
+  std::unique_ptr<HttpTransport> https_;
   std::unique_ptr<HttpTransport> system_;
 };
 

@@ -14,4 +14,12 @@ Result<void*> LoadSharedLibrary(const std::string& name);
 /// The address of `symbol` in a loaded library, or nullptr.
 void* FindSymbol(void* library, const char* symbol);
 
+/// Sets `out` to the function `symbol` of a loaded library (or of a library
+/// it depends on); whether there is one.
+template <typename Function>
+bool FindFunction(void* library, const char* symbol, Function& out) {
+  out = reinterpret_cast<Function>(FindSymbol(library, symbol));
+  return out != nullptr;
+}
+
 }  // namespace cirrun::http

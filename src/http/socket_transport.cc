@@ -1,8 +1,10 @@
-// The HTTP transport for plain http: HTTP/1.1 over a socket of its own.
+// The HTTP transport of the client's own: HTTP/1.1 over a socket, with TLS
+// put on top by a securer for https.
 #include "http/socket_transport.h"
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -70,13 +72,24 @@ Result<HttpReply> SocketHttpTransport::Send(const HttpRequest& request,
   if (Error error = CheckHeaders(request); !error.ok()) {
     return error;
   }
-  auto stream = ConnectTcp(address.value().host, address.value().port,
-                           kConnectTimeout, limits_.idle, cancel);
-  if (!stream.ok()) {
-    return RequestError(request, stream.error().message());
+  auto tcp = ConnectTcp(address.value().host, address.value().port,
+                        kConnectTimeout, limits_.idle, cancel);
+  if (!tcp.ok()) {
+    return RequestError(request, tcp.error().message());
   }
-  if (Error error = stream.value().WriteAll(RequestBytes(request, url.value()),
-                                            limits_.idle, cancel);
+  std::unique_ptr<ByteStream> secured;
+  ByteStream* stream = &tcp.value();
+  if (securer_ != nullptr) {
+    auto made = securer_->Secure(std::move(tcp).value(), address.value().host,
+                                 limits_.idle, cancel);
+    if (!made.ok()) {
+      return RequestError(request, made.error().message());
+    }
+    secured = std::move(made).value();
+    stream = secured.get();
+  }
+  if (Error error = stream->WriteAll(RequestBytes(request, url.value()),
+                                     limits_.idle, cancel);
       !error.ok()) {
     return RequestError(request, error.message());
   }
@@ -94,7 +107,7 @@ Result<HttpReply> SocketHttpTransport::Send(const HttpRequest& request,
     // Which limit a wait that runs out has reached is known before it
     // starts, however late the waiting thread wakes.
     const bool waits_for_head = limit < limits_.idle;
-    auto got = stream.value().ReadSome(buffer, limit, cancel);
+    auto got = stream->ReadSome(buffer, limit, cancel);
     if (!got.ok()) {
       return RequestError(request, got.error().message());
     }

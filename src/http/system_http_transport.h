@@ -1,5 +1,6 @@
-// The HTTP library of the system, for what the client's own socket client
-// leaves to it: TLS and proxies. libcurl on Linux, WinHTTP on Windows.
+// What each platform sends https and proxied requests with: on Linux the
+// client's own socket client with libssl, and libcurl for proxies; WinHTTP
+// for both on Windows.
 #pragma once
 
 #include <memory>
@@ -8,9 +9,12 @@
 
 namespace cirrun::http {
 
-/// The transport for https requests and for every request of a run that
-/// goes through a proxy, ending a stalled request by `limits`.
+/// The transport for every request of a run that goes through a proxy,
+/// ending a stalled request by `limits`.
 std::unique_ptr<HttpTransport> MakeSystemHttpTransport(TransportLimits limits);
+
+/// The transport for https requests when no proxy is configured.
+std::unique_ptr<HttpTransport> MakeHttpsTransport(TransportLimits limits);
 
 /// Whether the user has set a proxy that the system's HTTP library would
 /// use: on Linux a proxy variable libcurl reads (http_proxy, https_proxy,

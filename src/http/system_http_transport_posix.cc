@@ -1,12 +1,18 @@
-// libcurl, loaded when first needed, for https and proxies.
+// https over the client's own socket client with libssl, and libcurl for
+// proxies; each library loaded only when a request needs it.
 #include "common/environment.h"
 #include "http/curl_transport.h"
 #include "http/system_http_transport.h"
+#include "http/tls_transport.h"
 
 namespace cirrun::http {
 
 std::unique_ptr<HttpTransport> MakeSystemHttpTransport(TransportLimits limits) {
   return std::make_unique<CurlHttpTransport>("libcurl.so.4", limits);
+}
+
+std::unique_ptr<HttpTransport> MakeHttpsTransport(TransportLimits limits) {
+  return std::make_unique<TlsHttpTransport>("libssl.so.3", limits);
 }
 
 bool ProxyConfigured() {

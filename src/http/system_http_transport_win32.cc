@@ -13,6 +13,10 @@ std::unique_ptr<HttpTransport> MakeSystemHttpTransport(TransportLimits limits) {
   return std::make_unique<WinHttpTransport>(limits);
 }
 
+std::unique_ptr<HttpTransport> MakeHttpsTransport(TransportLimits limits) {
+  return std::make_unique<WinHttpTransport>(limits);
+}
+
 bool ProxyConfigured() {
   // Automatic discovery alone (WPAD) does not count: like libcurl on Linux,
   // plain http then goes straight to the endpoint.

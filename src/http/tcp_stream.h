@@ -11,13 +11,14 @@
 #include <string_view>
 
 #include "common/error.h"
+#include "http/byte_stream.h"
 #include "http/http_transport.h"
 
 namespace cirrun::http {
 
 /// One connected stream, owning its socket handle; closed when destroyed.
 /// Errors are reasons without the request, such as "connection reset by peer".
-class TcpStream {
+class TcpStream : public ByteStream {
  public:
   TcpStream() = default;
   explicit TcpStream(intptr_t handle) : handle_(handle) {}
@@ -25,18 +26,13 @@ class TcpStream {
   TcpStream& operator=(TcpStream&& other) noexcept;
   TcpStream(const TcpStream&) = delete;
   TcpStream& operator=(const TcpStream&) = delete;
-  ~TcpStream();
+  ~TcpStream() override;
 
-  /// Sends all of `data`; fails with SendIdleReason(idle) when the server
-  /// takes no byte for `idle`.
   Error WriteAll(std::string_view data, std::chrono::milliseconds idle,
-                 const std::atomic<bool>* cancel);
-  /// Receives what has arrived, waiting at most `limit` for at least one
-  /// byte: the count (0 once the server has closed its side), or nothing
-  /// when no byte came within `limit`.
-  Result<std::optional<size_t>> ReadSome(std::span<char> buffer,
-                                         std::chrono::milliseconds limit,
-                                         const std::atomic<bool>* cancel);
+                 const std::atomic<bool>* cancel) override;
+  Result<std::optional<size_t>> ReadSome(
+      std::span<char> buffer, std::chrono::milliseconds limit,
+      const std::atomic<bool>* cancel) override;
 
  private:
   intptr_t handle_ = -1;

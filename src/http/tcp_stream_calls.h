@@ -90,7 +90,8 @@ void SendAtOnce(intptr_t socket);
 Progress Send(intptr_t socket, std::string_view data, size_t& done);
 
 /// Receives into `buffer`, the length into `done` (0 once the peer has
-/// closed); kFailed with LastError() set.
+/// closed); kFailed with LastError() set. What arrives is acknowledged at
+/// once where the system lets a socket ask for that (Linux).
 Progress Receive(intptr_t socket, std::span<char> buffer, size_t& done);
 
 /// Waits at most `tick_ms` for `socket` to become writable (`write`) or

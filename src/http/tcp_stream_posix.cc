@@ -99,6 +99,14 @@ Progress Send(intptr_t socket, std::string_view data, size_t& done) {
 }
 
 Progress Receive(intptr_t socket, std::span<char> buffer, size_t& done) {
+  // Once the request is sent this client has nothing for an acknowledgement
+  // to ride on, so a delayed one only stalls a server that writes its reply
+  // in small pieces with Nagle's algorithm on (TLS session tickets, then
+  // the head, then the body): each piece waits for our acknowledgement of
+  // the last, which Linux delays by 40 ms. The kernel falls back to delaying
+  // by itself, hence the request before every read.
+  int on = 1;
+  setsockopt(AsFd(socket), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
   while (true) {
     const ssize_t got = recv(AsFd(socket), buffer.data(), buffer.size(), 0);
     if (got >= 0 || errno != EINTR) {

@@ -1,15 +1,17 @@
 // A one-connection HTTP server for transport tests: it reads one request and
 // answers with bytes given by the test, which may break HTTP on purpose or
-// trickle in for ever.
+// trickle in for ever; over TLS when given a server context.
 #pragma once
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <openssl/ssl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -31,13 +33,16 @@ class CannedServer {
   /// Listens on the loopback address of `family` (AF_INET or AF_INET6).
   /// After the request, sends `reply` and then ends as `ending` says:
   /// closes, resets the connection, or holds it open until destroyed,
-  /// sending `trickle` meanwhile.
+  /// sending `trickle` meanwhile. With `tls` (which must outlive the
+  /// server), all of it goes over TLS, and a close sends no TLS close.
   CannedServer(std::string reply, Ending ending = Ending::kClose,
-               int family = AF_INET, Trickle trickle = {})
+               int family = AF_INET, Trickle trickle = {},
+               SSL_CTX* tls = nullptr)
       : reply_(std::move(reply)),
         ending_(ending),
         family_(family),
-        trickle_(std::move(trickle)) {
+        trickle_(std::move(trickle)),
+        tls_(tls) {
     listener_ = socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_storage address{};
     socklen_t size = 0;
@@ -74,10 +79,14 @@ class CannedServer {
   CannedServer& operator=(const CannedServer&) = delete;
 
   int port() const { return port_; }
+  /// Whether a TLS client went away before the handshake completed; only
+  /// once Request() has returned.
+  bool handshake_failed() const { return handshake_failed_; }
 
   std::string Url(const std::string& path = "/") const {
     std::string host = family_ == AF_INET6 ? "[::1]" : "127.0.0.1";
-    return "http://" + host + ":" + std::to_string(port_) + path;
+    return (tls_ != nullptr ? "https://" : "http://") + host + ":" +
+           std::to_string(port_) + path;
   }
   /// The request received; waits for the answer to have been sent.
   std::string Request() {
@@ -91,6 +100,9 @@ class CannedServer {
   // Waits for `fd` in ticks, so that the destructor can end the wait.
   bool Wait(int fd) {
     while (!stop_) {
+      if (ssl_ != nullptr && SSL_pending(ssl_) > 0) {
+        return true;
+      }
       pollfd entry{fd, POLLIN, 0};
       if (poll(&entry, 1, 50) > 0) {
         return true;
@@ -107,6 +119,15 @@ class CannedServer {
     if (fd < 0) {
       return;
     }
+    if (tls_ != nullptr) {
+      ssl_ = SSL_new(tls_);
+      SSL_set_fd(ssl_, fd);
+      if (SSL_accept(ssl_) != 1) {
+        handshake_failed_ = true;
+        Finish(fd);
+        return;
+      }
+    }
     ReadRequest(fd);
     SendAll(fd, reply_);
     if (ending_ == Ending::kReset) {
@@ -115,14 +136,33 @@ class CannedServer {
     } else if (ending_ == Ending::kHold) {
       Hold(fd);
     }
+    Finish(fd);
+  }
+
+  void Finish(int fd) {
+    if (ssl_ != nullptr) {
+      SSL_free(ssl_);
+      ssl_ = nullptr;
+    }
     close(fd);
   }
 
+  ssize_t Receive(int fd, char* buffer, size_t size) {
+    if (ssl_ != nullptr) {
+      return SSL_read(ssl_, buffer, static_cast<int>(size));
+    }
+    return recv(fd, buffer, size, 0);
+  }
+
   // False when the client gave up, as it may.
-  static bool SendAll(int fd, const std::string& bytes) {
+  bool SendAll(int fd, const std::string& bytes) {
     for (size_t sent = 0; sent < bytes.size();) {
+      const size_t left = bytes.size() - sent;
       ssize_t n =
-          send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+          ssl_ != nullptr
+              ? SSL_write(ssl_, bytes.data() + sent,
+                          static_cast<int>(std::min<size_t>(left, 1 << 20)))
+              : send(fd, bytes.data() + sent, left, MSG_NOSIGNAL);
       if (n <= 0) {
         return false;
       }
@@ -136,7 +176,7 @@ class CannedServer {
     while (!stop_) {
       char byte;
       pollfd entry{fd, POLLIN, 0};
-      if (poll(&entry, 1, 10) > 0 && recv(fd, &byte, 1, 0) <= 0) {
+      if (poll(&entry, 1, 10) > 0 && Receive(fd, &byte, 1) <= 0) {
         return;
       }
       if (!trickle_.piece.empty() && std::chrono::steady_clock::now() >= next) {
@@ -158,7 +198,7 @@ class CannedServer {
       if (!Wait(fd)) {
         return;
       }
-      ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+      ssize_t n = Receive(fd, buffer, sizeof buffer);
       if (n <= 0) {
         return;
       }
@@ -180,6 +220,9 @@ class CannedServer {
   Ending ending_;
   int family_;
   Trickle trickle_;
+  SSL_CTX* tls_;
+  SSL* ssl_ = nullptr;
+  bool handshake_failed_ = false;
   int listener_ = -1;
   int port_ = 0;
   std::atomic<bool> stop_{false};

@@ -17,6 +17,7 @@
 #include "http/http_reply_parser.h"
 #include "http/real_http_transport.h"
 #include "http/socket_transport.h"
+#include "http/test_certificates.h"
 #include "http/transport_request.h"
 #include "support/env_guard.h"
 #include "support/error_text.h"
@@ -33,15 +34,35 @@ using testing::Trickle;
 using namespace std::chrono_literals;
 
 // Without proxy variables, the transport the client builds uses its own
-// socket client for http; libcurl's is run through the same cases.
+// socket client for http and for https (TLS on it); libcurl's is run
+// through the same cases.
 class TransportTest : public ::testing::TestWithParam<const char*> {
  protected:
+  static void SetUpTestSuite() {
+    certificates_ = new testing::TestCertificates();
+    server_tls_ = testing::NewServerContext(certificates_->good);
+  }
+  static void TearDownTestSuite() {
+    SSL_CTX_free(server_tls_);
+    delete certificates_;
+  }
+
   bool curl() const { return std::string(GetParam()) == "curl"; }
+  bool tls() const { return std::string(GetParam()) == "tls"; }
+  std::string Scheme() const { return tls() ? "https://" : "http://"; }
   std::unique_ptr<HttpTransport> Make(TransportLimits limits = {}) const {
     if (curl()) {
       return std::make_unique<CurlHttpTransport>("libcurl.so.4", limits);
     }
     return std::make_unique<RealHttpTransport>(limits);
+  }
+  std::unique_ptr<CannedServer> Serve(
+      std::string reply,
+      CannedServer::Ending ending = CannedServer::Ending::kClose,
+      int family = AF_INET, Trickle trickle = {}) const {
+    return std::make_unique<CannedServer>(std::move(reply), ending, family,
+                                          std::move(trickle),
+                                          tls() ? server_tls_ : nullptr);
   }
   // Short enough for a test; libcurl judges a stall about once a second,
   // so it gets longer ones.
@@ -50,20 +71,26 @@ class TransportTest : public ::testing::TestWithParam<const char*> {
                   : TransportLimits{300ms, 600ms};
   }
 
+  static inline testing::TestCertificates* certificates_ = nullptr;
+  static inline SSL_CTX* server_tls_ = nullptr;
   EnvGuard http_proxy_{"http_proxy", std::nullopt};
   EnvGuard https_proxy_{"https_proxy", std::nullopt};
   EnvGuard https_proxy_upper_{"HTTPS_PROXY", std::nullopt};
   EnvGuard all_proxy_{"all_proxy", std::nullopt};
   EnvGuard all_proxy_upper_{"ALL_PROXY", std::nullopt};
+  EnvGuard ca_bundle_{"CURL_CA_BUNDLE", std::nullopt};
+  EnvGuard cert_dir_{"SSL_CERT_DIR", std::nullopt};
+  EnvGuard cert_file_{"SSL_CERT_FILE", certificates_->authority()};
 };
 
-INSTANTIATE_TEST_SUITE_P(Both, TransportTest,
-                         ::testing::Values("socket", "curl"));
+INSTANTIATE_TEST_SUITE_P(All, TransportTest,
+                         ::testing::Values("socket", "curl", "tls"));
 
 TEST_P(TransportTest, SendsTheHeadersGivenWithHostAndLength) {
-  CannedServer server("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
-  std::string url = server.Url("/api/v1?b=2&a=1#frag");
-  std::string authority = url.substr(7, url.find('/', 7) - 7);
+  auto server = Serve("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+  std::string url = server->Url("/api/v1?b=2&a=1#frag");
+  const size_t start = Scheme().size();
+  std::string authority = url.substr(start, url.find('/', start) - start);
   auto reply = Make()->Send(
       {"POST",
        url,
@@ -71,7 +98,7 @@ TEST_P(TransportTest, SendsTheHeadersGivenWithHostAndLength) {
        R"({"a":1})"},
       nullptr);
   ASSERT_EQ(ErrorText(reply), "<ok>");
-  std::string request = server.Request();
+  std::string request = server->Request();
   EXPECT_THAT(request, StartsWith("POST /api/v1?b=2&a=1 HTTP/1.1\r\nHost: " +
                                   authority + "\r\n"));
   // An empty value is sent empty, not dropped.
@@ -83,10 +110,10 @@ TEST_P(TransportTest, SendsTheHeadersGivenWithHostAndLength) {
 }
 
 TEST_P(TransportTest, GetWithoutHostGetsOneFromTheUrlAndNoLength) {
-  CannedServer server("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
-  auto reply = Make()->Send({"GET", server.Url(""), {}, ""}, nullptr);
+  auto server = Serve("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
+  auto reply = Make()->Send({"GET", server->Url(""), {}, ""}, nullptr);
   ASSERT_EQ(ErrorText(reply), "<ok>");
-  std::string request = server.Request();
+  std::string request = server->Request();
   EXPECT_THAT(request, StartsWith("GET / HTTP/1.1\r\nHost: 127.0.0.1:"));
   EXPECT_THAT(request, ::testing::Not(HasSubstr("Content-Length")));
 }
@@ -130,10 +157,10 @@ TEST_P(TransportTest, ReadsRepliesAsFramed) {
   };
   for (const WireCase& c : cases) {
     SCOPED_TRACE(c.name);
-    CannedServer server(c.reply, c.ending);
-    auto reply = Make()->Send({"GET", server.Url(), {}, ""}, nullptr);
+    auto server = Serve(c.reply, c.ending);
+    auto reply = Make()->Send({"GET", server->Url(), {}, ""}, nullptr);
     if (c.status == 0) {
-      std::string prefix = "Get \"" + server.Url() + "\": ";
+      std::string prefix = "Get \"" + server->Url() + "\": ";
       EXPECT_EQ(ErrorText(reply),
                 curl() ? ErrorText(reply) : prefix + c.socket_reason);
       EXPECT_THAT(ErrorText(reply), StartsWith(prefix));
@@ -149,23 +176,23 @@ TEST_P(TransportTest, ReplyOf64MiBAndOneByteFails) {
   std::string body(kMaxReplyBody + 1, 'x');
   for (bool with_length : {true, false}) {
     SCOPED_TRACE(with_length ? "with length" : "until close");
-    CannedServer server(
+    auto server = Serve(
         "HTTP/1.1 200 OK\r\n" +
         (with_length ? "Content-Length: " + std::to_string(body.size()) + "\r\n"
                      : std::string()) +
         "\r\n" + body);
-    auto reply = Make()->Send({"GET", server.Url(), {}, ""}, nullptr);
+    auto reply = Make()->Send({"GET", server->Url(), {}, ""}, nullptr);
     EXPECT_EQ(ErrorText(reply),
-              "Get \"" + server.Url() + "\": reply body larger than 64 MiB");
+              "Get \"" + server->Url() + "\": reply body larger than 64 MiB");
   }
 }
 
 TEST_P(TransportTest, ReachesIpv6AndIpv4Hosts) {
   for (int family : {AF_INET6, AF_INET}) {
     SCOPED_TRACE(family == AF_INET6 ? "::1" : "127.0.0.1");
-    CannedServer server("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok",
+    auto server = Serve("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok",
                         CannedServer::Ending::kClose, family);
-    auto reply = Make()->Send({"GET", server.Url(), {}, ""}, nullptr);
+    auto reply = Make()->Send({"GET", server->Url(), {}, ""}, nullptr);
     ASSERT_EQ(ErrorText(reply), "<ok>");
     EXPECT_EQ(reply.value().body, "ok");
   }
@@ -192,8 +219,8 @@ class RefusingPort {
   RefusingPort(const RefusingPort&) = delete;
   RefusingPort& operator=(const RefusingPort&) = delete;
 
-  std::string Url() const {
-    return "http://127.0.0.1:" + std::to_string(port_) + "/";
+  std::string Url(const std::string& scheme) const {
+    return scheme + "127.0.0.1:" + std::to_string(port_) + "/";
   }
 
  private:
@@ -237,10 +264,10 @@ TEST_P(TransportTest, StalledRepliesFailByTheirLimits) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CannedServer server(c.reply, CannedServer::Ending::kHold, AF_INET,
-                        c.trickle);
-    auto reply = Make(limits)->Send({"GET", server.Url(), {}, ""}, nullptr);
-    EXPECT_EQ(ErrorText(reply), "Get \"" + server.Url() +
+    auto server =
+        Serve(c.reply, CannedServer::Ending::kHold, AF_INET, c.trickle);
+    auto reply = Make(limits)->Send({"GET", server->Url(), {}, ""}, nullptr);
+    EXPECT_EQ(ErrorText(reply), "Get \"" + server->Url() +
                                     "\": " + (curl() ? c.curl_want : c.want));
   }
 }
@@ -248,10 +275,11 @@ TEST_P(TransportTest, StalledRepliesFailByTheirLimits) {
 TEST_P(TransportTest, ReplyThatKeepsComingOutlastsTheHeadLimit) {
   const TransportLimits limits = ShortLimits();
   const size_t length = static_cast<size_t>(limits.head / 50ms) + 10;
-  CannedServer server("HTTP/1.1 200 OK\r\nContent-Length: " +
-                          std::to_string(length) + "\r\n\r\n",
-                      CannedServer::Ending::kHold, AF_INET, {"x", 50ms});
-  auto reply = Make(limits)->Send({"GET", server.Url(), {}, ""}, nullptr);
+  auto server =
+      Serve("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(length) +
+                "\r\n\r\n",
+            CannedServer::Ending::kHold, AF_INET, {"x", 50ms});
+  auto reply = Make(limits)->Send({"GET", server->Url(), {}, ""}, nullptr);
   ASSERT_EQ(ErrorText(reply), "<ok>");
   EXPECT_EQ(reply.value().body, std::string(length, 'x'));
 }
@@ -283,10 +311,10 @@ TEST_P(TransportTest, LocalhostNamesReachEitherLoopbackWithoutTheResolver) {
         continue;
       }
       SCOPED_TRACE(host + (family == AF_INET6 ? " on ::1" : ""));
-      CannedServer server("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok",
+      auto server = Serve("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok",
                           CannedServer::Ending::kClose, family);
       const std::string url =
-          "http://" + host + ":" + std::to_string(server.port()) + "/";
+          Scheme() + host + ":" + std::to_string(server->port()) + "/";
       auto reply = Make()->Send({"GET", url, {}, ""}, nullptr);
       ASSERT_EQ(ErrorText(reply), "<ok>");
       EXPECT_EQ(reply.value().body, "ok");
@@ -296,8 +324,8 @@ TEST_P(TransportTest, LocalhostNamesReachEitherLoopbackWithoutTheResolver) {
 
 TEST_P(TransportTest, RefusedPortAndUnknownHostNameMethodAndUrl) {
   const RefusingPort refusing;
-  const std::string refused = refusing.Url();
-  const std::string unknown = "http://no-such-host.invalid:8080/";
+  const std::string refused = refusing.Url(Scheme());
+  const std::string unknown = Scheme() + "no-such-host.invalid:8080/";
   for (const std::string& url : {refused, unknown}) {
     auto reply = Make()->Send({"POST", url, {}, "{}"}, nullptr);
     EXPECT_THAT(ErrorText(reply), StartsWith("Post \"" + url + "\": "));
@@ -317,27 +345,27 @@ TEST_P(TransportTest, RefusedPortAndUnknownHostNameMethodAndUrl) {
 }
 
 TEST_P(TransportTest, HeaderThatWouldSplitIsRefusedUnsent) {
-  auto reply = Make()->Send(
-      {"GET", "http://127.0.0.1:9/", {{"X-Zvk-Region", "r\r\nX: 1"}}, ""},
-      nullptr);
-  EXPECT_EQ(ErrorText(reply),
-            "Get \"http://127.0.0.1:9/\": invalid header field value for "
-            "\"X-Zvk-Region\"");
+  const std::string url = Scheme() + "127.0.0.1:9/";
+  auto reply =
+      Make()->Send({"GET", url, {{"X-Zvk-Region", "r\r\nX: 1"}}, ""}, nullptr);
+  EXPECT_EQ(ErrorText(reply), "Get \"" + url +
+                                  "\": invalid header field value for "
+                                  "\"X-Zvk-Region\"");
 }
 
 TEST_P(TransportTest, CancelAbandonsARequestThatGetsNoAnswer) {
   // The server reads the request and never answers; should the flag go
   // unheeded, the test fails on its time-out rather than here.
-  CannedServer server("", CannedServer::Ending::kHold);
+  auto server = Serve("", CannedServer::Ending::kHold);
   std::atomic<bool> cancel{false};
   std::thread canceller([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     cancel = true;
   });
-  auto reply = Make()->Send({"GET", server.Url(), {}, ""}, &cancel);
+  auto reply = Make()->Send({"GET", server->Url(), {}, ""}, &cancel);
   canceller.join();
   EXPECT_EQ(ErrorText(reply),
-            "Get \"" + server.Url() + "\": request cancelled");
+            "Get \"" + server->Url() + "\": request cancelled");
 }
 
 TEST(CurlTransportTest, MissingLibraryIsAClearErrorForEveryRequest) {
@@ -346,8 +374,9 @@ TEST(CurlTransportTest, MissingLibraryIsAClearErrorForEveryRequest) {
     auto reply = transport.Send({"GET", url, {}, ""}, nullptr);
     EXPECT_THAT(ErrorText(reply),
                 StartsWith(std::string("Get \"") + url +
-                           "\": https and proxies need libcurl "
-                           "(libcurl-absent.so.4), which cannot be loaded: "));
+                           "\": proxies need libcurl (libcurl-absent.so.4, "
+                           "Debian package libcurl4), which cannot be "
+                           "loaded: "));
   }
 }
 

@@ -54,6 +54,7 @@ class DebPackageTest(unittest.TestCase):
         self.assertEqual(self.field("Version"), version())
         self.assertIn("Cirrun", self.field("Description"))
         self.assertIn("libc6", self.field("Depends"))
+        self.assertIn("libssl3", self.field("Depends"))
         self.assertIn("libcurl4", self.field("Recommends"))
 
     def test_file_list(self):
