@@ -1,0 +1,183 @@
+"""--wait against the emulator: the closing line and exit status for each
+way a run ends, a time-out and an interrupt that leave the run alone, and a
+driver-log follow that ends with the run having printed every line once."""
+
+import re
+import signal
+import subprocess
+import time
+import unittest
+
+from emulator import EmulatorTestCase, header
+from harness import CLIENT
+
+RESOURCES = ["--driver-cores", "1", "--driver-memory", "1g",
+             "--executor-cores", "1", "--executor-memory", "1g",
+             "--num-executors", "1"]
+RAY = ["--engine", "ray", "--head-cores", "1", "--head-memory", "1g",
+       "--worker-cores", "1", "--worker-memory", "1g", "--num-workers", "1",
+       "--entrypoint-cmd", "python main.py"]
+FAILED = ["--conf", "cirrun.emulator.outcome=FAILED",
+          "--conf", "cirrun.emulator.error-reason=boom"]
+STEP = re.compile(r"^\S+ \S+ INFO driver: step (\d+)$", re.M)
+
+
+def spark_submit(*more):
+    return [*RESOURCES, *more, "app.py"]
+
+
+def actions(requests):
+    return [header(r, "Action") for r in requests]
+
+
+class WaitTest(EmulatorTestCase):
+    """Runs stay PENDING 200 ms, then RUNNING 1.5 s."""
+
+    EMULATOR_ARGS = ("--pending-ms", "200", "--running-ms", "1500")
+
+    def submitted_id(self, run):
+        return re.search(r"JobRunId: (jr-\d+)", run.stdout).group(1)
+
+    def tail_after_table(self, run):
+        """What a submit printed after its submission data line."""
+        return run.stdout.split("\n", 1)[1].split("  提交参数  | ")[1] \
+            .split("\n", 1)[1]
+
+    def test_each_end_has_its_line_and_status(self):
+        cases = [
+            ("spark", spark_submit("--wait"), 0,
+             "Get JobRunId: 【{id}】 Status: 【RUNNING】\n"
+             "Get JobRunId: 【{id}】 Status: 【SUCCEEDED】\n"
+             "作业运行【{id}】已结束，状态：【SUCCEEDED】\n"),
+            ("spark", spark_submit("--wait", *FAILED), 2,
+             "Get JobRunId: 【{id}】 Status: 【RUNNING】\n"
+             "Get JobRunId: 【{id}】 Status: 【FAILED】\n"
+             "作业运行【{id}】未成功结束，状态：【FAILED】，原因：boom\n"),
+            ("spark",
+             spark_submit("--wait", "--conf", "cirrun.emulator.outcome=Weird"),
+             2,
+             "Get JobRunId: 【{id}】 Status: 【RUNNING】\n"
+             "Get JobRunId: 【{id}】 Status: 【Weird】\n"
+             "作业运行【{id}】未成功结束，状态：【Weird】\n"),
+            ("ray", [*RAY, "--wait", *FAILED], 2,
+             "Get JobRunId: 【{id}】 Status: 【RUNNING】\n"
+             "Get JobRunId: 【{id}】 Status: 【FAILED】\n"
+             "作业运行【{id}】未成功结束，状态：【FAILED】，原因：boom\n"),
+            ("ray", [*RAY, "--wait"], 0,
+             "Get JobRunId: 【{id}】 Status: 【RUNNING】\n"
+             "Get JobRunId: 【{id}】 Status: 【SUCCEEDED】\n"
+             "作业运行【{id}】已结束，状态：【SUCCEEDED】\n"),
+        ]
+        for engine, args, status, tail in cases:
+            with self.subTest(engine=engine, args=args):
+                run = self.run_client(*args)
+                self.assertEqual(run.status, status, run.stdout)
+                job_run_id = self.submitted_id(run)
+                self.assertTrue(run.stdout.endswith(
+                    tail.format(id=job_run_id)), run.stdout)
+
+    def test_status_of_a_finished_run_answers_at_once(self):
+        job_run_id = self.submitted_id(self.run_client(*spark_submit()))
+        time.sleep(2)
+        before = len(self.requests())
+        run = self.run_client("--status", job_run_id, "--wait")
+        self.assertEqual(run.status, 0)
+        self.assertEqual(run.stdout,
+                         "正在执行【STATUS】操作...\n"
+                         f"Get JobRunId: 【{job_run_id}】 Status: 【SUCCEEDED】\n"
+                         f"作业运行【{job_run_id}】已结束，状态：【SUCCEEDED】\n")
+        self.assertEqual(actions(self.requests()[before:]), ["GetJobRun"])
+
+    def test_a_run_killed_by_another_client_ends_the_wait_with_2(self):
+        job_run_id = self.submitted_id(self.run_client(*spark_submit()))
+        waiting = subprocess.Popen(
+            [CLIENT, "--status", job_run_id, "--wait"], cwd=self.cwd,
+            env=self.env(), stdout=subprocess.PIPE)
+        time.sleep(0.5)
+        self.assertEqual(self.run_client("--kill", job_run_id).status, 0)
+        out, _ = waiting.communicate(timeout=30)
+        self.assertEqual(waiting.returncode, 2)
+        self.assertTrue(out.decode().endswith(
+            f"作业运行【{job_run_id}】未成功结束，状态：【CANCELLED】，"
+            "原因：job run was cancelled\n"), out.decode())
+
+    def test_timeout_leaves_the_run_going(self):
+        self.start_emulator(args=["--pending-ms", "0", "--running-ms",
+                                  "60000"])
+        job_run_id = self.submitted_id(self.run_client(*spark_submit()))
+        run = self.run_client("--engine", "spark", "--status", job_run_id,
+                              "--wait", "--timeout", "2s")
+        self.assertEqual(run.status, 124)
+        self.assertTrue(run.stdout.endswith(
+            f"等待超时：作业运行【{job_run_id}】仍未结束，状态：【RUNNING】。"
+            f"继续等待：spark-submit --status {job_run_id} --wait\n"))
+        again = self.run_client("--status", job_run_id)
+        self.assertIn("Status: 【RUNNING】", again.stdout)
+
+    def test_interrupt_stops_waiting_without_cancelling(self):
+        self.start_emulator(args=["--pending-ms", "0", "--running-ms",
+                                  "60000"])
+        ray_id = self.submitted_id(self.run_client(*RAY))
+        for sig, status in ((signal.SIGINT, 130), (signal.SIGTERM, 143)):
+            with self.subTest(signal=sig):
+                waiting = subprocess.Popen(
+                    [CLIENT, "--engine", "ray", "--status", ray_id, "--wait"],
+                    cwd=self.cwd, env=self.env(), stdout=subprocess.PIPE)
+                time.sleep(1.5)
+                waiting.send_signal(sig)
+                out, _ = waiting.communicate(timeout=30)
+                self.assertEqual(waiting.returncode, status)
+                self.assertEqual(
+                    out.decode(),
+                    "正在执行【STATUS】操作...\n"
+                    f"Get JobRunId: 【{ray_id}】 Status: 【RUNNING】\n"
+                    f"已停止等待：作业运行【{ray_id}】仍未结束，状态：【RUNNING】。"
+                    f"继续等待：spark-submit --engine ray --status {ray_id} "
+                    "--wait\n")
+        self.assertNotIn("CancelRayJobRun", actions(self.requests()))
+
+    def test_follow_until_the_end_prints_every_line_once(self):
+        for args in (["--wait"], ["--wait", "-f"]):
+            with self.subTest(args=args):
+                job_run_id = self.submitted_id(
+                    self.run_client(*spark_submit(*FAILED)))
+                run = self.run_client("--logs", job_run_id, *args)
+                self.assertEqual(run.status, 2, run.stdout)
+                steps = [int(n) for n in STEP.findall(run.stdout)]
+                # 1.5 s of running: a line at every 200 ms before the end.
+                self.assertEqual(steps, list(range(1, 8)), run.stdout)
+                self.assertTrue(run.stdout.endswith(
+                    "\n\n"
+                    f"作业运行【{job_run_id}】未成功结束，状态：【FAILED】，"
+                    "原因：boom\n"), run.stdout)
+                self.assertNotIn("日志可能不完整", run.stdout)
+
+    def test_submit_with_wait_and_follow_shows_the_log_from_its_start(self):
+        run = self.run_client(*spark_submit("--wait", "-f"))
+        self.assertEqual(run.status, 0, run.stdout)
+        job_run_id = self.submitted_id(run)
+        tail = self.tail_after_table(run)
+        self.assertTrue(tail.startswith("Print driver logs\n"), tail)
+        steps = [int(n) for n in STEP.findall(tail)]
+        self.assertEqual(steps, list(range(1, 8)), tail)
+        self.assertIn(f"Get JobRunId: 【{job_run_id}】 Status: 【SUCCEEDED】\n",
+                      tail)
+        self.assertTrue(tail.endswith(
+            f"\n\n作业运行【{job_run_id}】已结束，状态：【SUCCEEDED】\n"), tail)
+
+    def test_without_wait_follow_sends_what_it_always_sent(self):
+        job_run_id = self.submitted_id(self.run_client(*spark_submit()))
+        before = len(self.requests())
+        waiting = subprocess.Popen([CLIENT, "--logs", job_run_id, "-f"],
+                                   cwd=self.cwd, env=self.env(),
+                                   stdout=subprocess.PIPE)
+        time.sleep(2.5)
+        waiting.send_signal(signal.SIGINT)
+        waiting.communicate(timeout=30)
+        self.assertEqual(waiting.returncode, 0)
+        self.assertEqual(set(actions(self.requests()[before:])),
+                         {"GetSparkLog"})
+
+
+if __name__ == "__main__":
+    unittest.main()
