@@ -98,6 +98,15 @@ ray_job=$(sed -n 's/.*JobRunId: \([^ ]*\).*/\1/p' "$ray_out" | head -n 1 |
 step --engine ray --status "$ray_job"
 step --engine ray --list 5
 
+# Waiting for the end: the exit status tells how the run ended.
+step --name waited --driver-cores 1 --driver-memory 1g --executor-cores 1 \
+  --executor-memory 1g --num-executors 1 --wait -f wordcount.py input.txt
+step --name failing --driver-cores 1 --driver-memory 1g --executor-cores 1 \
+  --executor-memory 1g --num-executors 1 \
+  --conf cirrun.emulator.outcome=FAILED \
+  --conf cirrun.emulator.error-reason="input.txt not found" \
+  --wait wordcount.py input.txt
+
 volume_token="demo-token-$(od -An -N4 -tx1 /dev/urandom | tr -d ' \n')"
 show --engine tarn --name demo-volume --token '******' --sub-path /data \
   --storage-size 100Gi
