@@ -255,6 +255,63 @@ TEST_F(LogsTest, FollowContinuesAfterTheLinesReceived) {
                 "\n");
 }
 
+// Waiting for the run's end: once a poll reads it ended, the pages the
+// service still holds are asked for without a pause until one brings none,
+// then once more after a pause; at most 10 of them.
+TEST_F(LogsTest, WaitedFollowDrainsTheLogAfterTheRunsEnd) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> drain_pages;  // none: each brings a line
+    std::string tail;                      // of the output, after the last page
+  };
+  const std::string ended =
+      "作业运行【jr-1】未成功结束，状态：【FAILED】，原因：boom\n";
+  const std::vector<Case> cases = {
+      {"complete",
+       {PageReply(1, 3, 2, "c"), PageReply(0, 3, 3), PageReply(0, 3, 3)},
+       "\n" + ended},
+      {"endless", {}, "日志可能不完整\n\n" + ended},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    service_->queries.clear();
+    service_->reply = [&c](
+                          const PageQuery&, size_t index,
+                          const std::atomic<bool>*) -> Result<http::HttpReply> {
+      if (index == 0) {
+        return http::HttpReply{200, PageReply(0, 0, 0)};  // length
+      }
+      if (index == 1) {
+        return http::HttpReply{200, PageReply(2, 2, 0, "a\nb")};
+      }
+      const size_t drain = index - 2;
+      if (drain < c.drain_pages.size()) {
+        return http::HttpReply{200, c.drain_pages[drain]};
+      }
+      const auto position = static_cast<int64_t>(drain) + 2;
+      return http::HttpReply{200, PageReply(1, position + 1, position, "x")};
+    };
+    InitView(200, false);
+    waiter_->waits.clear();
+    view_.End.emplace("jr-1", "resume");
+    view_.ReadRun = [](const std::atomic<bool>*) {
+      return RunRead{RunRead::Kind::kRead, {"FAILED", "", "boom"}, {}};
+    };
+    ASSERT_TRUE(Run().ok());
+    EXPECT_EQ(view_.ExitStatus, kExitRunNotSucceeded);
+    const size_t drains = c.drain_pages.empty() ? kMaxDrainRequests : 3;
+    EXPECT_EQ(service_->queries.size(), 2 + drains);
+    std::vector<milliseconds> want_waits = {kFollowFirstDelay};
+    if (!c.drain_pages.empty()) {
+      want_waits.push_back(kDrainPause);
+    }
+    EXPECT_EQ(waiter_->waits, want_waits);
+    EXPECT_TRUE(stdout_.ends_with(c.tail)) << stdout_;
+    EXPECT_NE(stdout_.find("Get JobRunId: 【jr-1】 Status: 【FAILED】\n"),
+              std::string::npos);
+  }
+}
+
 TEST_F(LogsTest, FollowOfEmptyLogStartsAtTheBeginning) {
   service_->Script({PageReply(0, 0, 0), PageReply(0, 0, 0)});
   InitView(200, true);
