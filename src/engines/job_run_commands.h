@@ -17,7 +17,6 @@
 #include "api/datas/json.h"
 #include "common/credentials.h"
 #include "common/error.h"
-#include "common/format_at.h"
 #include "common/quoted_body.h"
 #include "common/record.h"
 #include "common/render.h"
@@ -69,9 +68,9 @@ struct JobRunTexts {
   const char* kill_failed_log = nullptr;
   /// Logged at error level with the failure of a list.
   const char* list_failed_log = nullptr;
-  /// The command that waits for the run {} again, shown when a wait stops
-  /// before the run's end.
-  const char* resume_command = nullptr;
+  /// What the command that waits for a run again (shown when a wait stops
+  /// before the run's end) needs to name the engine.
+  const char* resume_engine_option = "";
 };
 
 /// The records of one engine's job runs: what a submit sends (`SubmitData`
@@ -197,8 +196,7 @@ RunReader JobRunReader(const BaseClient& base, std::string id) {
 /// A watch of the job run `id` that names the engine's resume command.
 template <JobRunEngine E>
 RunEndWatch NewRunEndWatch(const std::string& id) {
-  static constexpr FormatAt<std::string> kResume = E::kTexts.resume_command;
-  return RunEndWatch(id, FormatText(kResume, id));
+  return RunEndWatch(id, ResumeCommand(E::kTexts.resume_engine_option, id));
 }
 
 /// Waits for the end of the job run `id` (see WaitForRunEnd); `shown` is

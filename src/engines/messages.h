@@ -72,6 +72,8 @@ inline constexpr const char* kWaitTimedOut =
     "等待超时：作业运行【{}】仍未结束，状态：【{}】。继续等待：{}\n";
 inline constexpr const char* kWaitInterrupted =
     "已停止等待：作业运行【{}】仍未结束，状态：【{}】。继续等待：{}\n";
+inline constexpr const char* kResumeCommand =
+    "spark-submit {}--status {} --wait";
 inline constexpr const char* kLogMayBeIncomplete = "日志可能不完整\n";
 
 }  // namespace cirrun::engines

@@ -85,8 +85,8 @@ int RunEndWatch::ReportEnd() const {
     console::Green(kRunSucceeded, id_, Shown(latest_));
     return kExitRunSucceeded;
   }
-  static constexpr FormatAt<std::string, std::string> kHead = kRunNotSucceeded;
-  static constexpr FormatAt<std::string> kReason = kRunFailureReason;
+  constexpr FormatAt<std::string, std::string> kHead = kRunNotSucceeded;
+  constexpr FormatAt<std::string> kReason = kRunFailureReason;
   const std::string state = Shown(latest_);
   std::string line = FormatText(kHead, id_, state);
   if (!latest_->error_reason.empty()) {
@@ -114,6 +114,12 @@ void RunEndWatch::BeforePrint() const {
   if (before_print) {
     before_print();
   }
+}
+
+std::string ResumeCommand(std::string_view engine_option,
+                          const std::string& id) {
+  constexpr FormatAt<std::string_view, std::string> kFormat = kResumeCommand;
+  return FormatText(kFormat, engine_option, id);
 }
 
 WaitDeadline::WaitDeadline(PollWaiter& waiter,

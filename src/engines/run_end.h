@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/error.h"
 #include "engines/interrupt_signals.h"
@@ -98,6 +99,11 @@ class RunEndWatch {
   int failures_in_a_row_ = 0;
   Error give_up_error_;
 };
+
+/// The command that waits for the run `id` again, with `engine_option`
+/// ("" or "--engine <name> ") naming the engine.
+std::string ResumeCommand(std::string_view engine_option,
+                          const std::string& id);
 
 /// When a wait with --timeout must end.
 class WaitDeadline {

@@ -23,7 +23,7 @@ struct RayJobRuns
   static constexpr JobRunTexts kTexts = {
       .submit_shows_reply = true,
       .detail_result_log = kResultLog,
-      .resume_command = "spark-submit --engine ray --status {} --wait"};
+      .resume_engine_option = "--engine ray "};
   static constexpr auto kListed = &datas::ListRayJobRspData::JobRuns;
   static constexpr auto kListColumns =
       std::to_array<JobRunsColumn<datas::GetRayJobRunRspData>>(

@@ -27,7 +27,7 @@ struct SparkJobRuns
       .get_failed_log = kGetJobRunFailedLog,
       .kill_failed_log = kKillFailedLog,
       .list_failed_log = kListFailedLog,
-      .resume_command = "spark-submit --status {} --wait"};
+      .resume_engine_option = ""};
   using ListedRun = datas::ListJobRunResponseBodyJobRun;
   static constexpr auto kListed = &datas::ListJobRunsResponseBody::JobRuns;
   static constexpr auto kListColumns = std::to_array<JobRunsColumn<ListedRun>>(
