@@ -24,6 +24,10 @@ class ReplyTest : public ::testing::Test {
     path_ = std::filesystem::temp_directory_path() /
             ("cirrun_datas_" + std::to_string(getpid()) + "_" + test->name() +
              ".log");
+    // Windows keeps a file open by the log from being removed at tear-down,
+    // and process ids repeat there: a file of an earlier run may be left.
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
     mlog::Params params;
     params.Path = path_.string();
     params.MaxSize = 10;
