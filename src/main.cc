@@ -3,8 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "cli/error_object.h"
 #include "cli/run.h"
+#include "common/error.h"
 #include "common/standard_descriptors.h"
+#include "console/json_output.h"
 #include "console/message.h"
 #include "mlog/log.h"
 #ifdef _WIN32
@@ -22,6 +25,11 @@ int RunProgram(const std::vector<std::string>& arguments) {
     // Safety net: nothing below is meant to throw.
     mlog::Errorf("unexpected failure: {}", e.what());
     cirrun::console::Red("{}", e.what());
+    if (cirrun::console::JsonOutputEnabled()) {
+      const cirrun::Error failure(e.what());
+      cirrun::console::WriteErrorLine(
+          cirrun::cli::ErrorObjectLine(failure, failure.message()));
+    }
     return 1;
   }
 }

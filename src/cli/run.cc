@@ -3,16 +3,20 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/args_text.h"
 #include "cli/broken_pipe.h"
 #include "cli/engine_list.h"
+#include "cli/error_object.h"
 #include "cli/messages.h"
 #include "cli/usage.h"
 #include "common/environment.h"
 #include "common/error.h"
+#include "common/format_at.h"
 #include "common/parse_int.h"
+#include "console/json_output.h"
 #include "console/message.h"
 #include "console/output.h"
 #include "console/service_text.h"
@@ -62,9 +66,18 @@ Result<int> ThenWait(CirrunClientInterface& client, const Error& result) {
   return client.WaitForEnd();
 }
 
-/// Calls the operation the action names. Returns the exit status for the
-/// failures that are not an operation's error, else runs the operation.
-int Dispatch(CirrunClientInterface& client) {
+// How a run ended: its exit status and, after a failure, its error.
+struct Outcome {
+  int status = 0;
+  Error error;
+};
+
+Outcome Failure(Error error) { return {1, std::move(error)}; }
+
+/// Calls the operation the action names and returns how the run ended; an
+/// action that no operation names, or that its engine does not offer, fails
+/// without one.
+Outcome Dispatch(CirrunClientInterface& client) {
   const std::string action = client.GetAction();
   Result<int> status = 0;
   if (action == engines::kActionKill) {
@@ -85,7 +98,7 @@ int Dispatch(CirrunClientInterface& client) {
     if (spark == nullptr) {
       mlog::Errorf(kNotSparkLog);
       console::Red(kNotSpark);
-      return 1;
+      return Failure(Error(kNotSpark));
     }
     status = action == engines::kActionLogs
                  ? RunLogs(*spark)
@@ -93,16 +106,76 @@ int Dispatch(CirrunClientInterface& client) {
   } else {
     mlog::Errorf(kInvalidActionLog, action);
     console::Red(kInvalidAction, client.GetAction());
-    return 1;
+    constexpr FormatAt<std::string> kInvalid = kInvalidAction;
+    return Failure(Error(FormatText(kInvalid, action)));
   }
   if (!status.ok()) {
     const Error& result = status.error();
     mlog::Errorf(kActionFailedLog, client.GetAction(), result);
     console::Red(kActionFailed, client.GetAction(),
                  console::ShownServiceText(result.message()));
-    return 1;
+    return Failure(result);
   }
-  return status.value();
+  return {status.value(), {}};
+}
+
+// Whether the arguments ask for JSON output, as "--output json" or
+// "--output=json"; read before anything is loaded or printed, so that even a
+// failure to load the settings is reported the JSON way.
+bool AsksForJson(const std::vector<std::string>& args) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--output=json" ||
+        (args[i] == "--output" && i + 1 < args.size() &&
+         args[i + 1] == "json")) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Ends a JSON-mode run: the document, if the run read one, on standard
+// output; after a failure the error object on standard error. A wait that
+// ended without success has no error of its own: its closing line is the
+// text.
+void ReportJson(const Outcome& outcome) {
+  console::WriteJsonDocument();
+  if (outcome.status == 0) {
+    return;
+  }
+  const std::string& message =
+      outcome.error.ok() ? console::JsonClosingText() : outcome.error.message();
+  console::WriteErrorLine(ErrorObjectLine(outcome.error, message));
+}
+
+// Loads the settings, parses and checks the arguments and runs the action.
+Outcome RunAction(const std::vector<std::string>& args) {
+  InitLog();
+  mlog::Infof("args: {}", MaskedArgsText(args));
+
+  BaseClient base;
+  if (Error loaded = base.LoadConnection(); !loaded.ok()) {
+    mlog::Errorf("{}{}", kLoadFailedLog, loaded);
+    console::Red(kLoadFailed, loaded.message());
+    return Failure(loaded);
+  }
+  base.PreCheck(args);
+
+  std::unique_ptr<CirrunClientInterface> client =
+      EngineNamed(base.Connection->Engine).new_client(base);
+  client->InitSubmit();
+  if (Error parsed = client->ParseArgs(args); !parsed.ok()) {
+    mlog::Errorf(kParseFailedLog, parsed);
+    console::Red(kParseFailed, parsed.message());
+    console::Write(client->GetHelp() + "\n");
+    return Failure(parsed);
+  }
+  if (Error valid = client->Valid(); !valid.ok()) {
+    mlog::Errorf(kParseFailedLog, valid);
+    console::Red(kParseFailed, valid.message());
+    return Failure(valid);
+  }
+  console::Green(kRunning, client->GetAction());
+  return Dispatch(*client);
 }
 
 }  // namespace
@@ -110,6 +183,10 @@ int Dispatch(CirrunClientInterface& client) {
 int Run(const std::vector<std::string>& args) {
   // A closed standard output must not end the run half-way.
   IgnoreBrokenPipe();
+  const bool json = AsksForJson(args);
+  if (json) {
+    console::EnableJsonOutput();
+  }
   console::InitColor();
 
   if (args.empty()) {
@@ -121,33 +198,11 @@ int Run(const std::vector<std::string>& args) {
     return 0;
   }
 
-  InitLog();
-  mlog::Infof("args: {}", MaskedArgsText(args));
-
-  BaseClient base;
-  if (Error loaded = base.LoadConnection(); !loaded.ok()) {
-    mlog::Errorf("{}{}", kLoadFailedLog, loaded);
-    console::Red(kLoadFailed, loaded.message());
-    return 1;
+  const Outcome outcome = RunAction(args);
+  if (json) {
+    ReportJson(outcome);
   }
-  base.PreCheck(args);
-
-  std::unique_ptr<CirrunClientInterface> client =
-      EngineNamed(base.Connection->Engine).new_client(base);
-  client->InitSubmit();
-  if (Error parsed = client->ParseArgs(args); !parsed.ok()) {
-    mlog::Errorf(kParseFailedLog, parsed);
-    console::Red(kParseFailed, parsed.message());
-    console::Write(client->GetHelp() + "\n");
-    return 1;
-  }
-  if (Error valid = client->Valid(); !valid.ok()) {
-    mlog::Errorf(kParseFailedLog, valid);
-    console::Red(kParseFailed, valid.message());
-    return 1;
-  }
-  console::Green(kRunning, client->GetAction());
-  return Dispatch(*client);
+  return outcome.status;
 }
 
 }  // namespace cirrun::cli

@@ -1,6 +1,7 @@
 // Error values: every operation reports failure by returning one of these.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <variant>
@@ -18,12 +19,28 @@ class [[nodiscard]] Error {
   explicit Error(std::string message)
       : failed_(true), message_(std::move(message)) {}
 
+  /// A failure the service reported in a reply: its Message, its non-zero
+  /// Code and the reply's RequestId.
+  static Error Refusal(std::string message, int64_t code,
+                       std::string request_id) {
+    Error refusal(std::move(message));
+    refusal.service_code_ = code;
+    refusal.request_id_ = std::move(request_id);
+    return refusal;
+  }
+
   bool ok() const { return !failed_; }
   const std::string& message() const { return message_; }
+  /// The service's Code of a refusal; 0 for any other failure.
+  int64_t service_code() const { return service_code_; }
+  /// The RequestId of a refusal's reply; empty for any other failure.
+  const std::string& request_id() const { return request_id_; }
 
  private:
   bool failed_ = false;
   std::string message_;
+  int64_t service_code_ = 0;
+  std::string request_id_;
 };
 
 /// A value of type T, or the Error that prevented it.

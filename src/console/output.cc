@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/known_secrets.h"
+#include "console/json_output.h"
 #include "console/stdout_writer.h"
 
 namespace cirrun::console {
@@ -23,6 +24,10 @@ ScopedOutputCapture* active_capture = nullptr;
 }  // namespace
 
 void Write(std::string_view text) {
+  // In JSON mode standard output carries the document alone.
+  if (JsonOutputEnabled()) {
+    return;
+  }
   // Every console text passes here, so no secret the run knows leaves whole.
   const std::optional<std::string> masked = cirrun::ProcessSecrets().Mask(text);
   if (masked) {

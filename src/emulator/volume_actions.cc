@@ -14,28 +14,12 @@
 namespace cirrun::emulator {
 namespace {
 
-// Volume tokens and object-store keys are credentials: no reply of these
-// actions repeats what the client sent, only the ids made for it.
-struct CreatedVolume {
-  std::string JuiceFsId;
-
-  static constexpr auto Fields() {
-    return std::make_tuple(Field("JuiceFsId", &CreatedVolume::JuiceFsId));
-  }
-};
-
-struct CreatedSyncJob {
-  std::string JobId;
-
-  static constexpr auto Fields() {
-    return std::make_tuple(Field("JobId", &CreatedSyncJob::JobId));
-  }
-};
-
 constexpr std::string_view kVolumeAvailable = "AVAILABLE";
 
 }  // namespace
 
+// Volume tokens and object-store keys are credentials: no reply of these
+// actions repeats what the client sent, only the ids made for it.
 Reply Emulator::CreateJuiceFs(const Exchange& exchange) {
   datas::CreateJuiceFsRequest request;
   if (auto refusal = DecodeBody(exchange, request)) {
@@ -54,7 +38,7 @@ Reply Emulator::CreateJuiceFs(const Exchange& exchange) {
   if (!id.ok()) {
     return FailureReply(409, id.error().message(), exchange.request_id);
   }
-  return SuccessReply(CreatedVolume{.JuiceFsId = id.value()},
+  return SuccessReply(datas::JuiceFsIdRspData{.JuiceFsId = id.value()},
                       exchange.request_id);
 }
 
@@ -66,7 +50,7 @@ Reply Emulator::DeleteJuiceFs(const Exchange& exchange) {
   if (Error error = volumes_.DeleteVolume(request.JuiceFsId); !error.ok()) {
     return FailureReply(404, error.message(), exchange.request_id);
   }
-  return SuccessReply(CreatedVolume{.JuiceFsId = request.JuiceFsId},
+  return SuccessReply(datas::JuiceFsIdRspData{.JuiceFsId = request.JuiceFsId},
                       exchange.request_id);
 }
 
@@ -113,7 +97,8 @@ Reply Emulator::CreateJuiceFsJob(const Exchange& exchange) {
                            .ToQvs = request.ToQvs,
                            .CreatedAt = FormatTime(exchange.now)},
                           exchange.now);
-  return SuccessReply(CreatedSyncJob{.JobId = id}, exchange.request_id);
+  return SuccessReply(datas::JuiceFsSyncJobIdRspData{.JobId = id},
+                      exchange.request_id);
 }
 
 Reply Emulator::ListJuiceFsSyncJob(const Exchange& exchange) {

@@ -13,8 +13,9 @@ namespace cirrun::engines {
 /// `Engine` (an EngineClient) whose submit sends, under `kAction`, the
 /// request `kRequest` gives for the parsed command line (a member of it or
 /// a function of it), with the settings' workspace and access keys, as
-/// SendShowingBody does.
-template <class Engine, auto kRequest, const std::string_view& kAction>
+/// SendShowingBody does; `ReplyData` is the Data of its reply.
+template <class Engine, auto kRequest, const std::string_view& kAction,
+          class ReplyData>
 class CreatingClient : public Engine {
  public:
   using Engine::Engine;
@@ -23,7 +24,7 @@ class CreatingClient : public Engine {
     // A copy: the parsed command line stays as it was given.
     auto request = std::invoke(kRequest, this->Submit());
     this->SetWorkspaceAndKeys(request);
-    return SendShowingBody(*this->Client, kAction, request);
+    return SendShowingBody<ReplyData>(*this->Client, kAction, request);
   }
 };
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <vector>
 
 #include "api/client.h"
 #include "api/datas/base.h"
@@ -25,6 +26,7 @@
 #include "engines/base_client.h"
 #include "engines/job_run_table.h"
 #include "engines/job_runs_to_cancel.h"
+#include "engines/json_document_output.h"
 #include "engines/messages.h"
 #include "engines/poll_waiter.h"
 #include "engines/run_end.h"
@@ -189,6 +191,8 @@ RunReader JobRunReader(const BaseClient& base, std::string id) {
                      {},
                      reply.error()};
     }
+    // However the wait ends, a script learns the run as last read.
+    SetJsonDocumentOf(reply.value().Data);
     return RunRead{RunRead::Kind::kRead, ReadingOf(reply.value()), {}};
   };
 }
@@ -245,6 +249,7 @@ Result<typename E::StartReply> SubmitJobRun(
                               QuotedText(RenderValue(reply.value())));
   }
   const auto& run = reply.value().Data;
+  SetJsonDocumentOf(run);
   console::Green(kSubmitSucceeded, run.JobRunId);
   console::PropertyTable table(console::TableStyle::kBoxed);
   table.AppendRow(kLabelJobRunId, run.JobRunId);
@@ -275,6 +280,7 @@ Error ShowJobRun(const BaseClient& base, const std::string& id) {
     return reply.error();
   }
   const auto& run = reply.value().Data;
+  SetJsonDocumentOf(run);
   PrintJobRunTable(run);
   job_run_detail::PrintSubmitParams(SubmitDataIn<typename E::SubmitData>(run));
   return {};
@@ -287,6 +293,7 @@ Result<typename E::JobRunReply> ShowJobRunState(const BaseClient& base,
                                                 const std::string& id) {
   auto reply = job_run_detail::FetchJobRun<E>(base, id);
   if (reply.ok()) {
+    SetJsonDocumentOf(reply.value().Data);
     console::Green(kJobRunStatus, id, reply.value().Data.State);
   }
   return reply;
@@ -294,7 +301,10 @@ Result<typename E::JobRunReply> ShowJobRunState(const BaseClient& base,
 
 /// Cancels the runs `ids` names (split at every ",", see JobRunsToCancel)
 /// and prints "Kill JobRunId: 【<ids>】 Success" in green. Fails with the
-/// call's error.
+/// call's error. In JSON mode the document is the reply's Data for one id;
+/// for several, one request cancels them all and its one reply speaks for
+/// each, so the document is an array holding that Data once per id, in the
+/// order of the ids.
 template <JobRunEngine E>
 Error KillJobRuns(const BaseClient& base, const std::string& ids) {
   datas::CancelJobRunRequest request;
@@ -309,6 +319,12 @@ Error KillJobRuns(const BaseClient& base, const std::string& ids) {
       mlog::Infof(E::kTexts.kill_failed_log, ids, reply.error());
     }
     return reply.error();
+  }
+  const auto& data = reply.value().Data;
+  if (request.JobRunIds->size() == 1) {
+    SetJsonDocumentOf(data);
+  } else {
+    SetJsonDocumentOf(std::vector(request.JobRunIds->size(), data));
   }
   console::Green(kKillSucceeded, ids);
   return {};

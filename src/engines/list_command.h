@@ -11,9 +11,11 @@
 #include "api/client.h"
 #include "api/datas/json_list.h"
 #include "common/error.h"
+#include "common/record.h"
 #include "console/message.h"
 #include "console/tab_table.h"
 #include "engines/base_client.h"
+#include "engines/json_document_output.h"
 #include "mlog/log.h"
 
 namespace cirrun::engines {
@@ -94,6 +96,20 @@ void PrintListTable(datas::ListedItems<Item>& items) {
   }
 }
 
+/// A copy of `data` whose `list` holds every item of `items`: the whole
+/// Data of a list reply, for its JSON document.
+template <Record D, class Item>
+D WholeData(const D& data, Slice<Item> D::*list,
+            datas::ListedItems<Item>& items) {
+  D whole = data;
+  auto& all = (whole.*list).emplace();
+  all.reserve(items.size());
+  for (size_t i = 0; i < items.size(); ++i) {
+    all.push_back(items[i]);
+  }
+  return whole;
+}
+
 /// Logs the start line, asks for at most `max_results` rows of the settings'
 /// workspace and prints the heading and the table.
 /// The rows are read from the reply one at a time and printed piece by
@@ -115,7 +131,11 @@ Error ListAndPrint(const BaseClient& base, int64_t max_results) {
           console::Printf(View::kTexts.heading, reply.Data.TotalCount,
                           reply.Data.MaxResults, "");
         }
-        PrintListTable<View>(items);
+        if (console::JsonOutputEnabled()) {
+          SetJsonDocumentOf(WholeData(reply.Data, View::kList, items));
+        } else {
+          PrintListTable<View>(items);
+        }
       });
   if constexpr (View::kTexts.failed_log != nullptr) {
     if (!error.ok()) {

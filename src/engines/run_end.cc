@@ -8,6 +8,7 @@
 
 #include "common/ascii.h"
 #include "common/ascii_case.h"
+#include "console/json_output.h"
 #include "console/message.h"
 #include "console/service_text.h"
 #include "engines/messages.h"
@@ -32,6 +33,24 @@ bool IsOneOf(std::string_view state,
 // The state as shown: the service's text, made harmless for a terminal.
 std::string Shown(const std::optional<RunReading>& reading) {
   return reading ? console::ShownServiceText(reading->state) : std::string();
+}
+
+// A line of the wait: in colour on standard output; in JSON mode, where
+// standard output carries the document alone, plain on standard error. A
+// closing line that tells of no success also becomes the text of the
+// run's error object there.
+void ShowWaitLine(console::Color color, std::string line, bool closes) {
+  if (!console::JsonOutputEnabled()) {
+    console::PrintColored(color, line);
+    return;
+  }
+  if (!line.empty() && line.back() == '\n') {
+    line.pop_back();
+  }
+  console::WriteErrorLine(line);
+  if (closes && color == console::Color::kRed) {
+    console::SetJsonClosingText(std::move(line));
+  }
 }
 
 }  // namespace
@@ -71,7 +90,9 @@ RunEndWatch::Verdict RunEndWatch::Take(const RunRead& read) {
   latest_ = read.reading;
   if (shown_state_ != read.reading.state) {
     BeforePrint();
-    console::Green(kJobRunStatus, id_, Shown(latest_));
+    constexpr FormatAt<std::string, std::string> kStatus = kJobRunStatus;
+    ShowWaitLine(console::Color::kGreen,
+                 FormatText(kStatus, id_, Shown(latest_)), false);
     shown_state_ = read.reading.state;
   }
   return Ended() ? Verdict::kEnded : Verdict::kGoOn;
@@ -82,7 +103,9 @@ bool RunEndWatch::Ended() const { return latest_ && RunHasEnded(*latest_); }
 int RunEndWatch::ReportEnd() const {
   BeforePrint();
   if (RunSucceeded(*latest_)) {
-    console::Green(kRunSucceeded, id_, Shown(latest_));
+    constexpr FormatAt<std::string, std::string> kSucceeded = kRunSucceeded;
+    ShowWaitLine(console::Color::kGreen,
+                 FormatText(kSucceeded, id_, Shown(latest_)), true);
     return kExitRunSucceeded;
   }
   constexpr FormatAt<std::string, std::string> kHead = kRunNotSucceeded;
@@ -93,19 +116,27 @@ int RunEndWatch::ReportEnd() const {
     line +=
         FormatText(kReason, console::ShownServiceText(latest_->error_reason));
   }
-  console::PrintColored(console::Color::kRed, line);
+  ShowWaitLine(console::Color::kRed, std::move(line), true);
   return kExitRunNotSucceeded;
 }
 
 int RunEndWatch::ReportTimeOut() const {
   BeforePrint();
-  console::Red(kWaitTimedOut, id_, Shown(latest_), resume_command_);
+  constexpr FormatAt<std::string, std::string, std::string> kTimedOut =
+      kWaitTimedOut;
+  ShowWaitLine(console::Color::kRed,
+               FormatText(kTimedOut, id_, Shown(latest_), resume_command_),
+               true);
   return kExitWaitTimedOut;
 }
 
 int RunEndWatch::ReportInterrupt(InterruptKind kind) const {
   BeforePrint();
-  console::Red(kWaitInterrupted, id_, Shown(latest_), resume_command_);
+  constexpr FormatAt<std::string, std::string, std::string> kInterrupted =
+      kWaitInterrupted;
+  ShowWaitLine(console::Color::kRed,
+               FormatText(kInterrupted, id_, Shown(latest_), resume_command_),
+               true);
   return kind == InterruptKind::kTermination ? kExitWaitTerminated
                                              : kExitWaitInterrupted;
 }

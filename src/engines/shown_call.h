@@ -8,7 +8,9 @@
 #include "common/error.h"
 #include "common/quoted_body.h"
 #include "common/record.h"
+#include "console/json_output.h"
 #include "console/message.h"
+#include "engines/json_document_output.h"
 #include "engines/messages.h"
 
 namespace cirrun::engines {
@@ -23,9 +25,19 @@ inline void PrintReplyBody(std::string_view body) {
 /// whatever follows, so a refusal still shows what the service said; a
 /// service-side failure still fails the call. Each failure is logged where
 /// it is found and returned.
-template <Record R>
+/// In JSON mode the reply is read as a Response of `Data`, whose document
+/// it leaves for standard output; otherwise its Data plays no part.
+template <Record Data, Record R>
 Error SendShowingBody(api::Client& client, std::string_view action,
                       const R& request) {
+  if (console::JsonOutputEnabled()) {
+    auto reply = client.Call<datas::Response<Data>>(action, request);
+    if (!reply.ok()) {
+      return reply.error();
+    }
+    SetJsonDocumentOf(reply.value().Data);
+    return {};
+  }
   auto reply = client.Call<datas::HttpResponse>(action, request,
                                                 {.body = PrintReplyBody});
   return reply.ok() ? Error() : reply.error();

@@ -8,6 +8,7 @@
 #include "common/render.h"
 #include "console/message.h"
 #include "console/property_table.h"
+#include "engines/json_document_output.h"
 #include "engines/messages.h"
 
 namespace cirrun::engines {
@@ -28,6 +29,7 @@ Error ShowWorkspaceDetail(const BaseClient& base) {
   if (!reply.ok()) {
     return reply.error();
   }
+  SetJsonDocumentOf(reply.value().Data);
   const datas::WorkspaceData& workspace = reply.value().Data.WorkspaceData;
   console::PropertyTable table(console::TableStyle::kBorderless);
   table.AppendRow(kLabelWorkspaceId, workspace.WorkspaceId);

@@ -26,10 +26,11 @@ WorkspaceId = "ws-e2e"
 class Run:
     """The outcome of one client run."""
 
-    def __init__(self, status, stdout, log):
+    def __init__(self, status, stdout, log, stderr=""):
         self.status = status
         self.stdout = stdout
         self.log = log
+        self.stderr = stderr
 
 
 class ClientTestCase(unittest.TestCase):
@@ -81,6 +82,15 @@ class ClientTestCase(unittest.TestCase):
         self.assertEqual(proc.stderr, b"", "standard error is never written")
         return Run(proc.returncode, proc.stdout.decode("utf-8"),
                    self.log_text())
+
+    def run_client_json(self, *args, env=None, timeout=60):
+        """Runs in JSON mode, the one mode that writes to standard error:
+        the arguments should hold --output json."""
+        proc = subprocess.run([CLIENT, *args], cwd=self.cwd, env=self.env(env),
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              timeout=timeout, check=False)
+        return Run(proc.returncode, proc.stdout.decode("utf-8"),
+                   self.log_text(), proc.stderr.decode("utf-8"))
 
     def run_client_on_terminal(self, *args, env=None, timeout=60):
         """Runs with standard output on a pseudo-terminal."""

@@ -410,11 +410,15 @@ class SecretsSweepTest(ClientTestCase):
                 log = f.read()
         return proc.stdout, proc.stderr, log, track_datagrams(trace)
 
-    def sweep(self, make_replies, status=200):
-        """Runs every command against the service of `make_replies`;
-        fails with every leak found."""
+    def sweep(self, make_replies, status=200, extra_args=()):
+        """Runs every command, with `extra_args` added, against the service
+        of `make_replies`; fails with every leak found. With --output json
+        the driver-log view is left out: it refuses JSON before asking."""
         leaks, datagrams_seen, marks_seen = [], 0, 0
         for name, args, action, handed_over in COMMANDS:
+            if extra_args and action == "GetSparkLog":
+                continue
+            args = [*args, *extra_args]
             secrets = RUN_SECRETS + handed_over
             service = Service(secrets)
             self.start_service({action: service.finish(body) for action, body
@@ -453,6 +457,14 @@ class SecretsSweepTest(ClientTestCase):
     def test_bodies_beyond_the_cut(self):
         leaks, _, _ = self.sweep(big_replies)
         self.assert_no_leaks(leaks)
+
+    def test_json_mode(self):
+        for make_replies in (good_replies, refused_replies):
+            with self.subTest(replies=make_replies.__name__):
+                leaks, _, marks = self.sweep(make_replies,
+                                             extra_args=("--output", "json"))
+                self.assert_no_leaks(leaks)
+        self.assertGreater(marks, 0, "the service's text reaches the output")
 
     def test_error_pages_beyond_the_cut(self):
         leaks, _, _ = self.sweep(big_html_replies, status=502)

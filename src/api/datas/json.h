@@ -173,7 +173,7 @@ Error JudgeReply(const Response<D>& reply, std::string_view body) {
   RememberCredentialsInText(body);
   mlog::Errorf("result code: {}, message: {}", reply.Code, reply.Message);
   // A non-zero code is a failure even when the service sent no message.
-  return Error(reply.Message);
+  return Error::Refusal(reply.Message, reply.Code, reply.RequestId);
 }
 
 /// Convert, then JudgeReply, for a reply with one long list, `list` of its

@@ -54,6 +54,15 @@ struct ListJuiceFsRequest {
   }
 };
 
+/// The Data of the replies that create or delete a volume: its id.
+struct JuiceFsIdRspData {
+  std::string JuiceFsId;
+
+  static constexpr auto Fields() {
+    return std::make_tuple(Field("JuiceFsId", &JuiceFsIdRspData::JuiceFsId));
+  }
+};
+
 /// One volume.
 struct GetJuiceFsRspData {
   std::string JuiceFsId;

@@ -44,6 +44,15 @@ struct CreateJuiceFsSyncJobRequest {
   }
 };
 
+/// The Data of the reply that starts a sync job: the job's id.
+struct JuiceFsSyncJobIdRspData {
+  std::string JobId;
+
+  static constexpr auto Fields() {
+    return std::make_tuple(Field("JobId", &JuiceFsSyncJobIdRspData::JobId));
+  }
+};
+
 struct ListJuiceFsSyncJobRequest {
   BaseRequestData Base;
   int64_t MaxResults = 0;

@@ -13,6 +13,7 @@
 #include "common/record.h"
 #include "console/message.h"
 #include "console/service_text.h"
+#include "engines/json_document_output.h"
 #include "engines/spark/logs.h"
 #include "engines/spark/messages.h"
 #include "engines/spark/spark_queries.h"
@@ -50,6 +51,15 @@ Error Refusal(std::string_view body) {
   return datas::JudgeReply(reply, body);
 }
 
+// The version as a script reads it.
+struct ClientVersionDocument {
+  std::string Version;
+
+  static constexpr auto Fields() {
+    return std::make_tuple(Field("Version", &ClientVersionDocument::Version));
+  }
+};
+
 }  // namespace
 
 Result<int> CirrunSparkClient::WaitForEnd() {
@@ -77,6 +87,7 @@ Error CirrunSparkClient::GetClientVersion() {
   if (Error refused = Refusal(reply.value()); !refused.ok()) {
     return refused;
   }
+  SetJsonDocumentOf(ClientVersionDocument{reply.value()});
   console::Printf(kClientVersion,
                   console::ShownServiceText(QuotedBody(reply.value())));
   return {};

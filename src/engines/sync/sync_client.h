@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "api/datas/juice_fs_sync.h"
 #include "engines/creating_client.h"
 #include "engines/engine_client.h"
 #include "engines/listing_client.h"
@@ -23,6 +24,6 @@ using CirrunJuiceFsSyncJobClient =
                                               ValidSyncJobSubmit, kSyncUsage>,
                                  SyncJobsList>,
                    &SyncJobSubmit::CreateJuiceFsSyncJobRequest,
-                   kStartSyncJobAction>;
+                   kStartSyncJobAction, datas::JuiceFsSyncJobIdRspData>;
 
 }  // namespace cirrun::engines::sync

@@ -20,7 +20,8 @@ Error CirrunJuiceFsClient::CancelJobRun() {
   datas::DeleteJuiceFsRequest request;
   request.Base.WorkspaceId = Connection->WorkspaceId;
   request.JuiceFsId = Submit().TargetJrId;
-  return SendShowingBody(*Client, "DeleteJuiceFs", request);
+  return SendShowingBody<datas::JuiceFsIdRspData>(*Client, "DeleteJuiceFs",
+                                                  request);
 }
 
 }  // namespace cirrun::engines::volume

@@ -28,7 +28,8 @@ class CirrunJuiceFsClient
           ListingClient<EngineClient<JuiceFsSubmit, ParseJuiceFsArgs,
                                      ValidJuiceFsSubmit, kVolumeUsage>,
                         JuiceFsList>,
-          CreateJuiceFsRequestOf, kCreateJuiceFsAction> {
+          CreateJuiceFsRequestOf, kCreateJuiceFsAction,
+          datas::JuiceFsIdRspData> {
  public:
   using CreatingClient::CreatingClient;
 
