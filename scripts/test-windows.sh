@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows program and its unit tests and runs them under
 # Wine: the unit tests, the imported calls, "-h" compared byte for byte with
-# the Linux build's, and the Spark and Unicode end-to-end suites against the
-# Linux emulator. Expects the Linux build in build/ (scripts/build.sh).
+# the Linux build's, and the Spark, Unicode and wait end-to-end suites
+# against the Linux emulator. Expects the Linux build in build/ (scripts/build.sh).
 # Skips, saying so, when the MinGW-w64 compiler or Wine is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -67,7 +67,7 @@ done
 echo "== -h, byte for byte"
 cmp <(build/spark-submit -h) <(wine "$dir/spark-submit.exe" -h)
 
-echo "== Spark and Unicode end-to-end suites (Wine)"
+echo "== Spark, Unicode and wait end-to-end suites (Wine)"
 wrapper=$dir/spark-submit-wine
 printf '#!/bin/sh\nexec wine "%s" "$@"\n' "$PWD/$dir/spark-submit.exe" >"$wrapper"
 chmod +x "$wrapper"
@@ -84,7 +84,7 @@ CIRRUN_CLIENT=$OLDPWD/$wrapper CIRRUN_WIDE_CLIENT=$OLDPWD/$wide_wrapper \
   /usr/bin/python3 -m unittest -v \
   spark_commands_test.SparkCommandsTest spark_commands_test.SparkLifeCycleTest \
   spark_commands_test.SparkLogsTest spark_commands_test.SparkServiceFailureTest \
-  unicode_test
+  unicode_test wait_test.WaitEndTest
 
 cd "$OLDPWD"
 echo "== Windows zip"

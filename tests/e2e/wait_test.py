@@ -30,13 +30,17 @@ def actions(requests):
     return [header(r, "Action") for r in requests]
 
 
-class WaitTest(EmulatorTestCase):
+class WaitTestCase(EmulatorTestCase):
     """Runs stay PENDING 200 ms, then RUNNING 1.5 s."""
 
     EMULATOR_ARGS = ("--pending-ms", "200", "--running-ms", "1500")
 
     def submitted_id(self, run):
         return re.search(r"JobRunId: (jr-\d+)", run.stdout).group(1)
+
+
+class WaitEndTest(WaitTestCase):
+    """How waits end, on every platform."""
 
     def tail_after_table(self, run):
         """What a submit printed after its submission data line."""
@@ -114,28 +118,6 @@ class WaitTest(EmulatorTestCase):
         again = self.run_client("--status", job_run_id)
         self.assertIn("Status: 【RUNNING】", again.stdout)
 
-    def test_interrupt_stops_waiting_without_cancelling(self):
-        self.start_emulator(args=["--pending-ms", "0", "--running-ms",
-                                  "60000"])
-        ray_id = self.submitted_id(self.run_client(*RAY))
-        for sig, status in ((signal.SIGINT, 130), (signal.SIGTERM, 143)):
-            with self.subTest(signal=sig):
-                waiting = subprocess.Popen(
-                    [CLIENT, "--engine", "ray", "--status", ray_id, "--wait"],
-                    cwd=self.cwd, env=self.env(), stdout=subprocess.PIPE)
-                time.sleep(1.5)
-                waiting.send_signal(sig)
-                out, _ = waiting.communicate(timeout=30)
-                self.assertEqual(waiting.returncode, status)
-                self.assertEqual(
-                    out.decode(),
-                    "正在执行【STATUS】操作...\n"
-                    f"Get JobRunId: 【{ray_id}】 Status: 【RUNNING】\n"
-                    f"已停止等待：作业运行【{ray_id}】仍未结束，状态：【RUNNING】。"
-                    f"继续等待：spark-submit --engine ray --status {ray_id} "
-                    "--wait\n")
-        self.assertNotIn("CancelRayJobRun", actions(self.requests()))
-
     def test_follow_until_the_end_prints_every_line_once(self):
         for args in (["--wait"], ["--wait", "-f"]):
             with self.subTest(args=args):
@@ -164,6 +146,32 @@ class WaitTest(EmulatorTestCase):
                       tail)
         self.assertTrue(tail.endswith(
             f"\n\n作业运行【{job_run_id}】已结束，状态：【SUCCEEDED】\n"), tail)
+
+
+class WaitSignalTest(WaitTestCase):
+    """Signals sent as POSIX delivers them."""
+
+    def test_interrupt_stops_waiting_without_cancelling(self):
+        self.start_emulator(args=["--pending-ms", "0", "--running-ms",
+                                  "60000"])
+        ray_id = self.submitted_id(self.run_client(*RAY))
+        for sig, status in ((signal.SIGINT, 130), (signal.SIGTERM, 143)):
+            with self.subTest(signal=sig):
+                waiting = subprocess.Popen(
+                    [CLIENT, "--engine", "ray", "--status", ray_id, "--wait"],
+                    cwd=self.cwd, env=self.env(), stdout=subprocess.PIPE)
+                time.sleep(1.5)
+                waiting.send_signal(sig)
+                out, _ = waiting.communicate(timeout=30)
+                self.assertEqual(waiting.returncode, status)
+                self.assertEqual(
+                    out.decode(),
+                    "正在执行【STATUS】操作...\n"
+                    f"Get JobRunId: 【{ray_id}】 Status: 【RUNNING】\n"
+                    f"已停止等待：作业运行【{ray_id}】仍未结束，状态：【RUNNING】。"
+                    f"继续等待：spark-submit --engine ray --status {ray_id} "
+                    "--wait\n")
+        self.assertNotIn("CancelRayJobRun", actions(self.requests()))
 
     def test_without_wait_follow_sends_what_it_always_sent(self):
         job_run_id = self.submitted_id(self.run_client(*spark_submit()))
