@@ -93,6 +93,9 @@ class WaitEndTest(WaitTestCase):
         self.assertEqual(actions(self.requests()[before:]), ["GetJobRun"])
 
     def test_a_run_killed_by_another_client_ends_the_wait_with_2(self):
+        # Long enough that a slow start (Wine) cannot see it end first.
+        self.start_emulator(args=["--pending-ms", "0", "--running-ms",
+                                  "60000"])
         job_run_id = self.submitted_id(self.run_client(*spark_submit()))
         waiting = subprocess.Popen(
             [CLIENT, "--status", job_run_id, "--wait"], cwd=self.cwd,
