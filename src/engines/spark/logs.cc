@@ -156,11 +156,11 @@ Error Logs::ReportWaitEnd(const Result<FollowEnd>& end) {
   return {};
 }
 
-Result<std::optional<Logs::Meta>> Logs::FollowPage(
-    const std::string& pod_name, Position& at,
+Result<std::optional<Logs::Meta>> Logs::PrintPage(
+    const std::string& pod_name, int64_t page, int64_t from,
     const InterruptWatch& interrupt) {
   Result<std::string> reply = FetchLogPage(
-      *Util->Client, PageRequest(pod_name, at.page, LogPageSize, at.from),
+      *Util->Client, PageRequest(pod_name, page, LogPageSize, from),
       interrupt.CancelFlag());
   if (!reply.ok()) {
     if (interrupt.Arrived()) {
@@ -173,7 +173,18 @@ Result<std::optional<Logs::Meta>> Logs::FollowPage(
     return split.error();
   }
   LogPrinter->Log(std::move(split.value().page));
-  const Meta& meta = split.value().meta;
+  return std::optional<Meta>(split.value().meta);
+}
+
+Result<std::optional<Logs::Meta>> Logs::FollowPage(
+    const std::string& pod_name, Position& at,
+    const InterruptWatch& interrupt) {
+  Result<std::optional<Meta>> printed =
+      PrintPage(pod_name, at.page, at.from, interrupt);
+  if (!printed.ok() || !printed.value().has_value()) {
+    return printed;
+  }
+  const Meta& meta = *printed.value();
   // Continue after the lines just received: on this page while it has
   // room, else at the start of the next. A reply without lines keeps the
   // page and resumes at its own position.
@@ -278,21 +289,15 @@ Result<std::optional<Logs::Meta>> Logs::LogsGetTail(const std::string& pod_name,
   int64_t from = start % LogPageSize;
   const InterruptWatch interrupt;
   while (!interrupt.Arrived()) {
-    Result<std::string> reply = FetchLogPage(
-        *Util->Client, PageRequest(pod_name, page, LogPageSize, from),
-        interrupt.CancelFlag());
-    if (!reply.ok()) {
-      if (interrupt.Arrived()) {
-        break;  // the interrupt abandoned the request
-      }
-      return reply.error();
+    Result<std::optional<Meta>> printed =
+        PrintPage(pod_name, page, from, interrupt);
+    if (!printed.ok()) {
+      return printed.error();
     }
-    Result<MetaLog> split = getMetaLog(reply.value());
-    if (!split.ok()) {
-      return split.error();
+    if (!printed.value().has_value()) {
+      break;  // the interrupt abandoned the request
     }
-    LogPrinter->Log(std::move(split.value().page));
-    const Meta& meta = split.value().meta;
+    const Meta& meta = *printed.value();
     // A page without lines (a count of 0, or a negative one) short of the
     // end would be asked for again and again (the service has nothing more
     // yet); following takes over there.

@@ -111,6 +111,12 @@ class Logs {
   };
   enum class FollowEnd { kEnded, kTimedOut, kInterrupted, kStopped };
 
+  // Asks for `page` from line `from` and hands its text to the printer.
+  // Returns the reply's meta; nullopt when an interrupt abandoned the
+  // request.
+  Result<std::optional<Meta>> PrintPage(const std::string& pod_name,
+                                        int64_t page, int64_t from,
+                                        const InterruptWatch& interrupt);
   // Asks for the page at `at`, hands its text to the printer and moves `at`
   // past the lines received. Returns the reply's meta; nullopt when an
   // interrupt abandoned the request.
