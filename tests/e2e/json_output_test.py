@@ -4,9 +4,13 @@ each kind of failure leaves stdout empty and one error object on stderr."""
 
 import json
 import os
+import signal
+import subprocess
+import time
 import unittest
 
 from emulator import ACCESS_KEY_SECRET, EmulatorTestCase, header
+from harness import CLIENT
 
 SPARK_SUBMIT = ["--name", "pi", "--class", "org.example.Pi",
                 "--driver-cores", "1", "--driver-memory", "1g",
@@ -231,6 +235,23 @@ class WaitTest(JsonOutputTestCase):
         error = json.loads(run.stderr.splitlines()[-1])["Error"]
         self.assertTrue(error["Message"].startswith("等待超时："), error)
         self.assertIn("spark-submit --status", error["Message"])
+
+    def test_an_interrupt_still_gives_the_run(self):
+        self.start_emulator(args=("--pending-ms", "0",
+                                  "--running-ms", "600000"))
+        run_id = self.document(*SPARK_SUBMIT, "app.jar")["JobRunId"]
+        waiting = subprocess.Popen(
+            [CLIENT, "--status", run_id, "--wait", *JSON], cwd=self.cwd,
+            env=self.env(), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        time.sleep(1.5)
+        waiting.send_signal(signal.SIGINT)
+        out, err = waiting.communicate(timeout=30)
+        self.assertEqual(waiting.returncode, 130, err)
+        self.assertEqual(json.loads(out)["State"], "RUNNING")
+        error = json.loads(err.decode().splitlines()[-1])["Error"]
+        self.assertEqual(error["Message"],
+                         f"已停止等待：作业运行【{run_id}】仍未结束，状态：【RUNNING】。"
+                         f"继续等待：spark-submit --status {run_id} --wait")
 
 
 if __name__ == "__main__":
