@@ -8,6 +8,8 @@
 #include <netinet/in.h>
 #include <openssl/ssl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -66,7 +68,17 @@ class CannedServer {
     port_ = ntohs(family == AF_INET6
                       ? reinterpret_cast<sockaddr_in6*>(&address)->sin6_port
                       : reinterpret_cast<sockaddr_in*>(&address)->sin_port);
-    thread_ = std::thread([this] { Serve(); });
+    thread_ = std::thread([this] {
+      // SSL_write reaches the socket through write(), which raises SIGPIPE
+      // when the client has given up on the reply, as it may; blocked in
+      // this thread alone, the write fails with EPIPE instead, and a
+      // client that let its own writes raise it would still be caught.
+      sigset_t pipe;
+      sigemptyset(&pipe);
+      sigaddset(&pipe, SIGPIPE);
+      pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+      Serve();
+    });
   }
   ~CannedServer() {
     stop_ = true;
