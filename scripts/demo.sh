@@ -11,11 +11,12 @@ build_log=$(scripts/build.sh build 2>&1) || { printf '%s\n' "$build_log" >&2; ex
 
 work=$(mktemp -d)
 emulator_pid=
+local_pid=
 cleanup() {
-  if [ -n "$emulator_pid" ]; then
-    kill "$emulator_pid" 2>/dev/null || true
-    wait "$emulator_pid" 2>/dev/null || true
-  fi
+  for pid in $emulator_pid $local_pid; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -31,20 +32,28 @@ WorkspaceId = "ws-demo"
 SETTINGS
 cp conf/appversion "$work/conf/appversion"
 
+# Prints the address an emulator started with output to $1.out and
+# $1.err listens on, once it does; fails when it does not start.
+listening_address() {
+  for _ in $(seq 50); do
+    grep -q '^listening on ' "$1.out" 2>/dev/null && break
+    sleep 0.1
+  done
+  local address
+  address=$(sed -n 's/^listening on //p' "$1.out")
+  if [ -z "$address" ]; then
+    echo "the emulator did not start:" >&2
+    cat "$1.err" >&2
+    return 1
+  fi
+  echo "$address"
+}
+
 # The emulator takes the keys from the same settings and prints its port.
 "$root/build/cirrun-emulator" --port 0 --conf "$work/conf" \
   --running-ms 8000 >"$work/emulator.out" 2>"$work/emulator.err" &
 emulator_pid=$!
-for _ in $(seq 50); do
-  grep -q '^listening on ' "$work/emulator.out" 2>/dev/null && break
-  sleep 0.1
-done
-address=$(sed -n 's/^listening on //p' "$work/emulator.out")
-if [ -z "$address" ]; then
-  echo "the emulator did not start:" >&2
-  cat "$work/emulator.err" >&2
-  exit 1
-fi
+address=$(listening_address "$work/emulator")
 echo "Endpoint = \"http://$address\"" >>"$work/conf/connection.properties"
 
 export SPARK_CONF_DIR="$work/conf"
@@ -123,5 +132,29 @@ show --engine sync --name demo-volume --token '******' \
   --sub-path /voice-data/ --worker-num 2 || echo "(exit status $?)"
 step --engine sync --list
 step --engine tarn --delete jfs-1
+
+# Trying a job locally: a second emulator runs the jobs of a folder as
+# local processes (python3 comes with the demo's packages).
+if command -v python3 >/dev/null; then
+  mkdir -p "$work/jobs"
+  cat >"$work/jobs/count.py" <<'JOB'
+import sys, time
+for n in range(1, 6):
+    print(f"counting {n}")
+    time.sleep(0.5)
+sys.exit(int(sys.argv[1]) if len(sys.argv) > 1 else 0)
+JOB
+  "$root/build/cirrun-emulator" --port 0 --conf "$work/conf" \
+    --run-jobs "$work/jobs" >"$work/local.out" 2>"$work/local.err" &
+  local_pid=$!
+  sed -i '/^Endpoint = /d' "$work/conf/connection.properties"
+  echo "Endpoint = \"http://$(listening_address "$work/local")\"" \
+    >>"$work/conf/connection.properties"
+  step --name local --driver-cores 1 --driver-memory 1g --executor-cores 1 \
+    --executor-memory 1g --num-executors 1 --wait -f count.py
+  step --name local-failing --driver-cores 1 --driver-memory 1g \
+    --executor-cores 1 --executor-memory 1g --num-executors 1 --wait \
+    count.py 3
+fi
 
 printf '\nThe diagnostic log of these runs: %s (removed on exit)\n' "$work/run/log.log"

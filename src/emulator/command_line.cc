@@ -3,9 +3,13 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <map>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "api/input_file.h"
@@ -35,6 +39,11 @@ only and prints "listening on 127.0.0.1:<port>" once it accepts requests.
                            object per line (created owner-only: request
                            bodies hold the client's credentials)
   --log FILE               log one line per request to FILE
+  --run-jobs DIR           execute job runs as local processes in DIR
+                           instead of pretending to (see below)
+  --max-runs N             with --run-jobs, the processes alive at once;
+                           further runs stay PENDING (default: the number
+                           of cores)
   -h, --help               show this text
 Options given on the command line win over the settings of --conf.
 
@@ -42,6 +51,20 @@ A job run ends SUCCEEDED unless its submission chooses otherwise with these
 Conf entries (the client's --conf key=value; the last of a key wins):
   cirrun.emulator.outcome=STATE       the State it ends in (any text)
   cirrun.emulator.error-reason=TEXT   its ErrorReason once it has ended
+
+With --run-jobs DIR, job runs are executed for real, with DIR as their
+working directory; paths are relative to DIR and may not leave it. A Spark
+application ending in .py runs as "python3 <app> <args>", its Conf entries
+in PYSPARK_SUBMIT_ARGS and its --py-files and --files copied into the run's
+folder; one ending in .jar runs with "java -cp <app>[:<jars>] <class>". A
+Ray entrypoint runs with /bin/sh -c, its --runtime-env in RAY_RUNTIME_ENV.
+Each run writes DIR/.runs/<job run id>/output.log (standard output and
+error), which is its driver log. Its State follows the process: SUCCEEDED
+on exit status 0, FAILED otherwise, KILLED after --kill, which ends the
+process group (SIGTERM, then SIGKILL 10 s later). Runs inherit the
+emulator's environment except variables holding the access key secret.
+Only requests over the loopback listener and signed with the emulator's
+key execute anything; stopping the emulator ends every run it started.
 )";
 
 namespace {
@@ -49,6 +72,8 @@ namespace {
 constexpr int kMaxPort = 65535;
 // A life-cycle phase longer than a day is a typing mistake, not a test.
 constexpr int64_t kMaxPhaseMs = int64_t{24} * 60 * 60 * 1000;
+// More processes at once than this is a typing mistake on any machine.
+constexpr int64_t kMaxRuns = 1024;
 
 Result<int64_t> WholeNumber(std::string_view option, std::string_view text,
                             int64_t max) {
@@ -111,6 +136,20 @@ const std::map<std::string, Setter, std::less<>>& Options() {
       {"--script", Text(&CommandLine::script_path)},
       {"--record", Text(&CommandLine::record_path)},
       {"--log", Text(&CommandLine::log_path)},
+      {"--run-jobs", Text(&CommandLine::run_jobs_dir)},
+      {"--max-runs",
+       [](CommandLine& line, const std::string& value) {
+         Result<int64_t> runs = WholeNumber("--max-runs", value, kMaxRuns);
+         if (!runs.ok()) {
+           return runs.error();
+         }
+         if (runs.value() == 0) {
+           return Error(fmt::format("--max-runs must be 1..{}, got \"{}\"",
+                                    kMaxRuns, value));
+         }
+         line.max_runs = runs.value();
+         return Error();
+       }},
   };
   return options;
 }
@@ -130,6 +169,20 @@ Result<std::string> ReadSecretFile(const std::string& path) {
     return Error(path + ": no secret on the first line");
   }
   return std::string(secret);
+}
+
+Result<LocalJobsSettings> RunJobsSettings(const CommandLine& command_line) {
+  std::error_code error;
+  const std::filesystem::path root =
+      std::filesystem::canonical(command_line.run_jobs_dir, error);
+  if (error || !std::filesystem::is_directory(root, error)) {
+    return Error(
+        fmt::format("--run-jobs {}: not a folder", command_line.run_jobs_dir));
+  }
+  const int64_t max_runs = command_line.max_runs.value_or(
+      std::max<int64_t>(std::thread::hardware_concurrency(), 1));
+  return LocalJobsSettings{
+      .root = root, .runner = {.max_running = static_cast<size_t>(max_runs)}};
 }
 
 Error ReadSettings(const std::string& dir, EmulatorConfig& config) {
@@ -211,6 +264,15 @@ Result<EmulatorConfig> BuildConfig(const CommandLine& command_line) {
   if (command_line.running_ms) {
     config.life_cycle.running =
         std::chrono::milliseconds(*command_line.running_ms);
+  }
+  if (!command_line.run_jobs_dir.empty()) {
+    Result<LocalJobsSettings> run_jobs = RunJobsSettings(command_line);
+    if (!run_jobs.ok()) {
+      return run_jobs.error();
+    }
+    config.run_jobs = std::move(run_jobs).value();
+  } else if (command_line.max_runs) {
+    return Error("--max-runs needs --run-jobs");
   }
   const std::pair<const std::string*, std::string_view> required[] = {
       {&config.access_key.id, "access key id (--access-key-id or --conf)"},

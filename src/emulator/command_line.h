@@ -29,6 +29,8 @@ struct CommandLine {
   std::string script_path;
   std::string record_path;
   std::string log_path;
+  std::string run_jobs_dir;
+  std::optional<int64_t> max_runs;
 };
 
 /// Reads "--name value" and "--name=value" options. Errors: "unknown option
@@ -38,8 +40,9 @@ Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args);
 
 /// The configuration: the Properties of DIR/connection.properties when
 /// --conf DIR is given, then the options, which win. Fails when the settings
-/// or the secret file cannot be read, or naming the access key id, secret,
-/// region or workspace that is still missing.
+/// or the secret file cannot be read, naming the access key id, secret,
+/// region or workspace that is still missing, when the folder of --run-jobs
+/// is not one, or for --max-runs without --run-jobs.
 Result<EmulatorConfig> BuildConfig(const CommandLine& command_line);
 
 }  // namespace cirrun::emulator

@@ -46,9 +46,8 @@ PageSpan AddressPage(int64_t total, int64_t page, int64_t size, int64_t from) {
   return {.position = position, .count = std::max<int64_t>(count, 0)};
 }
 
-std::string DriverLogPage(const DriverLog& log, const PageRequest& request,
-                          TimePoint now) {
-  const int64_t total = DriverLogLength(log, now);
+std::string LogPageReply(const PageRequest& request, int64_t total,
+                         const LineWriter& write_lines) {
   const PageSpan span =
       AddressPage(total, request.page, request.size, request.from);
   datas::SparkLogResponseMetaV1 meta{
@@ -63,13 +62,21 @@ std::string DriverLogPage(const DriverLog& log, const PageRequest& request,
   };
   std::string reply = datas::ToJson(meta);
   reply += '\n';
-  for (int64_t i = 0; i < span.count; ++i) {
-    if (i > 0) {
-      reply += '\n';
-    }
-    reply += DriverLogLine(log, span.position + i);
-  }
+  write_lines(span, reply);
   return reply;
+}
+
+std::string DriverLogPage(const DriverLog& log, const PageRequest& request,
+                          TimePoint now) {
+  return LogPageReply(request, DriverLogLength(log, now),
+                      [&](const PageSpan& span, std::string& out) {
+                        for (int64_t i = 0; i < span.count; ++i) {
+                          if (i > 0) {
+                            out += '\n';
+                          }
+                          out += DriverLogLine(log, span.position + i);
+                        }
+                      });
 }
 
 }  // namespace cirrun::emulator

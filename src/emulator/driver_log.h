@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -49,6 +50,15 @@ struct PageRequest {
   int64_t size = 0;
   int64_t from = 0;
 };
+
+/// Appends the lines of `span` joined with "\n", no line end after the last.
+using LineWriter = std::function<void(const PageSpan& span, std::string& out)>;
+
+/// The reply to a page request on a log of `total` lines: the meta object
+/// (count, total, position, then page, size, from and tail as texts, and
+/// version), one "\n", then the page's lines as `write_lines` gives them.
+std::string LogPageReply(const PageRequest& request, int64_t total,
+                         const LineWriter& write_lines);
 
 /// The reply to a page request: the meta object (count, total, position,
 /// then page, size, from and tail as texts, and version), one "\n", then the

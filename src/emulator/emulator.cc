@@ -31,7 +31,12 @@ Emulator::Emulator(EmulatorConfig config, const Clock& clock,
     : config_(std::move(config)),
       clock_(clock),
       created_(clock.Now()),
-      script_(std::move(script)) {}
+      script_(std::move(script)) {
+  if (config_.run_jobs) {
+    local_jobs_ = std::make_unique<LocalJobs>(
+        *config_.run_jobs, config_.access_key.secret, clock_);
+  }
+}
 
 const std::map<std::string, Emulator::Route, std::less<>>& Emulator::Routes() {
   static const auto& routes = *new std::map<std::string, Route, std::less<>>{

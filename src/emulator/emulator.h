@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -18,7 +19,9 @@
 #include "emulator/clock.h"
 #include "emulator/emulator_config.h"
 #include "emulator/job_run_store.h"
+#include "emulator/local_jobs.h"
 #include "emulator/reply.h"
+#include "emulator/run_snapshot.h"
 #include "emulator/script.h"
 #include "emulator/volume_store.h"
 
@@ -69,6 +72,12 @@ class Emulator {
                                  const std::string& workspace_id) const;
 
   // Job runs (job_run_actions.cc).
+  RunSnapshot SnapshotOf(const StoredJobRun& run, TimePoint now) const;
+  /// With --run-jobs: checks and starts the run that will be stored as the
+  /// next one; the refusal when it cannot start.
+  template <class Engine>
+  std::optional<Reply> StartLocally(
+      const Exchange& exchange, const typename Engine::StartRequest& request);
   Reply StartJobRun(const Exchange& exchange);
   Reply GetJobRun(const Exchange& exchange);
   Reply ListJobRuns(const Exchange& exchange);
@@ -108,6 +117,8 @@ class Emulator {
   JobRunStore job_runs_;
   VolumeStore volumes_;
   int64_t requests_ = 0;
+  // Last, so that its processes are stopped before the state goes.
+  std::unique_ptr<LocalJobs> local_jobs_;  // with --run-jobs only
 };
 
 template <Record R>

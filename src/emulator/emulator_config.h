@@ -1,9 +1,11 @@
 // Who the emulated service is: its key, region, workspace and pacing.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "emulator/life_cycle.h"
+#include "emulator/local_jobs.h"
 #include "emulator/signature_check.h"
 
 namespace cirrun::emulator {
@@ -15,6 +17,9 @@ struct EmulatorConfig {
   /// The text GetClientVersion answers.
   std::string latest_version = "1.2.0";
   LifeCycle life_cycle;
+  /// Set (--run-jobs): job runs are executed as local processes instead of
+  /// following `life_cycle`.
+  std::optional<LocalJobsSettings> run_jobs;
 };
 
 }  // namespace cirrun::emulator

@@ -17,15 +17,44 @@
 
 namespace cirrun::emulator {
 
+RunSnapshot Emulator::SnapshotOf(const StoredJobRun& run, TimePoint now) const {
+  if (local_jobs_) {
+    return local_jobs_->Snapshot(run.id);
+  }
+  return PlannedSnapshot(run, config_.life_cycle, now);
+}
+
+// A run that cannot start is refused before it is stored, so that it takes
+// no id and leaves nothing behind.
+template <class Engine>
+std::optional<Reply> Emulator::StartLocally(
+    const Exchange& exchange, const typename Engine::StartRequest& request) {
+  const std::string id = job_runs_.NextId();
+  Result<LaunchPlan> plan = local_jobs_->Plan(id, Engine::Submitted(request));
+  if (!plan.ok()) {
+    return FailureReply(400, plan.error().message(), exchange.request_id);
+  }
+  if (Error error = local_jobs_->Start(id, plan.value()); !error.ok()) {
+    return FailureReply(500, error.message(), exchange.request_id);
+  }
+  return std::nullopt;
+}
+
 template <class Engine>
 Reply Emulator::StartRun(const Exchange& exchange) {
   typename Engine::StartRequest request;
   if (auto refusal = DecodeBody(exchange, request)) {
     return *refusal;
   }
+  if (local_jobs_) {
+    if (auto refusal = StartLocally<Engine>(exchange, request)) {
+      return *refusal;
+    }
+  }
   const StoredJobRun& run = Engine::Add(job_runs_, request, exchange.now);
-  return SuccessReply(Engine::kStarted(run, config_.life_cycle, exchange.now),
-                      exchange.request_id);
+  return SuccessReply(
+      Engine::kStarted(run, SnapshotOf(run, exchange.now), exchange.now),
+      exchange.request_id);
 }
 
 template <class Engine>
@@ -39,8 +68,9 @@ Reply Emulator::GetRun(const Exchange& exchange) {
     return FailureReply(404, "job run not found: " + request.JobRunId,
                         exchange.request_id);
   }
-  return SuccessReply(Engine::kView(*run, config_.life_cycle, exchange.now),
-                      exchange.request_id);
+  return SuccessReply(
+      Engine::kView(*run, SnapshotOf(*run, exchange.now), exchange.now),
+      exchange.request_id);
 }
 
 template <class Engine>
@@ -60,7 +90,7 @@ Reply Emulator::ListRuns(const Exchange& exchange) {
   for (const StoredJobRun* run :
        job_runs_.Newest(Engine::kKind, limit.value())) {
     list.JobRuns->push_back(
-        Engine::kRow(*run, config_.life_cycle, exchange.now));
+        Engine::kRow(*run, SnapshotOf(*run, exchange.now), exchange.now));
   }
   return SuccessReply(std::move(list), exchange.request_id);
 }
@@ -92,6 +122,13 @@ Reply Emulator::CancelRuns(const Exchange& exchange) {
                                      exchange.now);
       !error.ok()) {
     return FailureReply(404, error.message(), exchange.request_id);
+  }
+  // A local run's state comes from its process, not from the mark the
+  // store has just left.
+  if (local_jobs_) {
+    for (const std::string& id : ids) {
+      local_jobs_->Kill(id);
+    }
   }
   return SuccessReply(datas::CommonResponseBody{}, exchange.request_id);
 }
@@ -126,10 +163,15 @@ Reply Emulator::DetailWorkspace(const Exchange& exchange) {
   if (auto refusal = DecodeBody(exchange, request)) {
     return *refusal;
   }
-  return SuccessReply(
-      WorkspaceDetail(config_, created_, exchange.now,
-                      job_runs_.Active(config_.life_cycle, exchange.now)),
-      exchange.request_id);
+  std::vector<ActiveRun> active;
+  for (const StoredJobRun& run : job_runs_.All()) {
+    const RunPhase phase = SnapshotOf(run, exchange.now).phase;
+    if (!IsFinished(phase.state)) {
+      active.push_back({.run = &run, .phase = phase});
+    }
+  }
+  return SuccessReply(WorkspaceDetail(config_, created_, exchange.now, active),
+                      exchange.request_id);
 }
 
 }  // namespace cirrun::emulator

@@ -11,6 +11,7 @@
 #include "emulator/job_run_store.h"
 #include "emulator/job_run_views.h"
 #include "emulator/life_cycle.h"
+#include "emulator/run_snapshot.h"
 
 namespace cirrun::emulator {
 
@@ -21,6 +22,9 @@ struct SparkJobRuns {
   using StartRequest = datas::StartJobRunRequest;
   using ListBody = datas::ListJobRunsResponseBody;
 
+  static const datas::SparkSubmitData& Submitted(const StartRequest& request) {
+    return request.SparkSubmitData;
+  }
   static const StoredJobRun& Add(JobRunStore& store, StartRequest& request,
                                  TimePoint now) {
     return store.AddSpark(std::move(request.Base.WorkspaceId),
@@ -39,6 +43,9 @@ struct RayJobRuns {
   using StartRequest = datas::SubmitRayJobRequest;
   using ListBody = datas::ListRayJobRspData;
 
+  static const datas::RaySubmitData& Submitted(const StartRequest& request) {
+    return request.RaySubmitData;
+  }
   static const StoredJobRun& Add(JobRunStore& store, StartRequest& request,
                                  TimePoint now) {
     return store.AddRay(std::move(request.Base.WorkspaceId),

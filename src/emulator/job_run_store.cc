@@ -12,8 +12,9 @@ namespace cirrun::emulator {
 StoredJobRun& JobRunStore::Add(JobKind kind, std::string workspace_id,
                                std::string release_version, const Strings& conf,
                                TimePoint now) {
+  std::string id = NextId();
   StoredJobRun& run = runs_.emplace_back();
-  run.id = "jr-" + std::to_string(runs_.size());
+  run.id = std::move(id);
   run.kind = kind;
   run.workspace_id = std::move(workspace_id);
   run.release_version = std::move(release_version);
@@ -97,15 +98,8 @@ int64_t JobRunStore::Count(JobKind kind) const {
                        [&](const auto& run) { return run.kind == kind; });
 }
 
-std::vector<const StoredJobRun*> JobRunStore::Active(
-    const LifeCycle& life_cycle, TimePoint now) const {
-  std::vector<const StoredJobRun*> active;
-  for (const StoredJobRun& run : runs_) {
-    if (!IsFinished(PhaseAt(life_cycle, run.times, now).state)) {
-      active.push_back(&run);
-    }
-  }
-  return active;
+std::string JobRunStore::NextId() const {
+  return "jr-" + std::to_string(runs_.size() + 1);
 }
 
 }  // namespace cirrun::emulator

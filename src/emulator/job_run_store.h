@@ -65,9 +65,11 @@ class JobRunStore {
   /// All runs of that kind.
   int64_t Count(JobKind kind) const;
 
-  /// Runs of any kind that have not finished at `now`.
-  std::vector<const StoredJobRun*> Active(const LifeCycle& life_cycle,
-                                          TimePoint now) const;
+  /// Every run of either kind, in submission order.
+  const std::deque<StoredJobRun>& All() const { return runs_; }
+
+  /// The id the next run added will get.
+  std::string NextId() const;
 
  private:
   StoredJobRun& Add(JobKind kind, std::string workspace_id,

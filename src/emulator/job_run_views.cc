@@ -10,8 +10,6 @@
 namespace cirrun::emulator {
 namespace {
 
-constexpr std::string_view kCancelledReason = "job run was cancelled";
-
 std::string OptionalTime(const std::optional<TimePoint>& time) {
   return time ? FormatTime(*time) : std::string();
 }
@@ -20,27 +18,6 @@ int64_t RunningSeconds(const RunPhase& phase, TimePoint now) {
   return std::chrono::duration_cast<std::chrono::seconds>(
              RunningFor(phase, now))
       .count();
-}
-
-// A run whose running time is over shows the outcome its submission chose;
-// in every other phase the state is the phase's own.
-std::string StateText(const StoredJobRun& run, const RunPhase& phase) {
-  return phase.state == RunState::kCompleted
-             ? run.outcome.state
-             : std::string(RunStateName(phase.state));
-}
-
-std::string ErrorReason(const StoredJobRun& run, const RunPhase& phase) {
-  switch (phase.state) {
-    case RunState::kCancelled:
-      return std::string(kCancelledReason);
-    case RunState::kCompleted:
-      return run.outcome.error_reason;
-    case RunState::kPending:
-    case RunState::kRunning:
-      break;
-  }
-  return std::string();
 }
 
 std::string SparkCodeType(const datas::SparkSubmitData& data) {
@@ -71,12 +48,14 @@ namespace {
 
 // What every full view of a run shows, whatever its engine and record.
 template <class View>
-View ViewOfRun(const StoredJobRun& run, const RunPhase& phase, TimePoint now) {
+View ViewOfRun(const StoredJobRun& run, const RunSnapshot& snapshot,
+               TimePoint now) {
+  const RunPhase& phase = snapshot.phase;
   View view;
   view.JobRunId = run.id;
   view.WorkspaceId = run.workspace_id;
-  view.State = StateText(run, phase);
-  view.ErrorReason = ErrorReason(run, phase);
+  view.State = snapshot.state;
+  view.ErrorReason = snapshot.error_reason;
   view.SubmitTime = FormatTime(run.times.submitted);
   view.StartTime = OptionalTime(phase.started);
   view.EndTime = OptionalTime(phase.ended);
@@ -91,9 +70,9 @@ View ViewOfRun(const StoredJobRun& run, const RunPhase& phase, TimePoint now) {
 }
 
 template <class View>
-View RayViewOfRun(const StoredJobRun& run, const RunPhase& phase,
+View RayViewOfRun(const StoredJobRun& run, const RunSnapshot& snapshot,
                   TimePoint now) {
-  auto view = ViewOfRun<View>(run, phase, now);
+  auto view = ViewOfRun<View>(run, snapshot, now);
   view.Name = run.ray.Name;
   view.WebUI =
       "http://ray-dashboard.cirrun.test/" + run.workspace_id + "/" + run.id;
@@ -104,10 +83,9 @@ View RayViewOfRun(const StoredJobRun& run, const RunPhase& phase,
 }  // namespace
 
 datas::GetJobRunResponseBodyJobRun SparkJobRunView(const StoredJobRun& run,
-                                                   const LifeCycle& life_cycle,
+                                                   const RunSnapshot& snapshot,
                                                    TimePoint now) {
-  const RunPhase phase = PhaseAt(life_cycle, run.times, now);
-  auto view = ViewOfRun<datas::GetJobRunResponseBodyJobRun>(run, phase, now);
+  auto view = ViewOfRun<datas::GetJobRunResponseBodyJobRun>(run, snapshot, now);
   view.Name = run.spark.Name;
   view.CodeType = SparkCodeType(run.spark);
   view.WebUI = "http://spark-ui.cirrun.test/" + run.workspace_id + "/" + run.id;
@@ -116,13 +94,13 @@ datas::GetJobRunResponseBodyJobRun SparkJobRunView(const StoredJobRun& run,
 }
 
 datas::ListJobRunResponseBodyJobRun SparkJobRunRow(const StoredJobRun& run,
-                                                   const LifeCycle& life_cycle,
-                                                   TimePoint now) {
-  const RunPhase phase = PhaseAt(life_cycle, run.times, now);
+                                                   const RunSnapshot& snapshot,
+                                                   TimePoint /*now*/) {
+  const RunPhase& phase = snapshot.phase;
   return {
       .AppId = phase.started ? "spark-" + run.id : std::string(),
       .AppName = run.spark.Name,
-      .AppStatus = StateText(run, phase),
+      .AppStatus = snapshot.state,
       .JobRunId = run.id,
       .SubmitTime = FormatTime(run.times.submitted),
       .StartTime = OptionalTime(phase.started),
@@ -134,19 +112,17 @@ datas::ListJobRunResponseBodyJobRun SparkJobRunRow(const StoredJobRun& run,
 }
 
 datas::GetRayJobRunRspData RayJobRunView(const StoredJobRun& run,
-                                         const LifeCycle& life_cycle,
+                                         const RunSnapshot& snapshot,
                                          TimePoint now) {
-  const RunPhase phase = PhaseAt(life_cycle, run.times, now);
-  auto view = RayViewOfRun<datas::GetRayJobRunRspData>(run, phase, now);
+  auto view = RayViewOfRun<datas::GetRayJobRunRspData>(run, snapshot, now);
   view.RayLog = "http://ray-log.cirrun.test/" + run.workspace_id + "/" + run.id;
   return view;
 }
 
 datas::SubmitRayJobRspData RaySubmitView(const StoredJobRun& run,
-                                         const LifeCycle& life_cycle,
+                                         const RunSnapshot& snapshot,
                                          TimePoint now) {
-  const RunPhase phase = PhaseAt(life_cycle, run.times, now);
-  return RayViewOfRun<datas::SubmitRayJobRspData>(run, phase, now);
+  return RayViewOfRun<datas::SubmitRayJobRspData>(run, snapshot, now);
 }
 
 DriverLog DriverLogOf(const StoredJobRun& run, const LifeCycle& life_cycle,

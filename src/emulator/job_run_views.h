@@ -9,6 +9,7 @@
 #include "emulator/driver_log.h"
 #include "emulator/job_run_store.h"
 #include "emulator/life_cycle.h"
+#include "emulator/run_snapshot.h"
 
 namespace cirrun::emulator {
 
@@ -18,24 +19,26 @@ int64_t CuUsage(const StoredJobRun& run, const RunPhase& phase);
 /// GPUs a Ray run's workers hold once started; 0 for Spark.
 int64_t GpuUsage(const StoredJobRun& run, const RunPhase& phase);
 
+// Each view shows `run` as `snapshot` describes it at `now`.
+
 /// A Spark run in full, with the submission data it was started with.
 datas::GetJobRunResponseBodyJobRun SparkJobRunView(const StoredJobRun& run,
-                                                   const LifeCycle& life_cycle,
+                                                   const RunSnapshot& snapshot,
                                                    TimePoint now);
 
 /// A Spark run as one row of the list.
 datas::ListJobRunResponseBodyJobRun SparkJobRunRow(const StoredJobRun& run,
-                                                   const LifeCycle& life_cycle,
+                                                   const RunSnapshot& snapshot,
                                                    TimePoint now);
 
 /// A Ray run in full; also the rows of the Ray list.
 datas::GetRayJobRunRspData RayJobRunView(const StoredJobRun& run,
-                                         const LifeCycle& life_cycle,
+                                         const RunSnapshot& snapshot,
                                          TimePoint now);
 
 /// A Ray run as the reply to its submission.
 datas::SubmitRayJobRspData RaySubmitView(const StoredJobRun& run,
-                                         const LifeCycle& life_cycle,
+                                         const RunSnapshot& snapshot,
                                          TimePoint now);
 
 /// The driver log of a Spark run.

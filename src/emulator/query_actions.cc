@@ -55,17 +55,24 @@ Reply Emulator::GetSparkLog(const Exchange& exchange) {
   }
   // The pod of a Spark run's driver is "<jobRunId>-driver"; any other pod
   // has an empty log.
-  DriverLog log;
+  const StoredJobRun* run = nullptr;
   const auto pod = params.find("pod");
   if (pod != params.end() && pod->second.ends_with(kDriverPodSuffix)) {
     const std::string_view id =
         std::string_view(pod->second)
             .substr(0, pod->second.size() - kDriverPodSuffix.size());
-    if (const StoredJobRun* run = job_runs_.Find(JobKind::kSpark, id)) {
-      log = DriverLogOf(*run, config_.life_cycle, exchange.now);
-    }
+    run = job_runs_.Find(JobKind::kSpark, id);
   }
-  return {.body = DriverLogPage(log, page, exchange.now),
+  std::string body;
+  if (run != nullptr && local_jobs_) {
+    body = local_jobs_->LogPage(run->id, page);
+  } else {
+    const DriverLog log =
+        run == nullptr ? DriverLog{}
+                       : DriverLogOf(*run, config_.life_cycle, exchange.now);
+    body = DriverLogPage(log, page, exchange.now);
+  }
+  return {.body = std::move(body),
           .content_type = std::string(kTextContentType)};
 }
 

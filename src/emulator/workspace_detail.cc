@@ -17,13 +17,12 @@ constexpr int64_t kGpuQuota = 8;
 
 datas::DetailWorkspaceResponseData WorkspaceDetail(
     const EmulatorConfig& config, TimePoint created, TimePoint now,
-    const std::vector<const StoredJobRun*>& active) {
+    const std::vector<ActiveRun>& active) {
   int64_t cu_used = 0;
   int64_t gpu_used = 0;
-  for (const StoredJobRun* run : active) {
-    const RunPhase phase = PhaseAt(config.life_cycle, run->times, now);
-    cu_used += CuUsage(*run, phase);
-    gpu_used += GpuUsage(*run, phase);
+  for (const ActiveRun& entry : active) {
+    cu_used += CuUsage(*entry.run, entry.phase);
+    gpu_used += GpuUsage(*entry.run, entry.phase);
   }
   const std::string& id = config.workspace_id;
   datas::DetailWorkspaceResponseData detail;

@@ -7,6 +7,7 @@
 #include "emulator/clock.h"
 #include "emulator/emulator_config.h"
 #include "emulator/job_run_store.h"
+#include "emulator/life_cycle.h"
 
 namespace cirrun::emulator {
 
@@ -15,10 +16,16 @@ namespace cirrun::emulator {
 inline constexpr std::string_view kEmulatorSparkPassword =
     "emulator-spark-password";
 
+/// A run that has not finished, in the phase it is in.
+struct ActiveRun {
+  const StoredJobRun* run = nullptr;
+  RunPhase phase;
+};
+
 /// A plausible detail of the workspace: fixed quotas, the time since
 /// `created`, and the resources that the `active` runs hold at `now`.
 datas::DetailWorkspaceResponseData WorkspaceDetail(
     const EmulatorConfig& config, TimePoint created, TimePoint now,
-    const std::vector<const StoredJobRun*>& active);
+    const std::vector<ActiveRun>& active);
 
 }  // namespace cirrun::emulator
