@@ -142,7 +142,10 @@ import sys, time
 for n in range(1, 6):
     print(f"counting {n}")
     time.sleep(0.5)
-sys.exit(int(sys.argv[1]) if len(sys.argv) > 1 else 0)
+status = int(sys.argv[1]) if len(sys.argv) > 1 else 0
+if status:
+    print(f"count.py: giving up with status {status}", file=sys.stderr)
+sys.exit(status)
 JOB
   "$root/build/cirrun-emulator" --port 0 --conf "$work/conf" \
     --run-jobs "$work/jobs" >"$work/local.out" 2>"$work/local.err" &
