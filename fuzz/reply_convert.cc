@@ -1,15 +1,29 @@
 // Fuzz target: the reply decoder, with the first byte choosing the record;
-// the lists also read item by item from the text, against the whole decode.
+// the lists also read item by item from the text, against the whole decode,
+// and the JSON document of what decoded reads back as the same document.
 #include <cstddef>
 #include <cstdint>
 
 #include "api/datas/json.h"
+#include "api/datas/json_document.h"
 #include "api/datas/ray_submit.h"
 #include "api/datas/spark_submit.h"
 #include "api/datas/workspace.h"
 #include "fuzz_input.h"
 
 namespace {
+
+// A script reads the document a run prints: whatever the service sent, it
+// must be JSON that holds the same data, which reads back to itself.
+template <class D>
+void ReadDocumentBack(const D& data) {
+  const std::string document = cirrun::datas::ToJsonDocument(data);
+  D again;
+  if (!cirrun::datas::DecodeJson(document, again).ok() ||
+      cirrun::datas::ToJsonDocument(again) != document) {
+    __builtin_trap();
+  }
+}
 
 template <class R>
 void Decode(std::string_view body) {
@@ -18,6 +32,9 @@ void Decode(std::string_view body) {
     // What decodes must encode again without fault.
     static_cast<void>(cirrun::datas::ToJson(reply));
     static_cast<void>(cirrun::datas::JudgeReply(reply, body));
+    if constexpr (requires { reply.Data; }) {
+      ReadDocumentBack(reply.Data);
+    }
   }
 }
 
