@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the client and emulator as they would ship (size-optimised, link-time
+# Builds the client and emulator as they would ship (-O2, link-time
 # optimisation, unused sections dropped), then compares one client run with
 # curl sending the same signed request (over plain http and over https), and
 # times each list of 10,000 and 100,000 items against Python's parse of the
@@ -8,7 +8,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh build bench
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
   -DCIRRUN_BUILD_TESTS=OFF -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON \
   "-DCMAKE_CXX_FLAGS=-ffunction-sections -fdata-sections" \
   -DCMAKE_EXE_LINKER_FLAGS=-Wl,--gc-sections >/dev/null

@@ -11,7 +11,8 @@ if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 # The same settings as bench/run.sh, so both share one build tree.
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
   -DCIRRUN_BUILD_TESTS=OFF -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON \
   "-DCMAKE_CXX_FLAGS=-ffunction-sections -fdata-sections" \
   -DCMAKE_EXE_LINKER_FLAGS=-Wl,--gc-sections "${launcher[@]}" >/dev/null
