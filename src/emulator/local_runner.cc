@@ -57,10 +57,10 @@ LocalRunner::LocalRunner(RunnerSettings settings, const Clock& clock)
 
 LocalRunner::~LocalRunner() { StopAll(); }
 
-void LocalRunner::Submit(const std::string& id, LaunchSpec spec) {
+void LocalRunner::Submit(const std::string& id, ProcessLaunch launch) {
   std::lock_guard lock(mutex_);
   Run& run = runs_[id];
-  run.spec = std::move(spec);
+  run.launch = std::move(launch);
   if (stopping_) {
     run.status = {.state = LocalRunState::kKilled, .ended = clock_.Now()};
     return;
@@ -140,14 +140,14 @@ void LocalRunner::StartQueued() {
 
 void LocalRunner::Start(Run& run) {
   const std::optional<std::string> program =
-      FindProgram(run.spec.program, PathOf(run.spec.env));
+      FindProgram(run.launch.program, PathOf(run.launch.env));
   if (!program) {
     run.status = {.state = LocalRunState::kFailed,
                   .ended = clock_.Now(),
-                  .reason = run.spec.program + " not found"};
+                  .reason = run.launch.program + " not found"};
     return;
   }
-  Result<pid_t> pid = SpawnInOwnGroup(*program, run.spec);
+  Result<pid_t> pid = SpawnInOwnGroup(*program, run.launch);
   if (!pid.ok()) {
     run.status = {.state = LocalRunState::kFailed,
                   .ended = clock_.Now(),
@@ -190,7 +190,7 @@ void LocalRunner::Finish(Run& run, int wait_status) {
     run.status.state = LocalRunState::kSucceeded;
   } else {
     run.status.state = LocalRunState::kFailed;
-    run.status.reason = ExitReason(wait_status, run.spec.output_path);
+    run.status.reason = ExitReason(wait_status, run.launch.output_path);
   }
 }
 

@@ -56,9 +56,9 @@ class LocalRunner {
 
   /// Queues a run under a new `id`; it starts as soon as fewer than
   /// `max_running` processes are alive. Its program is looked up on the
-  /// PATH of `spec.env`; a program that is not there ends the run FAILED
+  /// PATH of `launch.env`; a program that is not there ends the run FAILED
   /// with "<program> not found".
-  void Submit(const std::string& id, LaunchSpec spec);
+  void Submit(const std::string& id, ProcessLaunch launch);
 
   /// The run's status, or nothing for an unknown id.
   std::optional<LocalRunStatus> Status(std::string_view id) const;
@@ -75,7 +75,7 @@ class LocalRunner {
 
  private:
   struct Run {
-    LaunchSpec spec;
+    ProcessLaunch launch;
     LocalRunStatus status;
     pid_t pid = -1;
     bool kill_requested = false;

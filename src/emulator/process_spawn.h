@@ -14,7 +14,7 @@
 namespace cirrun::emulator {
 
 /// How to start one process.
-struct LaunchSpec {
+struct ProcessLaunch {
   std::string program;            // a path, or a name looked up on PATH
   std::vector<std::string> args;  // after the program's own name
   std::string working_dir;
@@ -28,13 +28,13 @@ struct LaunchSpec {
 std::optional<std::string> FindProgram(std::string_view program,
                                        std::string_view path_variable);
 
-/// Starts `program_path` as `spec` describes: a new process group led by
+/// Starts `program_path` as `launch` describes: a new process group led by
 /// the process, standard input on the null device, standard output and
-/// error on one descriptor of `spec.output_path` (so the two stay in the
+/// error on one descriptor of `launch.output_path` (so the two stay in the
 /// order they were written), no other descriptor of ours, and the default
 /// signal dispositions and an empty signal mask. Returns the process id, or
 /// "cannot start <program>: <reason>".
 Result<pid_t> SpawnInOwnGroup(const std::string& program_path,
-                              const LaunchSpec& spec);
+                              const ProcessLaunch& launch);
 
 }  // namespace cirrun::emulator

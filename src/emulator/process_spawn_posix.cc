@@ -44,7 +44,7 @@ class SpawnSetup {
   SpawnSetup& operator=(const SpawnSetup&) = delete;
 
   // Returns 0 or the first error number.
-  int Prepare(const LaunchSpec& spec) {
+  int Prepare(const ProcessLaunch& launch) {
     // The emulator blocks its stop signals in every thread, and a child
     // inherits the mask: without the reset a job could not be stopped.
     sigset_t none;
@@ -63,7 +63,7 @@ class SpawnSetup {
         posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null",
                                          O_RDONLY, 0),
         posix_spawn_file_actions_addopen(&actions_, STDOUT_FILENO,
-                                         spec.output_path.c_str(),
+                                         launch.output_path.c_str(),
                                          O_WRONLY | O_CREAT | O_APPEND, 0600),
         posix_spawn_file_actions_adddup2(&actions_, STDOUT_FILENO,
                                          STDERR_FILENO),
@@ -71,7 +71,7 @@ class SpawnSetup {
         // all) never reaches a job, close-on-exec or not.
         posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1),
         posix_spawn_file_actions_addchdir_np(&actions_,
-                                             spec.working_dir.c_str()),
+                                             launch.working_dir.c_str()),
     };
     for (int step : steps) {
       if (step != 0) {
@@ -119,14 +119,14 @@ std::optional<std::string> FindProgram(std::string_view program,
 }
 
 Result<pid_t> SpawnInOwnGroup(const std::string& program_path,
-                              const LaunchSpec& spec) {
-  std::vector<std::string> argv{spec.program};
-  argv.insert(argv.end(), spec.args.begin(), spec.args.end());
-  std::vector<std::string> env = spec.env;
+                              const ProcessLaunch& launch) {
+  std::vector<std::string> argv{launch.program};
+  argv.insert(argv.end(), launch.args.begin(), launch.args.end());
+  std::vector<std::string> env = launch.env;
   std::vector<char*> argv_pointers = PointersTo(argv);
   std::vector<char*> env_pointers = PointersTo(env);
   SpawnSetup setup;
-  int error = setup.Prepare(spec);
+  int error = setup.Prepare(launch);
   pid_t pid = -1;
   if (error == 0) {
     error = posix_spawn(&pid, program_path.c_str(), setup.actions(),
@@ -134,7 +134,8 @@ Result<pid_t> SpawnInOwnGroup(const std::string& program_path,
                         env_pointers.data());
   }
   if (error != 0) {
-    return Error("cannot start " + spec.program + ": " + std::strerror(error));
+    return Error("cannot start " + launch.program + ": " +
+                 std::strerror(error));
   }
   return pid;
 }

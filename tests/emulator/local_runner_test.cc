@@ -17,7 +17,7 @@ using std::chrono::milliseconds;
 class LocalRunnerTest : public ::testing::Test {
  protected:
   // A shell command as a run, writing to its own output file.
-  LaunchSpec Shell(const std::string& id, const std::string& command) {
+  ProcessLaunch Shell(const std::string& id, const std::string& command) {
     return {.program = "/bin/sh",
             .args = {"-c", command},
             .working_dir = dir_.path().string(),
@@ -89,11 +89,11 @@ TEST_F(LocalRunnerTest, EndsAsItsProcessEnds) {
 
 TEST_F(LocalRunnerTest, MergesOutputAndErrorInOrderInItsFolderAndEnvironment) {
   LocalRunner runner({.max_running = 1}, clock_);
-  auto spec = Shell("run",
-                    "echo 1; echo 2 >&2; echo 3; echo 4 >&2; pwd; "
-                    "echo \"$GREETING\"; ls /proc/self/fd");
-  spec.env.push_back("GREETING=hello");
-  runner.Submit("run", spec);
+  auto launch = Shell("run",
+                      "echo 1; echo 2 >&2; echo 3; echo 4 >&2; pwd; "
+                      "echo \"$GREETING\"; ls /proc/self/fd");
+  launch.env.push_back("GREETING=hello");
+  runner.Submit("run", launch);
   EXPECT_EQ(WaitForEnd(runner, "run").state, LocalRunState::kSucceeded);
   // Only the three standard descriptors (and the one ls reads with).
   EXPECT_EQ(testing::ReadFile(Output("run")),
@@ -102,10 +102,10 @@ TEST_F(LocalRunnerTest, MergesOutputAndErrorInOrderInItsFolderAndEnvironment) {
 
 TEST_F(LocalRunnerTest, AProgramNotOnThePathFailsUnstarted) {
   LocalRunner runner({.max_running = 1}, clock_);
-  LaunchSpec spec = Shell("java", "");
-  spec.program = "java";
-  spec.env = {"PATH=" + dir_.path().string()};
-  runner.Submit("java", spec);
+  ProcessLaunch launch = Shell("java", "");
+  launch.program = "java";
+  launch.env = {"PATH=" + dir_.path().string()};
+  runner.Submit("java", launch);
   const LocalRunStatus status = runner.Status("java").value();
   EXPECT_EQ(status.state, LocalRunState::kFailed);
   EXPECT_EQ(status.reason, "java not found");
