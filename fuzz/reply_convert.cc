@@ -5,11 +5,11 @@
 #include <cstdint>
 
 #include "api/datas/json.h"
-#include "api/datas/json_document.h"
 #include "api/datas/ray_submit.h"
 #include "api/datas/spark_submit.h"
 #include "api/datas/workspace.h"
 #include "fuzz_input.h"
+#include "json/json_document.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "common/ascii_case.h"
 #include "common/mask.h"
 #include "common/render.h"
-#include "engines/arg_scanner.h"
+#include "engines/options/arg_scanner.h"
 
 namespace cirrun::cli {
 

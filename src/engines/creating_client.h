@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "common/error.h"
-#include "engines/shown_call.h"
+#include "engines/commands/shown_call.h"
 
 namespace cirrun::engines {
 

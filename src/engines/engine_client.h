@@ -11,7 +11,7 @@
 #include "common/error.h"
 #include "engines/base_client.h"
 #include "engines/cirrun_client.h"
-#include "engines/script_options.h"
+#include "engines/options/script_options.h"
 
 namespace cirrun::engines {
 

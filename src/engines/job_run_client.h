@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "engines/job_run_commands.h"
-#include "engines/job_runs_list.h"
+#include "engines/commands/job_run_commands.h"
+#include "engines/commands/job_runs_list.h"
+#include "engines/commands/workspace_view.h"
 #include "engines/listing_client.h"
-#include "engines/workspace_view.h"
 
 namespace cirrun::engines {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "common/error.h"
-#include "engines/list_command.h"
+#include "engines/commands/list_command.h"
 
 namespace cirrun::engines {
 

@@ -1,4 +1,4 @@
-#include "engines/arg_scanner.h"
+#include "engines/options/arg_scanner.h"
 
 #include <gtest/gtest.h>
 

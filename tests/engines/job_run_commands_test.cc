@@ -1,7 +1,7 @@
 // The job-run commands Spark and Ray share, run for each engine against a
 // fake service: what each prints, sends and logs, and where the two engines
 // differ only in their data.
-#include "engines/job_run_commands.h"
+#include "engines/commands/job_run_commands.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -17,9 +17,9 @@
 #include "console/message.h"
 #include "console/output.h"
 #include "engines/base_client.h"
+#include "engines/commands/job_runs_list.h"
+#include "engines/commands/list_command.h"
 #include "engines/fake_service_test.h"
-#include "engines/job_runs_list.h"
-#include "engines/list_command.h"
 #include "engines/ray/ray_job_runs.h"
 #include "engines/spark/spark_job_runs.h"
 

@@ -1,6 +1,6 @@
 // The list command every engine runs, on a list of its own: the heading's
 // counts, the leading number column and the engine's failure line.
-#include "engines/list_command.h"
+#include "engines/commands/list_command.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "engines/opts.h"
+#include "engines/options/opts.h"
 
 #include <gtest/gtest.h>
 

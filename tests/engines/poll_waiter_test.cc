@@ -1,4 +1,4 @@
-#include "engines/poll_waiter.h"
+#include "engines/waiting/poll_waiter.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <stop_token>
 #include <thread>
 
-#include "engines/interrupt_signals.h"
 #include "engines/send_interrupt.h"
+#include "engines/waiting/interrupt_signals.h"
 
 namespace cirrun::engines {
 namespace {

@@ -1,6 +1,6 @@
 // The end and success rules of a wait, its schedule, its retries, its
 // time-out and its interrupts, on a fake clock.
-#include "engines/run_end.h"
+#include "engines/waiting/run_end.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The options for scripts: every engine takes them, none is an unknown
 // option, and the checks after parsing refuse what cannot apply.
-#include "engines/script_options.h"
+#include "engines/options/script_options.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include "engines/console_control_win32.h"
+#include "engines/waiting/console_control_win32.h"
 #else
 #include <csignal>
 #endif

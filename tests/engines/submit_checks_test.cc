@@ -1,6 +1,6 @@
 // The resource checks the Spark and Ray engines share; each engine's tests
 // prove only the order in which it runs them.
-#include "engines/submit_checks.h"
+#include "engines/options/submit_checks.h"
 
 #include <gtest/gtest.h>
 

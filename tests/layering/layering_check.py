@@ -2,12 +2,13 @@
 """Checks that every file under src/ includes only headers of its own layer
 or of the layers below it.
 
-Layers, from the top: main.cc, cli, each engine (engines/<name>), engines,
-then api and console side by side (neither includes the other), the wire
-records (api/datas), mlog, the HTTP transport (http), common. Engines never
-include one another. The transport knows nothing but common: no log, no
-record, no client. The emulator stands beside the client and uses api, mlog
-and common only.
+Layers, from the top: main.cc, cli, each engine (engines/<name>), engines
+(with its shared folders options/, commands/, waiting/), then api and
+console side by side (neither includes the other), the wire records
+(api/datas), mlog, the HTTP transport (http), the JSON codec (json), common.
+Engines never include one another. The transport and the JSON codec know
+nothing but common: no log, no record, no client. The emulator stands beside
+the client and uses api, mlog and common only.
 
 Usage: layering_check.py [SOURCE_DIR]; exits 1 and names each offending
 include when there is one.
@@ -20,19 +21,23 @@ import sys
 BELOW = {
     "common": set(),
     "mlog": {"common"},
-    "datas": {"mlog", "common"},
+    "json": {"common"},
+    "datas": {"json", "mlog", "common"},
     "http": {"common"},
     "console": {"mlog", "common"},
-    "api": {"http", "datas", "mlog", "common"},
-    "engines": {"api", "http", "datas", "console", "mlog", "common"},
-    "engine": {"engines", "api", "http", "datas", "console", "mlog",
+    "api": {"http", "datas", "json", "mlog", "common"},
+    "engines": {"api", "http", "datas", "json", "console", "mlog", "common"},
+    "engine": {"engines", "api", "http", "datas", "json", "console", "mlog",
                "common"},
-    "cli": {"engine", "engines", "api", "http", "datas", "console", "mlog",
+    "cli": {"engine", "engines", "api", "http", "datas", "json", "console", "mlog",
             "common"},
-    "main": {"cli", "engine", "engines", "api", "http", "datas", "console",
+    "main": {"cli", "engine", "engines", "api", "http", "datas", "json", "console",
              "mlog", "common"},
-    "emulator": {"api", "datas", "mlog", "common"},
+    "emulator": {"api", "datas", "json", "mlog", "common"},
 }
+
+# The folders of engines/ that hold what the engines share.
+ENGINES_SHARED = {"options", "commands", "waiting"}
 
 # Known violations, as "<file> -> <included header>". Each entry says when
 # it goes away.
@@ -50,6 +55,8 @@ def unit(path):
     if top == "api" and len(parts) > 2 and parts[1] == "datas":
         return "datas", ""
     if top == "engines" and len(parts) > 2:
+        if parts[1] in ENGINES_SHARED:
+            return "engines", ""
         return "engine", parts[1]
     if top in BELOW:
         return top, ""

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/render.h"
-#include "engines/opts.h"
+#include "engines/options/opts.h"
 #include "engines/ray/ray_options.h"
 #include "engines/ray/ray_submit.h"
 #include "engines/spark/spark_options.h"

@@ -26,7 +26,7 @@ def table(path, pattern):
 
 def client_options():
     """The names of `opts`, from its definition."""
-    with open(os.path.join(SOURCE, "src/engines/opts.h")) as f:
+    with open(os.path.join(SOURCE, "src/engines/options/opts.h")) as f:
         body = f.read().split(" opts = {", 1)[1].split("};", 1)[0]
     return re.findall(r'"(-[^"]+)"', body)
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "engine_options.h"
-#include "engines/opts.h"
+#include "engines/options/opts.h"
 #include "scripts.h"
 
 int main(int argc, char** argv) {

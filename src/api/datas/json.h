@@ -35,14 +35,14 @@
 #include <utility>
 
 #include "api/datas/base.h"
-#include "api/datas/json_cursor.h"
-#include "api/datas/json_list.h"
-#include "api/datas/json_reader.h"
-#include "api/datas/json_writer.h"
 #include "common/credentials.h"
 #include "common/error.h"
 #include "common/quoted_body.h"
 #include "common/record.h"
+#include "json/json_cursor.h"
+#include "json/json_list.h"
+#include "json/json_reader.h"
+#include "json/json_writer.h"
 #include "mlog/log.h"
 
 namespace cirrun::datas {

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "common/parse_int.h"
-#include "engines/action_options.h"
-#include "engines/field_options.h"
 #include "engines/messages.h"
+#include "engines/options/action_options.h"
+#include "engines/options/field_options.h"
+#include "engines/options/script_options.h"
+#include "engines/options/submit_checks.h"
 #include "engines/ray/ray_options.h"
-#include "engines/script_options.h"
-#include "engines/submit_checks.h"
 #include "mlog/log.h"
 
 namespace cirrun::engines::ray {

@@ -11,8 +11,8 @@
 #include "api/datas/ray_submit.h"
 #include "common/error.h"
 #include "common/record.h"
-#include "engines/arg_scanner.h"
-#include "engines/parsed_command.h"
+#include "engines/options/arg_scanner.h"
+#include "engines/options/parsed_command.h"
 #include "engines/ray/ray_options.h"
 
 namespace cirrun::engines::ray {

@@ -7,13 +7,13 @@
 
 #include "console/message.h"
 #include "console/output.h"
-#include "engines/interrupt_signals.h"
 #include "engines/messages.h"
 #include "engines/spark/log_messages.h"
 #include "engines/spark/log_page.h"
 #include "engines/spark/log_position.h"
 #include "engines/spark/spark_job_runs.h"
 #include "engines/spark/spark_queries.h"
+#include "engines/waiting/interrupt_signals.h"
 
 namespace cirrun::engines::spark {
 namespace {

@@ -11,11 +11,11 @@
 
 #include "api/datas/spark_log.h"
 #include "common/error.h"
-#include "engines/poll_waiter.h"
-#include "engines/run_end.h"
 #include "engines/spark/log_printer.h"
 #include "engines/spark/spark_client.h"
 #include "engines/spark/spark_submit.h"
+#include "engines/waiting/poll_waiter.h"
+#include "engines/waiting/run_end.h"
 
 namespace cirrun::engines::spark {
 

@@ -13,7 +13,7 @@
 #include "common/record.h"
 #include "console/message.h"
 #include "console/service_text.h"
-#include "engines/json_document_output.h"
+#include "engines/commands/json_document_output.h"
 #include "engines/spark/logs.h"
 #include "engines/spark/messages.h"
 #include "engines/spark/spark_queries.h"

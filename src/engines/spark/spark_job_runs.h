@@ -4,8 +4,8 @@
 #include <array>
 
 #include "api/datas/spark_submit.h"
-#include "engines/job_run_commands.h"
-#include "engines/job_runs_list.h"
+#include "engines/commands/job_run_commands.h"
+#include "engines/commands/job_runs_list.h"
 #include "engines/spark/messages.h"
 
 namespace cirrun::engines::spark {

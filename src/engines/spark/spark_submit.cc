@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "common/split.h"
-#include "engines/action_options.h"
-#include "engines/arg_scanner.h"
-#include "engines/field_options.h"
-#include "engines/opts.h"
-#include "engines/script_options.h"
+#include "engines/options/action_options.h"
+#include "engines/options/arg_scanner.h"
+#include "engines/options/field_options.h"
+#include "engines/options/opts.h"
+#include "engines/options/script_options.h"
+#include "engines/options/submit_checks.h"
 #include "engines/spark/spark_options.h"
-#include "engines/submit_checks.h"
 
 namespace cirrun::engines::spark {
 

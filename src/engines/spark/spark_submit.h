@@ -12,7 +12,7 @@
 #include "api/datas/spark_submit.h"
 #include "common/error.h"
 #include "common/record.h"
-#include "engines/parsed_command.h"
+#include "engines/options/parsed_command.h"
 
 namespace cirrun::engines::spark {
 

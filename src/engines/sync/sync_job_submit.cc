@@ -6,10 +6,10 @@
 #include <array>
 
 #include "common/parse_int.h"
-#include "engines/action_options.h"
-#include "engines/field_options.h"
 #include "engines/messages.h"
-#include "engines/script_options.h"
+#include "engines/options/action_options.h"
+#include "engines/options/field_options.h"
+#include "engines/options/script_options.h"
 #include "engines/sync/sync_options.h"
 #include "mlog/log.h"
 

@@ -9,8 +9,8 @@
 #include "api/datas/juice_fs_sync.h"
 #include "common/error.h"
 #include "common/record.h"
-#include "engines/arg_scanner.h"
-#include "engines/parsed_command.h"
+#include "engines/options/arg_scanner.h"
+#include "engines/options/parsed_command.h"
 #include "engines/sync/sync_options.h"
 
 namespace cirrun::engines::sync {

@@ -5,7 +5,7 @@
 
 #include "api/datas/juice_fs_sync.h"
 #include "console/tab_table.h"
-#include "engines/list_command.h"
+#include "engines/commands/list_command.h"
 #include "engines/sync/messages.h"
 
 namespace cirrun::engines::sync {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "api/datas/juice_fs_sync.h"
-#include "engines/field_options.h"
-#include "engines/option_names.h"
-#include "engines/script_options.h"
+#include "engines/options/field_options.h"
+#include "engines/options/option_names.h"
+#include "engines/options/script_options.h"
 
 namespace cirrun::engines::sync {
 

@@ -6,7 +6,7 @@
 #include "api/datas/juice_fs.h"
 #include "common/mask.h"
 #include "console/tab_table.h"
-#include "engines/list_command.h"
+#include "engines/commands/list_command.h"
 #include "engines/volume/messages.h"
 
 namespace cirrun::engines::volume {

@@ -1,7 +1,7 @@
 // The tarn engine client's create request and delete.
 #include "engines/volume/volume_client.h"
 
-#include "engines/shown_call.h"
+#include "engines/commands/shown_call.h"
 
 namespace cirrun::engines::volume {
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engines/field_options.h"
-#include "engines/option_names.h"
-#include "engines/script_options.h"
+#include "engines/options/field_options.h"
+#include "engines/options/option_names.h"
+#include "engines/options/script_options.h"
 #include "engines/volume/juice_fs_submit_data.h"
 
 namespace cirrun::engines::volume {

@@ -3,10 +3,10 @@
 
 #include <array>
 
-#include "engines/action_options.h"
-#include "engines/field_options.h"
 #include "engines/messages.h"
-#include "engines/script_options.h"
+#include "engines/options/action_options.h"
+#include "engines/options/field_options.h"
+#include "engines/options/script_options.h"
 #include "engines/volume/volume_options.h"
 #include "mlog/log.h"
 

@@ -8,8 +8,8 @@
 
 #include "common/error.h"
 #include "common/record.h"
-#include "engines/arg_scanner.h"
-#include "engines/parsed_command.h"
+#include "engines/options/arg_scanner.h"
+#include "engines/options/parsed_command.h"
 #include "engines/volume/juice_fs_submit_data.h"
 #include "engines/volume/volume_options.h"
 

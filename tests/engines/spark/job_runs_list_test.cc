@@ -1,4 +1,4 @@
-#include "engines/job_runs_list.h"
+#include "engines/commands/job_runs_list.h"
 
 #include <gtest/gtest.h>
 

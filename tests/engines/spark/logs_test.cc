@@ -13,12 +13,12 @@
 #include "api/client.h"
 #include "console/output.h"
 #include "engines/base_client.h"
-#include "engines/poll_waiter.h"
 #include "engines/send_interrupt.h"
 #include "engines/spark/log_fake_service.h"
 #include "engines/spark/log_printer.h"
 #include "engines/spark/log_slow_console.h"
 #include "engines/spark/spark_submit.h"
+#include "engines/waiting/poll_waiter.h"
 #include "mlog/log.h"
 
 namespace cirrun::engines::spark {

@@ -1,0 +1,333 @@
+// The job-run commands the Spark and Ray engines share: submit, detail,
+// state, kill and the wait for a run's end, with what sets one engine apart
+// given as data. Their lists are JobRunsList's.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+#include "api/client.h"
+#include "api/datas/base.h"
+#include "api/datas/job_run.h"
+#include "api/datas/json.h"
+#include "common/credentials.h"
+#include "common/error.h"
+#include "common/quoted_body.h"
+#include "common/record.h"
+#include "common/render.h"
+#include "console/message.h"
+#include "console/property_table.h"
+#include "engines/base_client.h"
+#include "engines/commands/job_run_table.h"
+#include "engines/commands/job_runs_to_cancel.h"
+#include "engines/commands/json_document_output.h"
+#include "engines/commands/shown_call.h"
+#include "engines/messages.h"
+#include "engines/waiting/poll_waiter.h"
+#include "engines/waiting/run_end.h"
+#include "mlog/log.h"
+
+namespace cirrun::engines {
+
+/// Where one engine's job runs go on the wire.
+struct JobRunWire {
+  /// The actions a submit, a detail or state, a kill and a list are sent
+  /// under.
+  std::string_view start_action;
+  std::string_view get_action;
+  std::string_view cancel_action;
+  std::string_view list_action;
+  /// The job type of each run a kill names.
+  const char* job_type;
+  /// The release every submitted run asks for, whatever the settings name.
+  const char* release_version;
+};
+
+/// What one engine's job-run commands write beyond what the engines do
+/// alike. A text left nullptr is a line the engine does not write.
+struct JobRunTexts {
+  /// Logged at info level with the submit request, before it is sent.
+  const char* start_request_log = nullptr;
+  /// Whether a submit prints the reply body as received and, once the reply
+  /// is judged, its "result:" line.
+  bool submit_shows_reply = false;
+  /// Logged at error level with the failure of a submit.
+  const char* start_failed_log = nullptr;
+  /// The label of the run's state in the submit table.
+  const char* submit_state_label = nullptr;
+  /// Logged at error level with the failure of a detail or state.
+  const char* get_failed_log = nullptr;
+  /// Logged at info level with the decoded detail reply, before it is
+  /// judged.
+  const char* detail_result_log = nullptr;
+  /// Logged at info level with the ids and the failure of a kill.
+  const char* kill_failed_log = nullptr;
+  /// Logged at error level with the failure of a list.
+  const char* list_failed_log = nullptr;
+  /// What the command that waits for a run again (shown when a wait stops
+  /// before the run's end) needs to name the engine.
+  const char* resume_engine_option = "";
+};
+
+/// The records of one engine's job runs: what a submit sends (`SubmitData`
+/// within `StartRequest`) and gets back, and the reply naming one job run.
+template <class SubmitDataT, class StartRequestT, class StartReplyT,
+          class JobRunReplyT>
+struct JobRunRecords {
+  using SubmitData = SubmitDataT;
+  using StartRequest = StartRequestT;
+  using StartReply = StartReplyT;
+  using JobRunReply = JobRunReplyT;
+};
+
+/// One engine's job runs: its JobRunRecords, and as static members kWire and
+/// kTexts (its JobRunWire and JobRunTexts), kListed (the list in the Data of
+/// a list reply) and kListColumns (the leading columns of its list, see
+/// JobRunsList).
+template <class E>
+concept JobRunEngine = requires {
+  typename E::SubmitData;
+  typename E::StartRequest;
+  typename E::StartReply;
+  typename E::JobRunReply;
+  E::kWire;
+  E::kTexts;
+  E::kListed;
+  E::kListColumns;
+};
+
+/// The member of `R` declared with the type `Data`; nullptr when it has none.
+template <class Data, Record R>
+constexpr Data R::*MemberOfType() {
+  Data R::*found = nullptr;
+  std::apply(
+      [&found](const auto&... decl) {
+        (
+            [&found](const auto& field) {
+              using Decl = std::remove_cvref_t<decltype(field)>;
+              if constexpr (std::is_same_v<typename Decl::Member, Data>) {
+                found = field.member;
+              }
+            }(decl),
+            ...);
+      },
+      R::Fields());
+  return found;
+}
+
+/// The submission data `record` holds: the one field whose declared type is
+/// `Data`, whatever its name. A parsed command line, a start request and the
+/// run of each reply hold it so.
+template <class Data, class R>
+auto& SubmitDataIn(R& record) {
+  static constexpr auto kMember = MemberOfType<Data, std::remove_const_t<R>>();
+  static_assert(kMember != nullptr, "the record holds no submission data");
+  return record.*kMember;
+}
+
+namespace job_run_detail {
+
+// The submission data as one JSON line, with the credentials the service
+// echoes back masked.
+template <class SubmitData>
+void PrintSubmitParams(const SubmitData& data) {
+  console::PrintLine(kSubmitParamsLabel, datas::ToJson(MaskSecrets(data)));
+}
+
+// The job run `id` of the settings' workspace, `watch` seeing the reply; a
+// failure is logged here with get_failed_log. The request is abandoned when
+// `cancel` becomes true.
+template <JobRunEngine E>
+Result<typename E::JobRunReply> FetchJobRun(
+    const BaseClient& base, const std::string& id,
+    const api::ReplyWatch<typename E::JobRunReply>& watch = {},
+    const std::atomic<bool>* cancel = nullptr) {
+  datas::GetJobRunRequest request;
+  request.Base.WorkspaceId = base.Connection->WorkspaceId;
+  request.JobRunId = id;
+  auto reply = base.Client->template Call<typename E::JobRunReply>(
+      E::kWire.get_action, request, watch, cancel);
+  if constexpr (E::kTexts.get_failed_log != nullptr) {
+    if (!reply.ok()) {
+      mlog::Errorf(E::kTexts.get_failed_log, reply.error());
+    }
+  }
+  return reply;
+}
+
+// Logs the decoded detail reply with detail_result_log.
+template <JobRunEngine E>
+void LogDetailResult(const typename E::JobRunReply& reply) {
+  mlog::Infof(E::kTexts.detail_result_log, QuotedText(RenderValue(reply)));
+}
+
+}  // namespace job_run_detail
+
+/// What a job-run reply says about the run's end.
+template <class Reply>
+RunReading ReadingOf(const Reply& reply) {
+  return {reply.Data.State, reply.Data.EndTime, reply.Data.ErrorReason};
+}
+
+/// Reads the job run `id` for a wait: a reply that was refused after it
+/// decoded ends the wait, any other failure may pass.
+template <JobRunEngine E>
+RunReader JobRunReader(const BaseClient& base, std::string id) {
+  return [&base, id = std::move(id)](const std::atomic<bool>* cancel) {
+    bool decoded = false;
+    api::ReplyWatch<typename E::JobRunReply> watch;
+    watch.decoded = [&decoded](const typename E::JobRunReply&) {
+      decoded = true;
+    };
+    auto reply = job_run_detail::FetchJobRun<E>(base, id, watch, cancel);
+    if (!reply.ok()) {
+      return RunRead{decoded ? RunRead::Kind::kRefused : RunRead::Kind::kFailed,
+                     {},
+                     reply.error()};
+    }
+    // However the wait ends, a script learns the run as last read.
+    SetJsonDocumentOf(reply.value().Data);
+    return RunRead{RunRead::Kind::kRead, ReadingOf(reply.value()), {}};
+  };
+}
+
+/// A watch of the job run `id` that names the engine's resume command.
+template <JobRunEngine E>
+RunEndWatch NewRunEndWatch(const std::string& id) {
+  return RunEndWatch(id, ResumeCommand(E::kTexts.resume_engine_option, id));
+}
+
+/// Waits for the end of the job run `id` (see WaitForRunEnd); `shown` is
+/// the reading the action has already shown, if any.
+template <JobRunEngine E>
+Result<int> WaitForJobRunEnd(const BaseClient& base, const std::string& id,
+                             const std::optional<RunReading>& shown,
+                             std::optional<std::chrono::seconds> timeout) {
+  RunEndWatch watch = NewRunEndWatch<E>(id);
+  if (shown) {
+    watch.NoteShown(*shown);
+  }
+  RealPollWaiter waiter;
+  const WaitDeadline deadline(waiter, timeout);
+  return WaitForRunEnd(watch, JobRunReader<E>(base, id), waiter, deadline);
+}
+
+/// Submits a job run of `data` with the settings' credentials, then prints
+/// "作业提交成功, JobRunId: <id>", the run as a boxed table and the
+/// submission data as JSON (credentials masked). Returns the reply; fails
+/// with the call's error.
+template <JobRunEngine E>
+Result<typename E::StartReply> SubmitJobRun(
+    const BaseClient& base, const typename E::SubmitData& data) {
+  typename E::StartRequest request;
+  base.SetWorkspaceAndKeys(request);
+  request.ReleaseVersion = E::kWire.release_version;
+  SubmitDataIn<typename E::SubmitData>(request) = data;
+  if constexpr (E::kTexts.start_request_log != nullptr) {
+    mlog::Infof(E::kTexts.start_request_log, RenderValue(request));
+  }
+  api::ReplyWatch<typename E::StartReply> watch;
+  if constexpr (E::kTexts.submit_shows_reply) {
+    watch.body = PrintReplyBody;
+  }
+  auto reply = base.Client->template Call<typename E::StartReply>(
+      E::kWire.start_action, request, watch);
+  if (!reply.ok()) {
+    if constexpr (E::kTexts.start_failed_log != nullptr) {
+      mlog::Errorf(E::kTexts.start_failed_log, reply.error());
+    }
+    return reply.error();
+  }
+  if constexpr (E::kTexts.submit_shows_reply) {
+    console::PrintServiceLine(kResultLabel,
+                              QuotedText(RenderValue(reply.value())));
+  }
+  const auto& run = reply.value().Data;
+  SetJsonDocumentOf(run);
+  console::Green(kSubmitSucceeded, run.JobRunId);
+  console::PropertyTable table(console::TableStyle::kBoxed);
+  table.AppendRow(kLabelJobRunId, run.JobRunId);
+  table.AppendRow(kLabelJobName, run.Name);
+  table.AppendRow(kLabelWorkSpace, run.WorkspaceId);
+  table.AppendRow(kLabelWebUi, run.WebUI);
+  if constexpr (E::kTexts.submit_state_label != nullptr) {
+    table.AppendRow(E::kTexts.submit_state_label, run.State);
+  }
+  table.Print();
+  job_run_detail::PrintSubmitParams(SubmitDataIn<typename E::SubmitData>(run));
+  return reply;
+}
+
+/// Prints "Detail JobRunId: 【<id>】" (before the request, so a failure still
+/// names the run), then the run as a borderless table and its submission
+/// data as JSON. Fails with the call's error.
+template <JobRunEngine E>
+Error ShowJobRun(const BaseClient& base, const std::string& id) {
+  console::Printf(kDetailJobRun, id);
+  using Reply = typename E::JobRunReply;
+  api::ReplyWatch<Reply> watch;
+  if constexpr (E::kTexts.detail_result_log != nullptr) {
+    watch.decoded = job_run_detail::LogDetailResult<E>;
+  }
+  auto reply = job_run_detail::FetchJobRun<E>(base, id, watch);
+  if (!reply.ok()) {
+    return reply.error();
+  }
+  const auto& run = reply.value().Data;
+  SetJsonDocumentOf(run);
+  PrintJobRunTable(run);
+  job_run_detail::PrintSubmitParams(SubmitDataIn<typename E::SubmitData>(run));
+  return {};
+}
+
+/// Prints "Get JobRunId: 【<id>】 Status: 【<state>】" in green. Returns the
+/// reply; fails with the call's error.
+template <JobRunEngine E>
+Result<typename E::JobRunReply> ShowJobRunState(const BaseClient& base,
+                                                const std::string& id) {
+  auto reply = job_run_detail::FetchJobRun<E>(base, id);
+  if (reply.ok()) {
+    SetJsonDocumentOf(reply.value().Data);
+    console::Green(kJobRunStatus, id, reply.value().Data.State);
+  }
+  return reply;
+}
+
+/// Cancels the runs `ids` names (split at every ",", see JobRunsToCancel)
+/// and prints "Kill JobRunId: 【<ids>】 Success" in green. Fails with the
+/// call's error. In JSON mode the document is the reply's Data for one id;
+/// for several, one request cancels them all and its one reply speaks for
+/// each, so the document is an array holding that Data once per id, in the
+/// order of the ids.
+template <JobRunEngine E>
+Error KillJobRuns(const BaseClient& base, const std::string& ids) {
+  datas::CancelJobRunRequest request;
+  request.Base.WorkspaceId = base.Connection->WorkspaceId;
+  request.JobRunIds = JobRunsToCancel(ids, E::kWire.job_type);
+  auto reply = base.Client->template Call<datas::HttpResponse>(
+      E::kWire.cancel_action, request);
+  if (!reply.ok()) {
+    if constexpr (E::kTexts.kill_failed_log != nullptr) {
+      // The API client has already logged the cause at error level; this
+      // line ties it to the ids as the user gave them.
+      mlog::Infof(E::kTexts.kill_failed_log, ids, reply.error());
+    }
+    return reply.error();
+  }
+  const auto& data = reply.value().Data;
+  if (request.JobRunIds->size() == 1) {
+    SetJsonDocumentOf(data);
+  } else {
+    SetJsonDocumentOf(std::vector(request.JobRunIds->size(), data));
+  }
+  console::Green(kKillSucceeded, ids);
+  return {};
+}
+
+}  // namespace cirrun::engines

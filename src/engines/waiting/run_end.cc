@@ -1,0 +1,215 @@
+// The rules and the loop of a wait for a job run's end.
+#include "engines/waiting/run_end.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "common/ascii.h"
+#include "common/ascii_case.h"
+#include "console/json_output.h"
+#include "console/message.h"
+#include "console/service_text.h"
+#include "engines/messages.h"
+
+namespace cirrun::engines {
+namespace {
+
+constexpr std::array<std::string_view, 4> kSuccessStates = {
+    "SUCCEEDED", "SUCCESS", "FINISHED", "COMPLETED"};
+constexpr std::array<std::string_view, 10> kOtherFinalStates = {
+    "FAILED",    "FAILURE",  "ERROR",   "DEAD",    "KILLED",
+    "CANCELLED", "CANCELED", "STOPPED", "TIMEOUT", "TIMEDOUT"};
+
+template <size_t N>
+bool IsOneOf(std::string_view state,
+             const std::array<std::string_view, N>& names) {
+  return std::any_of(names.begin(), names.end(), [state](std::string_view n) {
+    return EqualsIgnoreCase(state, n);
+  });
+}
+
+// The state as shown: the service's text, made harmless for a terminal.
+std::string Shown(const std::optional<RunReading>& reading) {
+  return reading ? console::ShownServiceText(reading->state) : std::string();
+}
+
+// A line of the wait: in colour on standard output; in JSON mode, where
+// standard output carries the document alone, plain on standard error. A
+// closing line that tells of no success also becomes the text of the
+// run's error object there.
+void ShowWaitLine(console::Color color, std::string line, bool closes) {
+  if (!console::JsonOutputEnabled()) {
+    console::PrintColored(color, line);
+    return;
+  }
+  if (!line.empty() && line.back() == '\n') {
+    line.pop_back();
+  }
+  console::WriteErrorLine(line);
+  if (closes && color == console::Color::kRed) {
+    console::SetJsonClosingText(std::move(line));
+  }
+}
+
+}  // namespace
+
+bool RunHasEnded(const RunReading& reading) {
+  return !reading.end_time.empty() || RunSucceeded(reading) ||
+         IsOneOf(reading.state, kOtherFinalStates);
+}
+
+bool RunSucceeded(const RunReading& reading) {
+  return IsOneOf(reading.state, kSuccessStates);
+}
+
+RunEndWatch::RunEndWatch(std::string id, std::string resume_command)
+    : id_(std::move(id)), resume_command_(std::move(resume_command)) {}
+
+void RunEndWatch::NoteShown(const RunReading& reading) {
+  latest_ = reading;
+  shown_state_ = reading.state;
+}
+
+RunEndWatch::Verdict RunEndWatch::Take(const RunRead& read) {
+  switch (read.kind) {
+    case RunRead::Kind::kRefused:
+      give_up_error_ = read.error;
+      return Verdict::kGiveUp;
+    case RunRead::Kind::kFailed:
+      if (++failures_in_a_row_ >= kMaxFailedReads) {
+        give_up_error_ = read.error;
+        return Verdict::kGiveUp;
+      }
+      return Verdict::kGoOn;
+    case RunRead::Kind::kRead:
+      break;
+  }
+  failures_in_a_row_ = 0;
+  latest_ = read.reading;
+  if (shown_state_ != read.reading.state) {
+    BeforePrint();
+    constexpr FormatAt<std::string, std::string> kStatus = kJobRunStatus;
+    ShowWaitLine(console::Color::kGreen,
+                 FormatText(kStatus, id_, Shown(latest_)), false);
+    shown_state_ = read.reading.state;
+  }
+  return Ended() ? Verdict::kEnded : Verdict::kGoOn;
+}
+
+bool RunEndWatch::Ended() const { return latest_ && RunHasEnded(*latest_); }
+
+int RunEndWatch::ReportEnd() const {
+  BeforePrint();
+  if (RunSucceeded(*latest_)) {
+    constexpr FormatAt<std::string, std::string> kSucceeded = kRunSucceeded;
+    ShowWaitLine(console::Color::kGreen,
+                 FormatText(kSucceeded, id_, Shown(latest_)), true);
+    return kExitRunSucceeded;
+  }
+  constexpr FormatAt<std::string, std::string> kHead = kRunNotSucceeded;
+  constexpr FormatAt<std::string> kReason = kRunFailureReason;
+  const std::string state = Shown(latest_);
+  std::string line = FormatText(kHead, id_, state);
+  if (!latest_->error_reason.empty()) {
+    line +=
+        FormatText(kReason, console::ShownServiceText(latest_->error_reason));
+  }
+  ShowWaitLine(console::Color::kRed, std::move(line), true);
+  return kExitRunNotSucceeded;
+}
+
+int RunEndWatch::ReportTimeOut() const {
+  BeforePrint();
+  constexpr FormatAt<std::string, std::string, std::string> kTimedOut =
+      kWaitTimedOut;
+  ShowWaitLine(console::Color::kRed,
+               FormatText(kTimedOut, id_, Shown(latest_), resume_command_),
+               true);
+  return kExitWaitTimedOut;
+}
+
+int RunEndWatch::ReportInterrupt(InterruptKind kind) const {
+  BeforePrint();
+  constexpr FormatAt<std::string, std::string, std::string> kInterrupted =
+      kWaitInterrupted;
+  ShowWaitLine(console::Color::kRed,
+               FormatText(kInterrupted, id_, Shown(latest_), resume_command_),
+               true);
+  return kind == InterruptKind::kTermination ? kExitWaitTerminated
+                                             : kExitWaitInterrupted;
+}
+
+void RunEndWatch::BeforePrint() const {
+  if (before_print) {
+    before_print();
+  }
+}
+
+std::string ResumeCommand(std::string_view engine_option,
+                          const std::string& id) {
+  constexpr FormatAt<std::string_view, std::string> kFormat = kResumeCommand;
+  return FormatText(kFormat, engine_option, id);
+}
+
+WaitDeadline::WaitDeadline(PollWaiter& waiter,
+                           std::optional<std::chrono::seconds> timeout)
+    : waiter_(waiter) {
+  if (timeout) {
+    const PollWaiter::Clock::time_point now = waiter.Now();
+    // A timeout beyond the clock's range is no deadline at all.
+    const auto room = std::chrono::duration_cast<std::chrono::seconds>(
+        PollWaiter::Clock::time_point::max() - now);
+    if (*timeout < room) {
+      deadline_ = now + *timeout;
+    }
+  }
+}
+
+std::chrono::milliseconds WaitDeadline::Cap(
+    std::chrono::milliseconds pause) const {
+  if (!deadline_) {
+    return pause;
+  }
+  const auto left =
+      std::chrono::ceil<std::chrono::milliseconds>(*deadline_ - waiter_.Now());
+  return std::clamp(left, std::chrono::milliseconds(0), pause);
+}
+
+bool WaitDeadline::Passed() const {
+  return deadline_ && waiter_.Now() >= *deadline_;
+}
+
+Result<int> WaitForRunEnd(RunEndWatch& watch, const RunReader& read,
+                          PollWaiter& waiter, const WaitDeadline& deadline) {
+  if (watch.Ended()) {
+    return watch.ReportEnd();
+  }
+  const InterruptWatch interrupt;
+  std::chrono::milliseconds delay = kFirstReadDelay;
+  for (;;) {
+    if (waiter.WaitFor(deadline.Cap(delay), std::stop_token(), interrupt) ==
+        WakeReason::kInterrupted) {
+      return watch.ReportInterrupt(interrupt.Kind());
+    }
+    if (deadline.Passed()) {
+      return watch.ReportTimeOut();
+    }
+    const RunRead got = read(interrupt.CancelFlag());
+    if (interrupt.Arrived()) {
+      return watch.ReportInterrupt(interrupt.Kind());
+    }
+    switch (watch.Take(got)) {
+      case RunEndWatch::Verdict::kEnded:
+        return watch.ReportEnd();
+      case RunEndWatch::Verdict::kGiveUp:
+        return watch.GiveUpError();
+      case RunEndWatch::Verdict::kGoOn:
+        break;
+    }
+    delay = std::min(delay * 3 / 2, kMaxReadDelay);
+  }
+}
+
+}  // namespace cirrun::engines
