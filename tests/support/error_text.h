@@ -21,3 +21,8 @@ std::string ErrorText(const Result<T>& result) {
 }
 
 }  // namespace cirrun::testing
+
+/// Asserts that an Error or a Result succeeded, showing the failure's
+/// message when it did not.
+#define EXPECT_OK(x) EXPECT_EQ(::cirrun::testing::ErrorText(x), "<ok>")
+#define ASSERT_OK(x) ASSERT_EQ(::cirrun::testing::ErrorText(x), "<ok>")
