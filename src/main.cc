@@ -1,15 +1,9 @@
 // Program entry of spark-submit: one action per run, exit status 0 or 1.
-#include <exception>
 #include <string>
 #include <vector>
 
-#include "cli/error_object.h"
 #include "cli/run.h"
-#include "common/error.h"
 #include "common/standard_descriptors.h"
-#include "console/json_output.h"
-#include "console/message.h"
-#include "mlog/log.h"
 #ifdef _WIN32
 #include "common/wide_text_win32.h"
 #endif
@@ -19,19 +13,7 @@ namespace {
 int RunProgram(const std::vector<std::string>& arguments) {
   // Before any file or socket is opened, so none can become the console.
   cirrun::OpenClosedStandardDescriptors();
-  try {
-    return cirrun::cli::Run(arguments);
-  } catch (const std::exception& e) {
-    // Safety net: nothing below is meant to throw.
-    mlog::Errorf("unexpected failure: {}", e.what());
-    cirrun::console::Red("{}", e.what());
-    if (cirrun::console::JsonOutputEnabled()) {
-      const cirrun::Error failure(e.what());
-      cirrun::console::WriteErrorLine(
-          cirrun::cli::ErrorObjectLine(failure, failure.message()));
-    }
-    return 1;
-  }
+  return cirrun::cli::Run(arguments);
 }
 
 }  // namespace

@@ -13,9 +13,6 @@ inline constexpr const char* kParseFailed = "参数错误：{}";
 inline constexpr const char* kRunning = "正在执行【{}】操作...\n";
 inline constexpr const char* kInvalidActionLog = "Invalid action: {}";
 inline constexpr const char* kInvalidAction = "无效的操作【{}】";
-inline constexpr const char* kNotSparkLog =
-    "Failed to convert to CirrunSparkClient";
-inline constexpr const char* kNotSpark = "转换为CirrunSparkClient失败";
 inline constexpr const char* kActionFailedLog =
     "Failed to execute action: {}, err: {}";
 inline constexpr const char* kActionFailed = "执行【{}】失败，错误信息：{}";

@@ -1,7 +1,9 @@
 // One run of the client.
 #include "cli/run.h"
 
+#include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,14 +18,15 @@
 #include "common/error.h"
 #include "common/format_at.h"
 #include "common/parse_int.h"
-#include "console/json_output.h"
+#include "console/error_line.h"
 #include "console/message.h"
 #include "console/output.h"
 #include "console/service_text.h"
+#include "console/stdout_writer.h"
 #include "engines/base_client.h"
 #include "engines/cirrun_client.h"
-#include "engines/spark/logs.h"
-#include "engines/spark/spark_client.h"
+#include "engines/messages.h"
+#include "engines/outcome.h"
 #include "mlog/log.h"
 
 namespace cirrun::cli {
@@ -32,7 +35,8 @@ namespace {
 
 using engines::BaseClient;
 using engines::CirrunClientInterface;
-using engines::spark::CirrunSparkClient;
+using engines::Outcome;
+using engines::OutputFormat;
 
 void InitLog() {
   mlog::Params params;
@@ -49,106 +53,75 @@ void InitLog() {
   }
 }
 
-Result<int> RunLogs(CirrunSparkClient& spark) {
-  engines::spark::Logs view;
-  view.Init(spark, spark.Submit());
-  if (Error shown = view.Run(); !shown.ok()) {
-    return shown;
-  }
-  return view.ExitStatus;
-}
+Outcome Failure(Error error) { return {.status = 1, .failure = error}; }
 
-// The exit status once the action has run: with --wait, the wait's.
-Result<int> ThenWait(CirrunClientInterface& client, const Error& result) {
-  if (!result.ok()) {
-    return result;
-  }
-  return client.WaitForEnd();
-}
-
-// How a run ended: its exit status and, after a failure, its error.
-struct Outcome {
-  int status = 0;
-  Error error;
-};
-
-Outcome Failure(Error error) { return {1, std::move(error)}; }
-
-/// Calls the operation the action names and returns how the run ended; an
-/// action that no operation names, or that its engine does not offer, fails
-/// without one.
-Outcome Dispatch(CirrunClientInterface& client) {
-  const std::string action = client.GetAction();
-  Result<int> status = 0;
+/// Calls the operation the action names. An action that no operation
+/// names fails at once, told here.
+Result<Outcome> Dispatch(CirrunClientInterface& client,
+                         const std::string& action) {
   if (action == engines::kActionKill) {
-    status = ThenWait(client, client.CancelJobRun());
-  } else if (action == engines::kActionList) {
-    status = ThenWait(client, client.ListJobRuns());
-  } else if (action == engines::kActionDetail) {
-    status = ThenWait(client, client.GetJobRun());
-  } else if (action == engines::kActionStatus) {
-    status = ThenWait(client, client.GetJobRunState());
-  } else if (action == engines::kActionSubmit) {
-    status = ThenWait(client, client.SubmitAndPoll());
-  } else if (action == engines::kActionDetailWorkspace) {
-    status = ThenWait(client, client.DetailWorkspace());
-  } else if (action == engines::kActionLogs ||
-             action == engines::kActionVersion) {
-    auto* spark = dynamic_cast<CirrunSparkClient*>(&client);
-    if (spark == nullptr) {
-      mlog::Errorf(kNotSparkLog);
-      console::Red(kNotSpark);
-      return Failure(Error(kNotSpark));
-    }
-    status = action == engines::kActionLogs
-                 ? RunLogs(*spark)
-                 : ThenWait(client, spark->GetClientVersion());
-  } else {
-    mlog::Errorf(kInvalidActionLog, action);
-    console::Red(kInvalidAction, client.GetAction());
-    constexpr FormatAt<std::string> kInvalid = kInvalidAction;
-    return Failure(Error(FormatText(kInvalid, action)));
+    return client.CancelJobRun();
   }
-  if (!status.ok()) {
-    const Error& result = status.error();
-    mlog::Errorf(kActionFailedLog, client.GetAction(), result);
-    console::Red(kActionFailed, client.GetAction(),
-                 console::ShownServiceText(result.message()));
-    return Failure(result);
+  if (action == engines::kActionList) {
+    return client.ListJobRuns();
   }
-  return {status.value(), {}};
+  if (action == engines::kActionDetail) {
+    return client.GetJobRun();
+  }
+  if (action == engines::kActionStatus) {
+    return client.GetJobRunState();
+  }
+  if (action == engines::kActionSubmit) {
+    return client.SubmitAndPoll();
+  }
+  if (action == engines::kActionDetailWorkspace) {
+    return client.DetailWorkspace();
+  }
+  if (action == engines::kActionLogs) {
+    return client.ShowDriverLogs();
+  }
+  if (action == engines::kActionVersion) {
+    return client.GetClientVersion();
+  }
+  mlog::Errorf(kInvalidActionLog, action);
+  console::Red(kInvalidAction, action);
+  constexpr FormatAt<std::string> kInvalid = kInvalidAction;
+  return Outcome{.status = 1, .shown_failure = FormatText(kInvalid, action)};
 }
 
-// Whether the arguments ask for JSON output, as "--output json" or
-// "--output=json"; read before anything is loaded or printed, so that even a
-// failure to load the settings is reported the JSON way.
-bool AsksForJson(const std::vector<std::string>& args) {
+// The format the arguments ask for: JSON for "--output json" or
+// "--output=json" anywhere. Read before anything is loaded or printed, so
+// that even a failure to load the settings is reported the JSON way.
+OutputFormat FormatAskedIn(const std::vector<std::string>& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--output=json" ||
         (args[i] == "--output" && i + 1 < args.size() &&
          args[i + 1] == "json")) {
-      return true;
+      return OutputFormat::kJson;
     }
   }
-  return false;
+  return OutputFormat::kText;
 }
 
 // Ends a JSON-mode run: the document, if the run read one, on standard
-// output; after a failure the error object on standard error. A wait that
-// ended without success has no error of its own: its closing line is the
-// text.
-void ReportJson(const Outcome& outcome) {
-  console::WriteJsonDocument();
+// output; after a failure the error object on standard error, with the
+// failure's text or, for a failure told on the way (a wait that ended
+// without success), that text.
+void WriteJsonOutcome(const Outcome& outcome) {
+  if (outcome.document) {
+    // The document masked the run's secrets inside each of its texts.
+    console::WriteToStdout(*outcome.document + "\n");
+  }
   if (outcome.status == 0) {
     return;
   }
   const std::string& message =
-      outcome.error.ok() ? console::JsonClosingText() : outcome.error.message();
-  console::WriteErrorLine(ErrorObjectLine(outcome.error, message));
+      outcome.failure.ok() ? outcome.shown_failure : outcome.failure.message();
+  console::WriteErrorLine(ErrorObjectLine(outcome.failure, message));
 }
 
 // Loads the settings, parses and checks the arguments and runs the action.
-Outcome RunAction(const std::vector<std::string>& args) {
+Outcome RunAction(const std::vector<std::string>& args, OutputFormat format) {
   InitLog();
   mlog::Infof("args: {}", MaskedArgsText(args));
 
@@ -159,6 +132,7 @@ Outcome RunAction(const std::vector<std::string>& args) {
     return Failure(loaded);
   }
   base.PreCheck(args);
+  base.Output = format;
 
   std::unique_ptr<CirrunClientInterface> client =
       EngineNamed(base.Connection->Engine).new_client(base);
@@ -174,8 +148,29 @@ Outcome RunAction(const std::vector<std::string>& args) {
     console::Red(kParseFailed, valid.message());
     return Failure(valid);
   }
-  console::Green(kRunning, client->GetAction());
-  return Dispatch(*client);
+  const std::string action = client->GetAction();
+  console::Green(kRunning, action);
+  Result<Outcome> done = Dispatch(*client, action);
+  Outcome outcome = done.ok() ? std::move(done).value() : Failure(done.error());
+  if (!outcome.failure.ok()) {
+    mlog::Errorf(kActionFailedLog, action, outcome.failure);
+    console::Red(kActionFailed, action,
+                 console::ShownServiceText(outcome.failure.message()));
+  }
+  return outcome;
+}
+
+// The usage for a bare command line, else the action, in `format`.
+Outcome RunIn(const std::vector<std::string>& args, OutputFormat format) {
+  if (args.empty()) {
+    console::Write(TopLevelUsage());
+    return {.status = 1};
+  }
+  if (args.size() == 1 && (args[0] == "-h" || args[0] == "-help")) {
+    console::Write(TopLevelUsage());
+    return {};
+  }
+  return RunAction(args, format);
 }
 
 }  // namespace
@@ -183,24 +178,24 @@ Outcome RunAction(const std::vector<std::string>& args) {
 int Run(const std::vector<std::string>& args) {
   // A closed standard output must not end the run half-way.
   IgnoreBrokenPipe();
-  const bool json = AsksForJson(args);
-  if (json) {
-    console::EnableJsonOutput();
+  const OutputFormat format = FormatAskedIn(args);
+  // In JSON mode standard output carries the document alone.
+  std::optional<console::ScopedOutputDiscard> document_only;
+  if (format == OutputFormat::kJson) {
+    document_only.emplace();
   }
-  console::InitColor();
-
-  if (args.empty()) {
-    console::Write(TopLevelUsage());
-    return 1;
+  Outcome outcome;
+  try {
+    console::InitColor();
+    outcome = RunIn(args, format);
+  } catch (const std::exception& e) {
+    // Safety net: nothing below is meant to throw.
+    mlog::Errorf("unexpected failure: {}", e.what());
+    console::Red("{}", e.what());
+    outcome = Failure(Error(e.what()));
   }
-  if (args.size() == 1 && (args[0] == "-h" || args[0] == "-help")) {
-    console::Write(TopLevelUsage());
-    return 0;
-  }
-
-  const Outcome outcome = RunAction(args);
-  if (json) {
-    ReportJson(outcome);
+  if (format == OutputFormat::kJson) {
+    WriteJsonOutcome(outcome);
   }
   return outcome.status;
 }

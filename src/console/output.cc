@@ -1,12 +1,12 @@
 // Standard output: whole messages written under one lock, or captured.
 #include "console/output.h"
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <string>
 
 #include "common/known_secrets.h"
-#include "console/json_output.h"
 #include "console/stdout_writer.h"
 
 namespace cirrun::console {
@@ -21,11 +21,13 @@ std::mutex& OutputMutex() {
 // Guarded by OutputMutex().
 ScopedOutputCapture* active_capture = nullptr;
 
+// Read by every Write(), possibly on the log printer's thread.
+std::atomic<bool> discarding = false;
+
 }  // namespace
 
 void Write(std::string_view text) {
-  // In JSON mode standard output carries the document alone.
-  if (JsonOutputEnabled()) {
+  if (discarding) {
     return;
   }
   // Every console text passes here, so no secret the run knows leaves whole.
@@ -51,6 +53,10 @@ ScopedOutputCapture::~ScopedOutputCapture() {
   std::lock_guard lock(OutputMutex());
   active_capture = previous_;
 }
+
+ScopedOutputDiscard::ScopedOutputDiscard() { discarding = true; }
+
+ScopedOutputDiscard::~ScopedOutputDiscard() { discarding = false; }
 
 std::string ScopedOutputCapture::Text() const {
   std::lock_guard lock(OutputMutex());

@@ -31,4 +31,14 @@ class ScopedOutputCapture {
   ScopedOutputCapture* previous_ = nullptr;
 };
 
+/// While alive, Write() drops its text: standard output is kept for the one
+/// document a script reads. Does not nest.
+class ScopedOutputDiscard {
+ public:
+  ScopedOutputDiscard();
+  ~ScopedOutputDiscard();
+  ScopedOutputDiscard(const ScopedOutputDiscard&) = delete;
+  ScopedOutputDiscard& operator=(const ScopedOutputDiscard&) = delete;
+};
+
 }  // namespace cirrun::console

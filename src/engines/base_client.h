@@ -1,5 +1,6 @@
-// What every engine client starts from: the settings, the API client and the
-// client's own version, shared by reference between front end and engine.
+// What every engine client starts from: the settings, the API client, the
+// client's own version, the clock its waits run by and the output format,
+// shared by reference between front end and engine.
 #pragma once
 
 #include <memory>
@@ -9,6 +10,8 @@
 #include "api/client.h"
 #include "api/connection.h"
 #include "common/error.h"
+#include "engines/outcome.h"
+#include "engines/waiting/poll_waiter.h"
 
 namespace cirrun::engines {
 
@@ -16,6 +19,11 @@ struct BaseClient {
   std::shared_ptr<api::CirrunConnection> Connection;
   std::shared_ptr<api::Client> Client;
   std::string AppVersion;
+  /// Paces every wait, retry and follow: the real clock unless a test
+  /// gives another.
+  std::shared_ptr<PollWaiter> Waiter = std::make_shared<RealPollWaiter>();
+  /// What the actions build their outcome for.
+  OutputFormat Output = OutputFormat::kText;
 
   /// Reads the settings and version and builds the API client; on success
   /// all three fields are set.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/error.h"
+#include "engines/outcome.h"
 
 namespace cirrun::engines {
 
@@ -18,34 +19,38 @@ inline constexpr const char* kActionLogs = "LOGS";
 inline constexpr const char* kActionVersion = "VERSION";
 inline constexpr const char* kActionDetailWorkspace = "DETAIL-WORKSPACE";
 
-/// One engine: parses its command line and runs the parsed action. The
-/// kill, detail, state and workspace actions an engine does not offer
-/// succeed doing nothing.
+/// One engine: parses its command line and runs the parsed action. Each
+/// action returns its outcome, a --wait included. The kill, detail, state
+/// and workspace actions an engine does not offer succeed doing nothing;
+/// the driver log and the client version are Spark's alone, and fail
+/// elsewhere (NotSpark).
 class CirrunClientInterface {
  public:
   virtual ~CirrunClientInterface() = default;
 
-  virtual Error CancelJobRun() { return {}; }
-  virtual Error DetailWorkspace() { return {}; }
+  virtual Result<Outcome> CancelJobRun() { return Outcome(); }
+  virtual Result<Outcome> DetailWorkspace() { return Outcome(); }
   /// The parsed action, such as "SUBMIT" or "DETAIL-WORKSPACE".
   virtual std::string GetAction() = 0;
+  virtual Result<Outcome> GetClientVersion() { return NotSpark(); }
   /// The engine's usage block.
   virtual std::string GetHelp() = 0;
-  virtual Error GetJobRun() { return {}; }
-  virtual Error GetJobRunState() { return {}; }
+  virtual Result<Outcome> GetJobRun() { return Outcome(); }
+  virtual Result<Outcome> GetJobRunState() { return Outcome(); }
   /// Prepares an empty parsed command line whose action is SUBMIT.
   virtual void InitSubmit() = 0;
-  virtual Error ListJobRuns() = 0;
+  virtual Result<Outcome> ListJobRuns() = 0;
   /// Parses the arguments (without the program name).
   virtual Error ParseArgs(const std::vector<std::string>& args) = 0;
-  virtual Error SubmitAndPoll() = 0;
-  /// Called once the action has succeeded. With --wait, waits for the end
-  /// of the job run the action named and returns the exit status that tells
-  /// how the wait ended; otherwise returns 0 at once. Fails, as an action
-  /// does, when the service refuses a read or reads keep failing.
-  virtual Result<int> WaitForEnd() { return 0; }
+  virtual Result<Outcome> ShowDriverLogs() { return NotSpark(); }
+  virtual Result<Outcome> SubmitAndPoll() = 0;
   /// Checks the parsed command line.
   virtual Error Valid() = 0;
+
+ protected:
+  /// Logs and prints in red that the action needs the Spark engine; the
+  /// outcome fails with that text.
+  static Outcome NotSpark();
 };
 
 }  // namespace cirrun::engines

@@ -62,6 +62,11 @@ inline constexpr const char* kInvalidOutput =
 inline constexpr const char* kJsonNotForLogs =
     "option --output json does not apply to driver logs";
 
+// Actions of the Spark engine alone, asked of another.
+inline constexpr const char* kNotSparkLog =
+    "Failed to convert to CirrunSparkClient";
+inline constexpr const char* kNotSpark = "转换为CirrunSparkClient失败";
+
 // Waiting for a job run's end.
 inline constexpr const char* kRunSucceeded =
     "作业运行【{}】已结束，状态：【{}】\n";

@@ -50,13 +50,17 @@ EngineCommands CommandsOf(const char* name) {
             data.Name = "pi";
             return SubmitJobRun<E>(base, data).error_or_ok();
           },
-          [](const BaseClient& base) { return ShowJobRun<E>(base, "a,b"); },
+          [](const BaseClient& base) {
+            return ShowJobRun<E>(base, "a,b").error_or_ok();
+          },
           [](const BaseClient& base) {
             return ShowJobRunState<E>(base, "a,b").error_or_ok();
           },
-          [](const BaseClient& base) { return KillJobRuns<E>(base, "a,b"); },
           [](const BaseClient& base) {
-            return ListAndPrint<JobRunsList<E>>(base, 5);
+            return KillJobRuns<E>(base, "a,b").error_or_ok();
+          },
+          [](const BaseClient& base) {
+            return ListAndPrint<JobRunsList<E>>(base, 5).error_or_ok();
           }};
 }
 
@@ -64,7 +68,7 @@ const EngineCommands kSpark = CommandsOf<spark::SparkJobRuns>("spark");
 const EngineCommands kRay = CommandsOf<ray::RayJobRuns>("ray");
 
 // What one command did.
-struct Outcome {
+struct Ran {
   Error error;
   std::string output;
 };
@@ -74,7 +78,7 @@ class JobRunCommandsTest : public FakeServiceTest {
   JobRunCommandsTest() : FakeServiceTest("cn-north") {}
 
   // Runs `command` with the service answering `reply`.
-  Outcome Run(const Command& command, const std::string& reply) {
+  Ran Run(const Command& command, const std::string& reply) {
     transport_->requests.clear();
     transport_->Reply(200, reply);
     console::ScopedOutputCapture capture;
@@ -136,7 +140,7 @@ TEST_F(JobRunCommandsTest, SubmitShowsTheRunWithEachEnginesExtras) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.engine.name);
-    Outcome outcome = Run(c.engine.submit, c.reply);
+    Ran outcome = Run(c.engine.submit, c.reply);
     EXPECT_TRUE(outcome.error.ok()) << outcome.error.message();
     EXPECT_EQ(outcome.output, c.want_output);
   }
@@ -246,7 +250,7 @@ TEST_F(JobRunCommandsTest, ShowsTheRunItsStateAndTheKill) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Outcome outcome = Run(c.command, c.reply);
+    Ran outcome = Run(c.command, c.reply);
     EXPECT_TRUE(outcome.error.ok()) << outcome.error.message();
     EXPECT_EQ(outcome.output, c.want_output);
   }
@@ -282,7 +286,7 @@ TEST_F(JobRunCommandsTest, FailuresAreLoggedAsEachEngineLogsThem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const size_t logged_before = log_.Text().size();
-    Outcome outcome = Run(c.command, refused);
+    Ran outcome = Run(c.command, refused);
     EXPECT_EQ(outcome.error.message(), "denied");
     EXPECT_EQ(outcome.output, c.want_output);
     const std::string log = log_.Text().substr(logged_before);
@@ -295,7 +299,7 @@ TEST_F(JobRunCommandsTest, FailuresAreLoggedAsEachEngineLogsThem) {
 }
 
 TEST_F(JobRunCommandsTest, RayDetailLogsTheReplyBeforeJudgingIt) {
-  Outcome outcome = Run(kRay.detail, R"({"Code":403,"Message":"denied"})");
+  Ran outcome = Run(kRay.detail, R"({"Code":403,"Message":"denied"})");
   EXPECT_EQ(outcome.error.message(), "denied");
   const std::string log = log_.Text();
   const size_t result = log.find("result: {403 denied ");

@@ -52,7 +52,8 @@ class ListCommandTest : public FakeServiceTest {
   std::string Listed(const std::string& reply, Error& error) {
     transport_->Reply(200, reply);
     console::ScopedOutputCapture capture;
-    error = ListAndPrint<View>(BaseClient{connection_, client_, ""}, 7);
+    error = ListAndPrint<View>(BaseClient{connection_, client_, ""}, 7)
+                .error_or_ok();
     return capture.Text();
   }
 };

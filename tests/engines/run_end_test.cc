@@ -96,7 +96,7 @@ Waited Wait(FakeWaiter& waiter, std::vector<RunRead> script,
             std::optional<RunReading> shown = std::nullopt,
             std::function<void()> during_read = nullptr) {
   Waited waited;
-  RunEndWatch watch("jr-1", "resume jr-1");
+  RunEndWatch watch("jr-1", "resume jr-1", WaitLinesFor(OutputFormat::kText));
   if (shown) {
     watch.NoteShown(*shown);
   }

@@ -8,8 +8,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <tuple>
-#include <type_traits>
 #include <vector>
 
 #include "api/client.h"
@@ -26,9 +24,10 @@
 #include "engines/base_client.h"
 #include "engines/commands/job_run_table.h"
 #include "engines/commands/job_runs_to_cancel.h"
-#include "engines/commands/json_document_output.h"
 #include "engines/commands/shown_call.h"
 #include "engines/messages.h"
+#include "engines/options/script_options.h"
+#include "engines/outcome.h"
 #include "engines/waiting/poll_waiter.h"
 #include "engines/waiting/run_end.h"
 #include "mlog/log.h"
@@ -87,9 +86,11 @@ struct JobRunRecords {
 };
 
 /// One engine's job runs: its JobRunRecords, and as static members kWire and
-/// kTexts (its JobRunWire and JobRunTexts), kListed (the list in the Data of
-/// a list reply) and kListColumns (the leading columns of its list, see
-/// JobRunsList).
+/// kTexts (its JobRunWire and JobRunTexts), where the submission data sits
+/// in a start request (kRequestSubmitData), in the run a start reply
+/// returns (kStartedSubmitData) and in the run a read returns
+/// (kRunSubmitData), kListed (the list in the Data of a list reply) and
+/// kListColumns (the leading columns of its list, see JobRunsList).
 template <class E>
 concept JobRunEngine = requires {
   typename E::SubmitData;
@@ -98,38 +99,20 @@ concept JobRunEngine = requires {
   typename E::JobRunReply;
   E::kWire;
   E::kTexts;
+  E::kRequestSubmitData;
+  E::kStartedSubmitData;
+  E::kRunSubmitData;
   E::kListed;
   E::kListColumns;
 };
 
-/// The member of `R` declared with the type `Data`; nullptr when it has none.
-template <class Data, Record R>
-constexpr Data R::*MemberOfType() {
-  Data R::*found = nullptr;
-  std::apply(
-      [&found](const auto&... decl) {
-        (
-            [&found](const auto& field) {
-              using Decl = std::remove_cvref_t<decltype(field)>;
-              if constexpr (std::is_same_v<typename Decl::Member, Data>) {
-                found = field.member;
-              }
-            }(decl),
-            ...);
-      },
-      R::Fields());
-  return found;
-}
-
-/// The submission data `record` holds: the one field whose declared type is
-/// `Data`, whatever its name. A parsed command line, a start request and the
-/// run of each reply hold it so.
-template <class Data, class R>
-auto& SubmitDataIn(R& record) {
-  static constexpr auto kMember = MemberOfType<Data, std::remove_const_t<R>>();
-  static_assert(kMember != nullptr, "the record holds no submission data");
-  return record.*kMember;
-}
+/// What an action on one job run showed: its outcome, and the run that a
+/// --wait then waits for, with the reading the action has already shown.
+struct JobRunShown {
+  Outcome outcome;
+  std::string id;
+  std::optional<RunReading> reading;
+};
 
 namespace job_run_detail {
 
@@ -176,7 +159,8 @@ RunReading ReadingOf(const Reply& reply) {
 }
 
 /// Reads the job run `id` for a wait: a reply that was refused after it
-/// decoded ends the wait, any other failure may pass.
+/// decoded ends the wait, any other failure may pass. However the wait
+/// ends, a script learns the run as last read.
 template <JobRunEngine E>
 RunReader JobRunReader(const BaseClient& base, std::string id) {
   return [&base, id = std::move(id)](const std::atomic<bool>* cancel) {
@@ -191,44 +175,63 @@ RunReader JobRunReader(const BaseClient& base, std::string id) {
                      {},
                      reply.error()};
     }
-    // However the wait ends, a script learns the run as last read.
-    SetJsonDocumentOf(reply.value().Data);
-    return RunRead{RunRead::Kind::kRead, ReadingOf(reply.value()), {}};
+    return RunRead{RunRead::Kind::kRead,
+                   ReadingOf(reply.value()),
+                   {},
+                   DocumentOf(base.Output, reply.value().Data)};
   };
 }
 
-/// A watch of the job run `id` that names the engine's resume command.
+/// A watch of the job run `id` that names the engine's resume command and
+/// sends its lines where the run's output format puts them.
 template <JobRunEngine E>
-RunEndWatch NewRunEndWatch(const std::string& id) {
-  return RunEndWatch(id, ResumeCommand(E::kTexts.resume_engine_option, id));
+RunEndWatch NewRunEndWatch(const BaseClient& base, const std::string& id) {
+  return RunEndWatch(id, ResumeCommand(E::kTexts.resume_engine_option, id),
+                     WaitLinesFor(base.Output));
 }
 
-/// Waits for the end of the job run `id` (see WaitForRunEnd); `shown` is
-/// the reading the action has already shown, if any.
+/// Waits for the end of the run `shown` names (see WaitForRunEnd), on the
+/// client's clock; the outcome is the action's, then the wait's.
 template <JobRunEngine E>
-Result<int> WaitForJobRunEnd(const BaseClient& base, const std::string& id,
-                             const std::optional<RunReading>& shown,
-                             std::optional<std::chrono::seconds> timeout) {
-  RunEndWatch watch = NewRunEndWatch<E>(id);
-  if (shown) {
-    watch.NoteShown(*shown);
+Outcome WaitForJobRunEnd(const BaseClient& base, JobRunShown shown,
+                         std::optional<std::chrono::seconds> timeout) {
+  RunEndWatch watch = NewRunEndWatch<E>(base, shown.id);
+  if (shown.reading) {
+    watch.NoteShown(*shown.reading);
   }
-  RealPollWaiter waiter;
-  const WaitDeadline deadline(waiter, timeout);
-  return WaitForRunEnd(watch, JobRunReader<E>(base, id), waiter, deadline);
+  const WaitDeadline deadline(*base.Waiter, timeout);
+  const Result<int> status = WaitForRunEnd(
+      watch, JobRunReader<E>(base, shown.id), *base.Waiter, deadline);
+  return OutcomeOfWait(std::move(shown.outcome), watch, status);
+}
+
+/// The outcome of `action` (a submit or a state of E's runs), followed by a
+/// wait for the run's end when the command line's `script` asks for one.
+template <JobRunEngine E>
+Result<Outcome> ThenWaitIfAsked(const BaseClient& base,
+                                const ScriptOptions& script,
+                                Result<JobRunShown> action) {
+  if (!action.ok()) {
+    return action.error();
+  }
+  if (!script.wait) {
+    return std::move(action).value().outcome;
+  }
+  return WaitForJobRunEnd<E>(base, std::move(action).value(),
+                             WaitTimeout(script));
 }
 
 /// Submits a job run of `data` with the settings' credentials, then prints
 /// "作业提交成功, JobRunId: <id>", the run as a boxed table and the
-/// submission data as JSON (credentials masked). Returns the reply; fails
-/// with the call's error.
+/// submission data as JSON (credentials masked). Fails with the call's
+/// error.
 template <JobRunEngine E>
-Result<typename E::StartReply> SubmitJobRun(
-    const BaseClient& base, const typename E::SubmitData& data) {
+Result<JobRunShown> SubmitJobRun(const BaseClient& base,
+                                 const typename E::SubmitData& data) {
   typename E::StartRequest request;
   base.SetWorkspaceAndKeys(request);
   request.ReleaseVersion = E::kWire.release_version;
-  SubmitDataIn<typename E::SubmitData>(request) = data;
+  request.*E::kRequestSubmitData = data;
   if constexpr (E::kTexts.start_request_log != nullptr) {
     mlog::Infof(E::kTexts.start_request_log, RenderValue(request));
   }
@@ -249,7 +252,6 @@ Result<typename E::StartReply> SubmitJobRun(
                               QuotedText(RenderValue(reply.value())));
   }
   const auto& run = reply.value().Data;
-  SetJsonDocumentOf(run);
   console::Green(kSubmitSucceeded, run.JobRunId);
   console::PropertyTable table(console::TableStyle::kBoxed);
   table.AppendRow(kLabelJobRunId, run.JobRunId);
@@ -260,15 +262,15 @@ Result<typename E::StartReply> SubmitJobRun(
     table.AppendRow(E::kTexts.submit_state_label, run.State);
   }
   table.Print();
-  job_run_detail::PrintSubmitParams(SubmitDataIn<typename E::SubmitData>(run));
-  return reply;
+  job_run_detail::PrintSubmitParams(run.*E::kStartedSubmitData);
+  return JobRunShown{Succeeded(base.Output, run), run.JobRunId, std::nullopt};
 }
 
 /// Prints "Detail JobRunId: 【<id>】" (before the request, so a failure still
 /// names the run), then the run as a borderless table and its submission
 /// data as JSON. Fails with the call's error.
 template <JobRunEngine E>
-Error ShowJobRun(const BaseClient& base, const std::string& id) {
+Result<Outcome> ShowJobRun(const BaseClient& base, const std::string& id) {
   console::Printf(kDetailJobRun, id);
   using Reply = typename E::JobRunReply;
   api::ReplyWatch<Reply> watch;
@@ -280,23 +282,23 @@ Error ShowJobRun(const BaseClient& base, const std::string& id) {
     return reply.error();
   }
   const auto& run = reply.value().Data;
-  SetJsonDocumentOf(run);
   PrintJobRunTable(run);
-  job_run_detail::PrintSubmitParams(SubmitDataIn<typename E::SubmitData>(run));
-  return {};
+  job_run_detail::PrintSubmitParams(run.*E::kRunSubmitData);
+  return Succeeded(base.Output, run);
 }
 
-/// Prints "Get JobRunId: 【<id>】 Status: 【<state>】" in green. Returns the
-/// reply; fails with the call's error.
+/// Prints "Get JobRunId: 【<id>】 Status: 【<state>】" in green. Fails with
+/// the call's error.
 template <JobRunEngine E>
-Result<typename E::JobRunReply> ShowJobRunState(const BaseClient& base,
-                                                const std::string& id) {
+Result<JobRunShown> ShowJobRunState(const BaseClient& base,
+                                    const std::string& id) {
   auto reply = job_run_detail::FetchJobRun<E>(base, id);
-  if (reply.ok()) {
-    SetJsonDocumentOf(reply.value().Data);
-    console::Green(kJobRunStatus, id, reply.value().Data.State);
+  if (!reply.ok()) {
+    return reply.error();
   }
-  return reply;
+  const auto& run = reply.value().Data;
+  console::Green(kJobRunStatus, id, run.State);
+  return JobRunShown{Succeeded(base.Output, run), id, ReadingOf(reply.value())};
 }
 
 /// Cancels the runs `ids` names (split at every ",", see JobRunsToCancel)
@@ -306,7 +308,7 @@ Result<typename E::JobRunReply> ShowJobRunState(const BaseClient& base,
 /// each, so the document is an array holding that Data once per id, in the
 /// order of the ids.
 template <JobRunEngine E>
-Error KillJobRuns(const BaseClient& base, const std::string& ids) {
+Result<Outcome> KillJobRuns(const BaseClient& base, const std::string& ids) {
   datas::CancelJobRunRequest request;
   request.Base.WorkspaceId = base.Connection->WorkspaceId;
   request.JobRunIds = JobRunsToCancel(ids, E::kWire.job_type);
@@ -321,13 +323,11 @@ Error KillJobRuns(const BaseClient& base, const std::string& ids) {
     return reply.error();
   }
   const auto& data = reply.value().Data;
-  if (request.JobRunIds->size() == 1) {
-    SetJsonDocumentOf(data);
-  } else {
-    SetJsonDocumentOf(std::vector(request.JobRunIds->size(), data));
-  }
   console::Green(kKillSucceeded, ids);
-  return {};
+  if (request.JobRunIds->size() == 1) {
+    return Succeeded(base.Output, data);
+  }
+  return Succeeded(base.Output, std::vector(request.JobRunIds->size(), data));
 }
 
 }  // namespace cirrun::engines

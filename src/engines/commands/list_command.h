@@ -14,7 +14,7 @@
 #include "console/message.h"
 #include "console/tab_table.h"
 #include "engines/base_client.h"
-#include "engines/commands/json_document_output.h"
+#include "engines/outcome.h"
 #include "json/json_list.h"
 #include "mlog/log.h"
 
@@ -113,14 +113,16 @@ D WholeData(const D& data, Slice<Item> D::*list,
 /// Logs the start line, asks for at most `max_results` rows of the settings'
 /// workspace and prints the heading and the table.
 /// The rows are read from the reply one at a time and printed piece by
-/// piece: a long list is held neither as records nor as text. Fails as
+/// piece: a long list is held neither as records nor as text. In JSON mode
+/// the document is the reply's whole Data instead of the table. Fails as
 /// api::Client::CallList does, the failure also logged with failed_log.
 template <ListView View>
-Error ListAndPrint(const BaseClient& base, int64_t max_results) {
+Result<Outcome> ListAndPrint(const BaseClient& base, int64_t max_results) {
   mlog::Infof(View::kTexts.start_log);
   typename View::Request request;
   request.Base.WorkspaceId = base.Connection->WorkspaceId;
   request.MaxResults = max_results;
+  Outcome outcome;
   Error error = base.Client->CallList(
       View::kTexts.action, request, View::kList,
       [&](const auto& reply, auto& items) {
@@ -131,8 +133,9 @@ Error ListAndPrint(const BaseClient& base, int64_t max_results) {
           console::Printf(View::kTexts.heading, reply.Data.TotalCount,
                           reply.Data.MaxResults, "");
         }
-        if (console::JsonOutputEnabled()) {
-          SetJsonDocumentOf(WholeData(reply.Data, View::kList, items));
+        if (base.Output == OutputFormat::kJson) {
+          outcome.document = DocumentOf(
+              base.Output, WholeData(reply.Data, View::kList, items));
         } else {
           PrintListTable<View>(items);
         }
@@ -142,7 +145,10 @@ Error ListAndPrint(const BaseClient& base, int64_t max_results) {
       mlog::Errorf(View::kTexts.failed_log, error);
     }
   }
-  return error;
+  if (!error.ok()) {
+    return error;
+  }
+  return outcome;
 }
 
 }  // namespace cirrun::engines

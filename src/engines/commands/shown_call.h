@@ -8,10 +8,10 @@
 #include "common/error.h"
 #include "common/quoted_body.h"
 #include "common/record.h"
-#include "console/json_output.h"
 #include "console/message.h"
-#include "engines/commands/json_document_output.h"
+#include "engines/base_client.h"
 #include "engines/messages.h"
+#include "engines/outcome.h"
 
 namespace cirrun::engines {
 
@@ -20,27 +20,24 @@ inline void PrintReplyBody(std::string_view body) {
   console::PrintServiceLine(kBodyLabel, QuotedBody(body));
 }
 
-/// Sends `request` under `action`, prints the reply body with
-/// PrintReplyBody, then judges the reply by its Code. The body line stands
+/// Sends `request` under `action` with the client's API client, prints the
+/// reply body with PrintReplyBody (in text mode), then reads the reply as a
+/// Response of `Data` and judges it by its Code. The body line stands
 /// whatever follows, so a refusal still shows what the service said; a
 /// service-side failure still fails the call. Each failure is logged where
-/// it is found and returned.
-/// In JSON mode the reply is read as a Response of `Data`, whose document
-/// it leaves for standard output; otherwise its Data plays no part.
+/// it is found and returned. In JSON mode the document is the reply's Data.
 template <Record Data, Record R>
-Error SendShowingBody(api::Client& client, std::string_view action,
-                      const R& request) {
-  if (console::JsonOutputEnabled()) {
-    auto reply = client.Call<datas::Response<Data>>(action, request);
-    if (!reply.ok()) {
-      return reply.error();
-    }
-    SetJsonDocumentOf(reply.value().Data);
-    return {};
+Result<Outcome> SendShowingBody(const BaseClient& base, std::string_view action,
+                                const R& request) {
+  api::ReplyWatch<datas::Response<Data>> watch;
+  if (base.Output == OutputFormat::kText) {
+    watch.body = PrintReplyBody;
   }
-  auto reply = client.Call<datas::HttpResponse>(action, request,
-                                                {.body = PrintReplyBody});
-  return reply.ok() ? Error() : reply.error();
+  auto reply = base.Client->Call<datas::Response<Data>>(action, request, watch);
+  if (!reply.ok()) {
+    return reply.error();
+  }
+  return Succeeded(base.Output, reply.value().Data);
 }
 
 }  // namespace cirrun::engines

@@ -8,12 +8,11 @@
 #include "common/render.h"
 #include "console/message.h"
 #include "console/property_table.h"
-#include "engines/commands/json_document_output.h"
 #include "engines/messages.h"
 
 namespace cirrun::engines {
 
-Error ShowWorkspaceDetail(const BaseClient& base) {
+Result<Outcome> ShowWorkspaceDetail(const BaseClient& base) {
   // Shown before the request, so a failure still names the workspace.
   console::Printf(kDetailWorkspace, base.Connection->WorkspaceId);
   datas::DetailWorkspaceRequest request;
@@ -29,7 +28,6 @@ Error ShowWorkspaceDetail(const BaseClient& base) {
   if (!reply.ok()) {
     return reply.error();
   }
-  SetJsonDocumentOf(reply.value().Data);
   const datas::WorkspaceData& workspace = reply.value().Data.WorkspaceData;
   console::PropertyTable table(console::TableStyle::kBorderless);
   table.AppendRow(kLabelWorkspaceId, workspace.WorkspaceId);
@@ -47,7 +45,7 @@ Error ShowWorkspaceDetail(const BaseClient& base) {
                   std::to_string(workspace.AllocatedGpuResources));
   table.AppendRow(kLabelHistoryServer, workspace.HistoryServer);
   table.Print();
-  return {};
+  return Succeeded(base.Output, reply.value().Data);
 }
 
 }  // namespace cirrun::engines

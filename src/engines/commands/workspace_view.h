@@ -3,6 +3,7 @@
 
 #include "common/error.h"
 #include "engines/base_client.h"
+#include "engines/outcome.h"
 
 namespace cirrun::engines {
 
@@ -10,6 +11,6 @@ namespace cirrun::engines {
 /// workspace, prints "result:  <reply>" (credentials masked) whatever its
 /// Code, then judges it and prints the workspace as a borderless table.
 /// Fails with the transport error, "rsp body: ..." or the service's Message.
-Error ShowWorkspaceDetail(const BaseClient& base);
+Result<Outcome> ShowWorkspaceDetail(const BaseClient& base);
 
 }  // namespace cirrun::engines

@@ -50,6 +50,16 @@ Result<std::chrono::seconds> ParseWaitDuration(std::string_view text);
 Error CheckScriptOptions(const ParsedCommand& command,
                          std::span<const std::string_view> wait_actions);
 
+/// An engine's own check of `command`, `own`, then the checks of its
+/// options for scripts against the actions its runs can be waited after.
+template <class Command>
+Error ThenScriptChecks(Error own, const Command& command) {
+  if (!own.ok()) {
+    return own;
+  }
+  return CheckScriptOptions(command, Command::kWaitActions);
+}
+
 /// The --timeout of a checked command line, if any.
 std::optional<std::chrono::seconds> WaitTimeout(const ScriptOptions& options);
 

@@ -24,6 +24,12 @@ struct RayJobRuns
       .submit_shows_reply = true,
       .detail_result_log = kResultLog,
       .resume_engine_option = "--engine ray "};
+  static constexpr auto kRequestSubmitData =
+      &datas::SubmitRayJobRequest::RaySubmitData;
+  static constexpr auto kStartedSubmitData =
+      &datas::SubmitRayJobRspData::RaySubmitData;
+  static constexpr auto kRunSubmitData =
+      &datas::GetRayJobRunRspData::RaySubmitData;
   static constexpr auto kListed = &datas::ListRayJobRspData::JobRuns;
   static constexpr auto kListColumns =
       std::to_array<JobRunsColumn<datas::GetRayJobRunRspData>>(

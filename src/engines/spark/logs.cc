@@ -73,10 +73,10 @@ void Logs::Init(CirrunSparkClient& util, const SparkSubmit& submit,
   Tail = submit.LogTail;
   Follow = submit.LogFollow;
   LogPrinter = NewDefaultPrinter();
-  Waiter = std::make_shared<RealPollWaiter>();
+  Waiter = util.Waiter;
   End.reset();
   if (submit.Script.wait) {
-    End = NewRunEndWatch<SparkJobRuns>(id);
+    End = NewRunEndWatch<SparkJobRuns>(util, id);
     ReadRun = JobRunReader<SparkJobRuns>(util, id);
     Timeout = WaitTimeout(submit.Script);
   }

@@ -13,10 +13,14 @@
 #include "common/record.h"
 #include "console/message.h"
 #include "console/service_text.h"
-#include "engines/commands/json_document_output.h"
+#include "engines/commands/job_run_commands.h"
+#include "engines/commands/job_runs_list.h"
+#include "engines/commands/workspace_view.h"
 #include "engines/spark/logs.h"
 #include "engines/spark/messages.h"
+#include "engines/spark/spark_job_runs.h"
 #include "engines/spark/spark_queries.h"
+#include "engines/spark/spark_usage.h"
 #include "mlog/log.h"
 
 namespace cirrun::engines::spark {
@@ -62,22 +66,74 @@ struct ClientVersionDocument {
 
 }  // namespace
 
-Result<int> CirrunSparkClient::WaitForEnd() {
-  const SparkSubmit& submit = Submit();
-  if (!(submit.Script.wait && submit.LogFollow &&
-        submit.Action == kActionSubmit && WaitedRun())) {
-    return JobRunClient::WaitForEnd();
-  }
-  Logs view;
-  view.Init(*this, submit, *WaitedRun());
-  view.FromFirstLine = true;
-  if (Error shown = view.Run(); !shown.ok()) {
-    return shown;
-  }
-  return view.ExitStatus;
+CirrunSparkClient::CirrunSparkClient(BaseClient base)
+    : BaseClient(std::move(base)) {}
+
+std::string CirrunSparkClient::GetHelp() { return std::string(kSparkUsage); }
+
+Error CirrunSparkClient::ParseArgs(const std::vector<std::string>& args) {
+  return ParseSparkArgs(submit_, args);
 }
 
-Error CirrunSparkClient::GetClientVersion() {
+Error CirrunSparkClient::Valid() {
+  return ThenScriptChecks(ValidSparkSubmit(submit_), submit_);
+}
+
+Result<Outcome> CirrunSparkClient::SubmitAndPoll() {
+  Result<JobRunShown> submitted =
+      SubmitJobRun<SparkJobRuns>(*this, submit_.SparkSubmitData);
+  if (submitted.ok() && submit_.Script.wait && submit_.LogFollow) {
+    JobRunShown& shown = submitted.value();
+    return ViewDriverLog(shown.id, true, std::move(shown.outcome));
+  }
+  return ThenWaitIfAsked<SparkJobRuns>(*this, submit_.Script,
+                                       std::move(submitted));
+}
+
+Result<Outcome> CirrunSparkClient::GetJobRun() {
+  return ShowJobRun<SparkJobRuns>(*this, submit_.TargetJrId);
+}
+
+Result<Outcome> CirrunSparkClient::GetJobRunState() {
+  return ThenWaitIfAsked<SparkJobRuns>(
+      *this, submit_.Script,
+      ShowJobRunState<SparkJobRuns>(*this, submit_.TargetJrId));
+}
+
+Result<Outcome> CirrunSparkClient::CancelJobRun() {
+  return KillJobRuns<SparkJobRuns>(*this, submit_.TargetJrId);
+}
+
+Result<Outcome> CirrunSparkClient::ListJobRuns() {
+  return ListAndPrint<JobRunsList<SparkJobRuns>>(*this, submit_.MaxResults);
+}
+
+Result<Outcome> CirrunSparkClient::DetailWorkspace() {
+  return ShowWorkspaceDetail(*this);
+}
+
+Result<Outcome> CirrunSparkClient::ShowDriverLogs() {
+  return ViewDriverLog(submit_.TargetJrId, false, Outcome());
+}
+
+Result<Outcome> CirrunSparkClient::ViewDriverLog(const std::string& id,
+                                                 bool from_first_line,
+                                                 Outcome action) {
+  Logs view;
+  view.Init(*this, submit_, id);
+  view.FromFirstLine = from_first_line;
+  const Error shown = view.Run();
+  if (!view.End) {
+    if (!shown.ok()) {
+      return shown;
+    }
+    return action;
+  }
+  return OutcomeOfWait(std::move(action), *view.End,
+                       shown.ok() ? Result<int>(view.ExitStatus) : shown);
+}
+
+Result<Outcome> CirrunSparkClient::GetClientVersion() {
   mlog::Infof(kVersionStartLog);
   auto reply = FetchClientVersion(*Client, AppVersion);
   if (!reply.ok()) {
@@ -87,10 +143,9 @@ Error CirrunSparkClient::GetClientVersion() {
   if (Error refused = Refusal(reply.value()); !refused.ok()) {
     return refused;
   }
-  SetJsonDocumentOf(ClientVersionDocument{reply.value()});
   console::Printf(kClientVersion,
                   console::ShownServiceText(QuotedBody(reply.value())));
-  return {};
+  return Succeeded(Output, ClientVersionDocument{reply.value()});
 }
 
 }  // namespace cirrun::engines::spark

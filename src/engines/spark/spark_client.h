@@ -1,31 +1,53 @@
 // The Spark engine client: parses a Spark command line and runs its action
 // against the service: the job-run commands it shares with Ray, the client
-// version and (through Logs) the driver log.
+// version and the driver log.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "common/error.h"
-#include "engines/engine_client.h"
-#include "engines/job_run_client.h"
-#include "engines/spark/spark_job_runs.h"
+#include "engines/base_client.h"
+#include "engines/cirrun_client.h"
+#include "engines/outcome.h"
 #include "engines/spark/spark_submit.h"
-#include "engines/spark/spark_usage.h"
 
 namespace cirrun::engines::spark {
 
-class CirrunSparkClient
-    : public JobRunClient<
-          EngineClient<SparkSubmit, ParseSparkArgs, ValidSparkSubmit,
-                       kSparkUsage, NewSparkSubmit>,
-          SparkJobRuns> {
+class CirrunSparkClient : public BaseClient, public CirrunClientInterface {
  public:
-  using JobRunClient::JobRunClient;
+  explicit CirrunSparkClient(BaseClient base);
 
+  std::string GetAction() override { return submit_.Action; }
+  std::string GetHelp() override;
+  void InitSubmit() override { submit_ = NewSparkSubmit(); }
+  Error ParseArgs(const std::vector<std::string>& args) override;
+  Error Valid() override;
+
+  /// With --wait and -f, follows the new run's driver log from its first
+  /// line until the run ends; any other --wait is the shared one.
+  Result<Outcome> SubmitAndPoll() override;
+  Result<Outcome> GetJobRun() override;
+  Result<Outcome> GetJobRunState() override;
+  Result<Outcome> CancelJobRun() override;
+  Result<Outcome> ListJobRuns() override;
+  Result<Outcome> DetailWorkspace() override;
+  /// Prints the tail of the driver log --logs names and, with -f or
+  /// --wait, follows it.
+  Result<Outcome> ShowDriverLogs() override;
   /// Prints the latest client version the service knows.
-  Error GetClientVersion();
+  Result<Outcome> GetClientVersion() override;
 
-  /// A submit with --wait and -f follows the new run's driver log from its
-  /// first line until the run ends; any other wait is the shared one.
-  Result<int> WaitForEnd() override;
+  /// The parsed command line.
+  const SparkSubmit& Submit() const { return submit_; }
+
+ private:
+  // The driver-log view of the run `id`; with --wait it follows the log
+  // until the run ends, and the outcome is `action`'s, then the wait's.
+  Result<Outcome> ViewDriverLog(const std::string& id, bool from_first_line,
+                                Outcome action);
+
+  SparkSubmit submit_;
 };
 
 }  // namespace cirrun::engines::spark

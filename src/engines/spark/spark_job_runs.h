@@ -28,6 +28,12 @@ struct SparkJobRuns
       .kill_failed_log = kKillFailedLog,
       .list_failed_log = kListFailedLog,
       .resume_engine_option = ""};
+  static constexpr auto kRequestSubmitData =
+      &datas::StartJobRunRequest::SparkSubmitData;
+  // A start reply carries the run as a read does.
+  static constexpr auto kStartedSubmitData =
+      &datas::GetJobRunResponseBodyJobRun::SparkSubmitData;
+  static constexpr auto kRunSubmitData = kStartedSubmitData;
   using ListedRun = datas::ListJobRunResponseBodyJobRun;
   static constexpr auto kListed = &datas::ListJobRunsResponseBody::JobRuns;
   static constexpr auto kListColumns = std::to_array<JobRunsColumn<ListedRun>>(

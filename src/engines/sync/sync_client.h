@@ -2,28 +2,38 @@
 // volume and the object store.
 #pragma once
 
-#include <string_view>
+#include <string>
+#include <vector>
 
-#include "api/datas/juice_fs_sync.h"
-#include "engines/creating_client.h"
-#include "engines/engine_client.h"
-#include "engines/listing_client.h"
+#include "common/error.h"
+#include "engines/base_client.h"
+#include "engines/cirrun_client.h"
+#include "engines/outcome.h"
 #include "engines/sync/sync_job_submit.h"
-#include "engines/sync/sync_jobs_list.h"
-#include "engines/sync/sync_usage.h"
 
 namespace cirrun::engines::sync {
 
-/// The action a sync job is started under.
-inline constexpr std::string_view kStartSyncJobAction = "CreateJuiceFsJob";
+class CirrunJuiceFsSyncJobClient : public BaseClient,
+                                   public CirrunClientInterface {
+ public:
+  explicit CirrunJuiceFsSyncJobClient(BaseClient base);
 
-/// A submit starts the job the command line describes; it is not watched
-/// afterwards.
-using CirrunJuiceFsSyncJobClient =
-    CreatingClient<ListingClient<EngineClient<SyncJobSubmit, ParseSyncJobArgs,
-                                              ValidSyncJobSubmit, kSyncUsage>,
-                                 SyncJobsList>,
-                   &SyncJobSubmit::CreateJuiceFsSyncJobRequest,
-                   kStartSyncJobAction, datas::JuiceFsSyncJobIdRspData>;
+  std::string GetAction() override { return submit_.Action; }
+  std::string GetHelp() override;
+  void InitSubmit() override { submit_ = SyncJobSubmit(); }
+  Error ParseArgs(const std::vector<std::string>& args) override;
+  Error Valid() override;
+
+  /// Starts the job the command line describes; it is not watched
+  /// afterwards.
+  Result<Outcome> SubmitAndPoll() override;
+  Result<Outcome> ListJobRuns() override;
+
+  /// The parsed command line.
+  const SyncJobSubmit& Submit() const { return submit_; }
+
+ private:
+  SyncJobSubmit submit_;
+};
 
 }  // namespace cirrun::engines::sync

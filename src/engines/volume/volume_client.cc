@@ -1,27 +1,51 @@
-// The tarn engine client's create request and delete.
+// The tarn engine's actions: a volume's create and delete, and the list.
 #include "engines/volume/volume_client.h"
 
+#include <utility>
+
+#include "api/datas/juice_fs.h"
+#include "engines/commands/list_command.h"
 #include "engines/commands/shown_call.h"
+#include "engines/volume/juice_fs_list.h"
+#include "engines/volume/volume_usage.h"
 
 namespace cirrun::engines::volume {
 
-datas::CreateJuiceFsRequest CreateJuiceFsRequestOf(
-    const JuiceFsSubmit& submit) {
-  const JuiceFsSubmitData& data = submit.JuiceFsSubmitData;
+CirrunJuiceFsClient::CirrunJuiceFsClient(BaseClient base)
+    : BaseClient(std::move(base)) {}
+
+std::string CirrunJuiceFsClient::GetHelp() { return std::string(kVolumeUsage); }
+
+Error CirrunJuiceFsClient::ParseArgs(const std::vector<std::string>& args) {
+  return ParseJuiceFsArgs(submit_, args);
+}
+
+Error CirrunJuiceFsClient::Valid() {
+  return ThenScriptChecks(ValidJuiceFsSubmit(submit_), submit_);
+}
+
+Result<Outcome> CirrunJuiceFsClient::SubmitAndPoll() {
+  const JuiceFsSubmitData& data = submit_.JuiceFsSubmitData;
   datas::CreateJuiceFsRequest request;
+  SetWorkspaceAndKeys(request);
   request.Name = data.Name;
   request.Token = data.Token;
   request.PathPattern = data.PathPattern;
   request.StorageSize = data.StorageSize;
-  return request;
+  return SendShowingBody<datas::JuiceFsIdRspData>(*this, "CreateJuiceFs",
+                                                  request);
 }
 
-Error CirrunJuiceFsClient::CancelJobRun() {
+Result<Outcome> CirrunJuiceFsClient::CancelJobRun() {
   datas::DeleteJuiceFsRequest request;
   request.Base.WorkspaceId = Connection->WorkspaceId;
-  request.JuiceFsId = Submit().TargetJrId;
-  return SendShowingBody<datas::JuiceFsIdRspData>(*Client, "DeleteJuiceFs",
+  request.JuiceFsId = submit_.TargetJrId;
+  return SendShowingBody<datas::JuiceFsIdRspData>(*this, "DeleteJuiceFs",
                                                   request);
+}
+
+Result<Outcome> CirrunJuiceFsClient::ListJobRuns() {
+  return ListAndPrint<JuiceFsList>(*this, submit_.MaxResults);
 }
 
 }  // namespace cirrun::engines::volume

@@ -2,39 +2,38 @@
 // managed volumes.
 #pragma once
 
-#include <string_view>
+#include <string>
+#include <vector>
 
-#include "api/datas/juice_fs.h"
 #include "common/error.h"
-#include "engines/creating_client.h"
-#include "engines/engine_client.h"
-#include "engines/listing_client.h"
-#include "engines/volume/juice_fs_list.h"
+#include "engines/base_client.h"
+#include "engines/cirrun_client.h"
+#include "engines/outcome.h"
 #include "engines/volume/volume_submit.h"
-#include "engines/volume/volume_usage.h"
 
 namespace cirrun::engines::volume {
 
-/// The action a volume is created under.
-inline constexpr std::string_view kCreateJuiceFsAction = "CreateJuiceFs";
-
-/// The request that creates the volume `submit` describes, but for the
-/// workspace and keys.
-datas::CreateJuiceFsRequest CreateJuiceFsRequestOf(const JuiceFsSubmit& submit);
-
-/// A submit creates a volume.
-class CirrunJuiceFsClient
-    : public CreatingClient<
-          ListingClient<EngineClient<JuiceFsSubmit, ParseJuiceFsArgs,
-                                     ValidJuiceFsSubmit, kVolumeUsage>,
-                        JuiceFsList>,
-          CreateJuiceFsRequestOf, kCreateJuiceFsAction,
-          datas::JuiceFsIdRspData> {
+class CirrunJuiceFsClient : public BaseClient, public CirrunClientInterface {
  public:
-  using CreatingClient::CreatingClient;
+  explicit CirrunJuiceFsClient(BaseClient base);
 
+  std::string GetAction() override { return submit_.Action; }
+  std::string GetHelp() override;
+  void InitSubmit() override { submit_ = JuiceFsSubmit(); }
+  Error ParseArgs(const std::vector<std::string>& args) override;
+  Error Valid() override;
+
+  /// Creates the volume the command line describes.
+  Result<Outcome> SubmitAndPoll() override;
   /// Deletes the volume named by --delete.
-  Error CancelJobRun() override;
+  Result<Outcome> CancelJobRun() override;
+  Result<Outcome> ListJobRuns() override;
+
+  /// The parsed command line.
+  const JuiceFsSubmit& Submit() const { return submit_; }
+
+ private:
+  JuiceFsSubmit submit_;
 };
 
 }  // namespace cirrun::engines::volume

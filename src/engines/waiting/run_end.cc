@@ -8,7 +8,7 @@
 
 #include "common/ascii.h"
 #include "common/ascii_case.h"
-#include "console/json_output.h"
+#include "console/error_line.h"
 #include "console/message.h"
 #include "console/service_text.h"
 #include "engines/messages.h"
@@ -35,24 +35,6 @@ std::string Shown(const std::optional<RunReading>& reading) {
   return reading ? console::ShownServiceText(reading->state) : std::string();
 }
 
-// A line of the wait: in colour on standard output; in JSON mode, where
-// standard output carries the document alone, plain on standard error. A
-// closing line that tells of no success also becomes the text of the
-// run's error object there.
-void ShowWaitLine(console::Color color, std::string line, bool closes) {
-  if (!console::JsonOutputEnabled()) {
-    console::PrintColored(color, line);
-    return;
-  }
-  if (!line.empty() && line.back() == '\n') {
-    line.pop_back();
-  }
-  console::WriteErrorLine(line);
-  if (closes && color == console::Color::kRed) {
-    console::SetJsonClosingText(std::move(line));
-  }
-}
-
 }  // namespace
 
 bool RunHasEnded(const RunReading& reading) {
@@ -64,8 +46,11 @@ bool RunSucceeded(const RunReading& reading) {
   return IsOneOf(reading.state, kSuccessStates);
 }
 
-RunEndWatch::RunEndWatch(std::string id, std::string resume_command)
-    : id_(std::move(id)), resume_command_(std::move(resume_command)) {}
+RunEndWatch::RunEndWatch(std::string id, std::string resume_command,
+                         WaitLineSink lines)
+    : id_(std::move(id)),
+      resume_command_(std::move(resume_command)),
+      lines_(std::move(lines)) {}
 
 void RunEndWatch::NoteShown(const RunReading& reading) {
   latest_ = reading;
@@ -88,11 +73,14 @@ RunEndWatch::Verdict RunEndWatch::Take(const RunRead& read) {
   }
   failures_in_a_row_ = 0;
   latest_ = read.reading;
+  if (read.document) {
+    latest_document_ = read.document;
+  }
   if (shown_state_ != read.reading.state) {
     BeforePrint();
     constexpr FormatAt<std::string, std::string> kStatus = kJobRunStatus;
-    ShowWaitLine(console::Color::kGreen,
-                 FormatText(kStatus, id_, Shown(latest_)), false);
+    Show(console::Color::kGreen, FormatText(kStatus, id_, Shown(latest_)),
+         false);
     shown_state_ = read.reading.state;
   }
   return Ended() ? Verdict::kEnded : Verdict::kGoOn;
@@ -100,12 +88,12 @@ RunEndWatch::Verdict RunEndWatch::Take(const RunRead& read) {
 
 bool RunEndWatch::Ended() const { return latest_ && RunHasEnded(*latest_); }
 
-int RunEndWatch::ReportEnd() const {
+int RunEndWatch::ReportEnd() {
   BeforePrint();
   if (RunSucceeded(*latest_)) {
     constexpr FormatAt<std::string, std::string> kSucceeded = kRunSucceeded;
-    ShowWaitLine(console::Color::kGreen,
-                 FormatText(kSucceeded, id_, Shown(latest_)), true);
+    Show(console::Color::kGreen, FormatText(kSucceeded, id_, Shown(latest_)),
+         true);
     return kExitRunSucceeded;
   }
   constexpr FormatAt<std::string, std::string> kHead = kRunNotSucceeded;
@@ -116,29 +104,36 @@ int RunEndWatch::ReportEnd() const {
     line +=
         FormatText(kReason, console::ShownServiceText(latest_->error_reason));
   }
-  ShowWaitLine(console::Color::kRed, std::move(line), true);
+  Show(console::Color::kRed, std::move(line), true);
   return kExitRunNotSucceeded;
 }
 
-int RunEndWatch::ReportTimeOut() const {
-  BeforePrint();
-  constexpr FormatAt<std::string, std::string, std::string> kTimedOut =
-      kWaitTimedOut;
-  ShowWaitLine(console::Color::kRed,
-               FormatText(kTimedOut, id_, Shown(latest_), resume_command_),
-               true);
-  return kExitWaitTimedOut;
+int RunEndWatch::ReportTimeOut() {
+  return ReportStopped(kWaitTimedOut, kExitWaitTimedOut);
 }
 
-int RunEndWatch::ReportInterrupt(InterruptKind kind) const {
+int RunEndWatch::ReportInterrupt(InterruptKind kind) {
+  return ReportStopped(kWaitInterrupted, kind == InterruptKind::kTermination
+                                             ? kExitWaitTerminated
+                                             : kExitWaitInterrupted);
+}
+
+int RunEndWatch::ReportStopped(
+    FormatAt<std::string, std::string, std::string> format, int status) {
   BeforePrint();
-  constexpr FormatAt<std::string, std::string, std::string> kInterrupted =
-      kWaitInterrupted;
-  ShowWaitLine(console::Color::kRed,
-               FormatText(kInterrupted, id_, Shown(latest_), resume_command_),
-               true);
-  return kind == InterruptKind::kTermination ? kExitWaitTerminated
-                                             : kExitWaitInterrupted;
+  Show(console::Color::kRed,
+       FormatText(format, id_, Shown(latest_), resume_command_), true);
+  return status;
+}
+
+void RunEndWatch::Show(console::Color color, std::string line, bool closes) {
+  if (closes && color == console::Color::kRed) {
+    closing_failure_ = line;
+    if (!closing_failure_.empty() && closing_failure_.back() == '\n') {
+      closing_failure_.pop_back();
+    }
+  }
+  lines_(color, std::move(line));
 }
 
 void RunEndWatch::BeforePrint() const {
@@ -151,6 +146,20 @@ std::string ResumeCommand(std::string_view engine_option,
                           const std::string& id) {
   constexpr FormatAt<std::string_view, std::string> kFormat = kResumeCommand;
   return FormatText(kFormat, engine_option, id);
+}
+
+WaitLineSink WaitLinesFor(OutputFormat format) {
+  if (format == OutputFormat::kText) {
+    return [](console::Color color, std::string line) {
+      console::PrintColored(color, line);
+    };
+  }
+  return [](console::Color, std::string line) {
+    if (!line.empty() && line.back() == '\n') {
+      line.pop_back();
+    }
+    console::WriteErrorLine(line);
+  };
 }
 
 WaitDeadline::WaitDeadline(PollWaiter& waiter,
@@ -210,6 +219,21 @@ Result<int> WaitForRunEnd(RunEndWatch& watch, const RunReader& read,
     }
     delay = std::min(delay * 3 / 2, kMaxReadDelay);
   }
+}
+
+Outcome OutcomeOfWait(Outcome action, const RunEndWatch& watch,
+                      const Result<int>& status) {
+  if (watch.LatestDocument()) {
+    action.document = watch.LatestDocument();
+  }
+  if (!status.ok()) {
+    action.status = 1;
+    action.failure = status.error();
+    return action;
+  }
+  action.status = status.value();
+  action.shown_failure = watch.ClosingFailure();
+  return action;
 }
 
 }  // namespace cirrun::engines

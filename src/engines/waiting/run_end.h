@@ -11,6 +11,9 @@
 #include <string_view>
 
 #include "common/error.h"
+#include "common/format_at.h"
+#include "console/message.h"
+#include "engines/outcome.h"
 #include "engines/waiting/interrupt_signals.h"
 #include "engines/waiting/poll_waiter.h"
 
@@ -46,6 +49,8 @@ struct RunRead {
   Kind kind = Kind::kRead;
   RunReading reading;
   Error error;  // when not kRead
+  /// With kRead in JSON mode: the run's record as a script reads it.
+  std::optional<std::string> document;
 };
 
 /// Reads the run once; the request is abandoned when `cancel` becomes true.
@@ -54,14 +59,18 @@ using RunReader = std::function<RunRead(const std::atomic<bool>* cancel)>;
 /// Failed reads in a row after which the wait gives up.
 inline constexpr int kMaxFailedReads = 5;
 
+/// Where the lines of a wait go, each with its colour: text mode prints
+/// them on standard output, JSON mode on standard error (see WaitLinesFor).
+using WaitLineSink = std::function<void(console::Color, std::string line)>;
+
 /// The state of one wait: the run's last reading, what was last shown, the
-/// failures in a row. Prints the state line on each change of state and
-/// the closing line of the wait.
+/// failures in a row. Sends the state line on each change of state and the
+/// closing line of the wait to its sink.
 class RunEndWatch {
  public:
   /// `resume_command` is printed after a time-out or an interrupt, so that
   /// the user can wait again.
-  RunEndWatch(std::string id, std::string resume_command);
+  RunEndWatch(std::string id, std::string resume_command, WaitLineSink lines);
 
   /// Called before each line the watch prints (a view that prints on a
   /// thread of its own writes out what it holds first).
@@ -69,6 +78,13 @@ class RunEndWatch {
 
   /// A state the action itself has already shown: no state line for it.
   void NoteShown(const RunReading& reading);
+  /// The document of the run as last read, if a read brought one.
+  const std::optional<std::string>& LatestDocument() const {
+    return latest_document_;
+  }
+  /// The closing line of a wait that ended without success, without its
+  /// line break; empty before such an end.
+  const std::string& ClosingFailure() const { return closing_failure_; }
 
   enum class Verdict { kGoOn, kEnded, kGiveUp };
   /// Takes one read: prints "Get JobRunId: ... Status: ..." when the state
@@ -82,23 +98,37 @@ class RunEndWatch {
 
   /// For an ended run: prints the success or the failure line; returns
   /// kExitRunSucceeded or kExitRunNotSucceeded.
-  int ReportEnd() const;
+  int ReportEnd();
   /// Prints the time-out line; returns kExitWaitTimedOut.
-  int ReportTimeOut() const;
+  int ReportTimeOut();
   /// Prints the interrupt line; returns kExitWaitInterrupted or
   /// kExitWaitTerminated after a termination.
-  int ReportInterrupt(InterruptKind kind) const;
+  int ReportInterrupt(InterruptKind kind);
 
  private:
   void BeforePrint() const;
+  // Sends one line; a red closing line is also kept as the wait's failure.
+  void Show(console::Color color, std::string line, bool closes);
+  // The line of a wait that stopped before the run's end, `format` naming
+  // why: the id, the state last read and the resume command.
+  int ReportStopped(FormatAt<std::string, std::string, std::string> format,
+                    int status);
 
   std::string id_;
   std::string resume_command_;
+  WaitLineSink lines_;
   std::optional<RunReading> latest_;
+  std::optional<std::string> latest_document_;
   std::optional<std::string> shown_state_;
   int failures_in_a_row_ = 0;
   Error give_up_error_;
+  std::string closing_failure_;
 };
+
+/// The sink of a wait's lines in `format`: in text mode in colour on
+/// standard output; in JSON mode, where standard output carries the
+/// document alone, plain on standard error.
+WaitLineSink WaitLinesFor(OutputFormat format);
 
 /// The command that waits for the run `id` again, with `engine_option`
 /// ("" or "--engine <name> ") naming the engine.
@@ -131,5 +161,11 @@ inline constexpr std::chrono::milliseconds kMaxReadDelay{10000};
 /// printing the closing line; fails with the error the watch gave up on.
 Result<int> WaitForRunEnd(RunEndWatch& watch, const RunReader& read,
                           PollWaiter& waiter, const WaitDeadline& deadline);
+
+/// The outcome of an action followed by its wait, which ended with
+/// `status`: the document of the run as last read (else the action's), the
+/// exit status and the closing failure, or the failure the wait gave up on.
+Outcome OutcomeOfWait(Outcome action, const RunEndWatch& watch,
+                      const Result<int>& status);
 
 }  // namespace cirrun::engines

@@ -293,7 +293,7 @@ TEST_F(LogsTest, WaitedFollowDrainsTheLogAfterTheRunsEnd) {
     };
     InitView(200, false);
     waiter_->waits.clear();
-    view_.End.emplace("jr-1", "resume");
+    view_.End.emplace("jr-1", "resume", WaitLinesFor(OutputFormat::kText));
     view_.ReadRun = [](const std::atomic<bool>*) {
       return RunRead{RunRead::Kind::kRead, {"FAILED", "", "boom"}, {}};
     };

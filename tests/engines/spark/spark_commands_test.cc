@@ -18,6 +18,7 @@
 #include "engines/base_client.h"
 #include "engines/fake_service_test.h"
 #include "engines/spark/spark_client.h"
+#include "support/error_text.h"
 
 namespace cirrun::engines::spark {
 namespace {
@@ -26,10 +27,10 @@ using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-using Command = Error (CirrunSparkClient::*)();
+using Command = Result<engines::Outcome> (CirrunSparkClient::*)();
 
 // What one command did: its result and everything it printed.
-struct Outcome {
+struct Ran {
   Error error;
   std::string output;
 };
@@ -66,8 +67,8 @@ class SparkCommandsTest : public FakeServiceTest {
   }
 
   // Parses `args` as the front end does, queues `answer` and runs `command`.
-  Outcome Run(const std::vector<std::string>& args, Command command,
-              const Answer& answer = Body(R"({"Code":0})")) {
+  Ran Run(const std::vector<std::string>& args, Command command,
+          const Answer& answer = Body(R"({"Code":0})")) {
     if (answer.body) {
       transport_->Reply(200, *answer.body);
     } else {
@@ -75,9 +76,9 @@ class SparkCommandsTest : public FakeServiceTest {
     }
     CirrunSparkClient spark(BaseClient{connection_, client_, "1.2.0"});
     spark.InitSubmit();
-    EXPECT_TRUE(spark.ParseArgs(args).ok());
+    EXPECT_OK(spark.ParseArgs(args));
     console::ScopedOutputCapture capture;
-    Error error = (spark.*command)();
+    Error error = (spark.*command)().error_or_ok();
     return {error, capture.Text()};
   }
 
@@ -214,7 +215,7 @@ TEST_F(SparkCommandsTest, EachCommandPrintsItsResult) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     transport_->requests.clear();
-    Outcome outcome = Run(c.args, c.command, Body(c.reply));
+    Ran outcome = Run(c.args, c.command, Body(c.reply));
     EXPECT_TRUE(outcome.error.ok()) << outcome.error.message();
     EXPECT_EQ(outcome.output, c.want_output);
     EXPECT_EQ(transport_->requests.size(), 1u);
@@ -266,7 +267,7 @@ TEST_F(SparkCommandsTest, FailuresReturnTheErrorAfterWhatWasAlreadyPrinted) {
   for (const CommandCase& command : commands) {
     for (const Failure& failure : failures) {
       SCOPED_TRACE(std::string(command.name) + ", " + failure.name);
-      Outcome outcome = Run(command.args, command.run, failure.answer);
+      Ran outcome = Run(command.args, command.run, failure.answer);
       EXPECT_FALSE(outcome.error.ok());
       EXPECT_EQ(outcome.error.message(), failure.want_error);
       std::string want_output = command.printed_first;
@@ -303,7 +304,7 @@ TEST_F(SparkCommandsTest, VersionShowsAnyBodyButARefusal) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Outcome outcome =
+    Ran outcome =
         Run({"--version"}, &CirrunSparkClient::GetClientVersion, Body(c.body));
     EXPECT_EQ(outcome.output, c.want_output);
     EXPECT_EQ(outcome.error.ok(), c.want_ok);
@@ -313,8 +314,8 @@ TEST_F(SparkCommandsTest, VersionShowsAnyBodyButARefusal) {
 }
 
 TEST_F(SparkCommandsTest, VersionFailsWhenTheServiceIsUnreachable) {
-  Outcome unreachable = Run({"--version"}, &CirrunSparkClient::GetClientVersion,
-                            Unreachable("connection refused"));
+  Ran unreachable = Run({"--version"}, &CirrunSparkClient::GetClientVersion,
+                        Unreachable("connection refused"));
   EXPECT_EQ(unreachable.error.message(), "connection refused");
   EXPECT_EQ(unreachable.output, "");
   EXPECT_THAT(log_.Text(), HasSubstr("connection refused"));
@@ -414,7 +415,7 @@ TEST_F(SparkCommandsTest, SubmitNeverShowsOrLogsACredential) {
                                    "qvs-s3cr3t"};
   args.insert(args.end(), kSubmitArgs.begin(), kSubmitArgs.end());
   // The service echoes Params back in the job run it reports.
-  Outcome outcome =
+  Ran outcome =
       Run(args, &CirrunSparkClient::SubmitAndPoll,
           Body(R"({"Code":0,"Data":{"JobRunId":"jr-1","SparkSubmitData":{)"
                R"("Params":{"--qvs-secret-key":"qvs-s3cr3t",)"
@@ -436,9 +437,9 @@ TEST_F(SparkCommandsTest, SubmitNeverShowsOrLogsACredential) {
 }
 
 TEST_F(SparkCommandsTest, DetailMasksTheTokenTheServiceEchoes) {
-  Outcome outcome = Run({"--detail", "jr-1"}, &CirrunSparkClient::GetJobRun,
-                        Body(R"({"Code":0,"Data":{"SparkSubmitData":{)"
-                             R"("Params":{"--token":"","--name":"x"}}}})"));
+  Ran outcome = Run({"--detail", "jr-1"}, &CirrunSparkClient::GetJobRun,
+                    Body(R"({"Code":0,"Data":{"SparkSubmitData":{)"
+                         R"("Params":{"--token":"","--name":"x"}}}})"));
   ASSERT_TRUE(outcome.error.ok()) << outcome.error.message();
   // Even an empty token is shown as the mask, so its length never shows.
   EXPECT_THAT(outcome.output,
@@ -446,8 +447,8 @@ TEST_F(SparkCommandsTest, DetailMasksTheTokenTheServiceEchoes) {
 }
 
 TEST_F(SparkCommandsTest, KillFailureIsLoggedWithTheIdsAsGiven) {
-  Outcome outcome = Run({"--kill", "a,b"}, &CirrunSparkClient::CancelJobRun,
-                        Body(R"({"Code":1,"Message":"no such run"})"));
+  Ran outcome = Run({"--kill", "a,b"}, &CirrunSparkClient::CancelJobRun,
+                    Body(R"({"Code":1,"Message":"no such run"})"));
   EXPECT_EQ(outcome.error.message(), "no such run");
   const std::string line = LogLineWith(log_.Text(), "Kill JobRunId");
   EXPECT_THAT(line, HasSubstr("[I] "));
