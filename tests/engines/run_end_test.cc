@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/output.h"
+#include "engines/fake_waiter.h"
 #include "engines/send_interrupt.h"
 
 namespace cirrun::engines {
@@ -56,27 +57,6 @@ TEST(RunEndTest, EndAndSuccessByStateAndEndTime) {
 
 // Advances its clock by each wait; sends a signal during wait number
 // `signal_at` (0: never).
-class FakeWaiter : public PollWaiter {
- public:
-  std::vector<milliseconds> waits;
-  Clock::time_point now{};
-  size_t signal_at = 0;
-  StopKind signal = StopKind::kInterrupt;
-
-  Clock::time_point Now() override { return now; }
-  WakeReason WaitFor(milliseconds duration, const std::stop_token&,
-                     const InterruptWatch& interrupt) override {
-    waits.push_back(duration);
-    if (waits.size() == signal_at) {
-      SendInterrupt(signal);
-      now += duration / 2;
-      return WakeReason::kInterrupted;
-    }
-    now += duration;
-    return interrupt.Arrived() ? WakeReason::kInterrupted : WakeReason::kTimeUp;
-  }
-};
-
 RunRead Read(std::string state, std::string end_time = "") {
   return {
       RunRead::Kind::kRead, {std::move(state), std::move(end_time), "r"}, {}};

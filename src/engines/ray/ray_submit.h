@@ -34,11 +34,11 @@ struct RaySubmit : ParsedCommand {
 
 /// The option switch: applies one recognised option, spelled as in `opts`,
 /// with its value. Fails, with the text also logged at error level, for an
-/// integer option whose value is no 64-bit decimal integer ("<option>, Invalid
-/// value for option: <value>, must int"); fails, unlogged, for a --conf value
-/// without
-/// "=" ("Invalid conf option: <value>"). A name the engine does not handle
-/// is logged at error level as "Unknown option: <name>" and changes nothing.
+/// integer option whose value is no 64-bit decimal integer ("<option>,
+/// Invalid value for option: <value>, must int"); fails, unlogged, for a
+/// --conf value without "=" ("Invalid conf option: <value>"). A name the
+/// engine does not handle is logged at error level as "Unknown option:
+/// <name>" and changes nothing.
 Error Handle(RaySubmit& submit, std::string_view opt, std::string_view value);
 
 /// Scans a command line (without the program name, the engine option

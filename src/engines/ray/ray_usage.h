@@ -3,10 +3,14 @@
 
 #include <string_view>
 
+#include "common/joined_text.h"
+#include "engines/options/script_usage.h"
+
 namespace cirrun::engines::ray {
 
-// Printed exactly as it stands, trailing blanks included.
-inline constexpr std::string_view kRayUsage =
+// The engine's own lines, printed exactly as they stand, trailing blanks
+// included; the block ends with the lines of the options for scripts.
+inline constexpr std::string_view kRayOwnUsage =
     "--engine string\n"
     "\tSelect compute engine (ray or spark)\n"
     "--name string\n"
@@ -40,14 +44,10 @@ inline constexpr std::string_view kRayUsage =
     "--detail string\n"
     "\tPrint more details\n"
     "--detail-workspace\n"
-    "\tPrint more details of workspace\n"
-    "--wait\n"
-    "\tWait until the job run ends; the exit status tells how it ended\n"
-    "--timeout string\n"
-    "\tStop waiting after this long (e.g. 90s, 30m, 2h)\n"
-    "--output string\n"
-    "\tOutput format: text or json\n"
-    "-help \n"
-    "\tShow help\n";
+    "\tPrint more details of workspace\n";
+
+inline constexpr std::string_view kRayUsage =
+    JoinedText<kRayOwnUsage, kWaitUsageLines, kOutputUsageLines,
+               kHelpUsageLines>::kText;
 
 }  // namespace cirrun::engines::ray

@@ -3,10 +3,14 @@
 
 #include <string_view>
 
+#include "common/joined_text.h"
+#include "engines/options/script_usage.h"
+
 namespace cirrun::engines::spark {
 
-// Printed exactly as it stands, trailing blanks included.
-inline constexpr std::string_view kSparkUsage =
+// The engine's own lines, printed exactly as they stand, trailing blanks
+// included; the block ends with the lines of the options for scripts.
+inline constexpr std::string_view kSparkOwnUsage =
     "--engine string\n"
     "\tSelect compute engine (ray or spark)\n"
     "--archives string\n"
@@ -64,14 +68,10 @@ inline constexpr std::string_view kSparkUsage =
     "--detail-workspace\n"
     "\tPrint more details of workspace\n"
     "--cache-file Archive\n"
-    "\tcache --archive file for application\n"
-    "--wait\n"
-    "\tWait until the job run ends; the exit status tells how it ended\n"
-    "--timeout string\n"
-    "\tStop waiting after this long (e.g. 90s, 30m, 2h)\n"
-    "--output string\n"
-    "\tOutput format: text or json\n"
-    "-help \n"
-    "\tShow help\n";
+    "\tcache --archive file for application\n";
+
+inline constexpr std::string_view kSparkUsage =
+    JoinedText<kSparkOwnUsage, kWaitUsageLines, kOutputUsageLines,
+               kHelpUsageLines>::kText;
 
 }  // namespace cirrun::engines::spark

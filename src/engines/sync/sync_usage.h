@@ -3,10 +3,14 @@
 
 #include <string_view>
 
+#include "common/joined_text.h"
+#include "engines/options/script_usage.h"
+
 namespace cirrun::engines::sync {
 
-// Printed exactly as it stands, trailing blanks included.
-inline constexpr std::string_view kSyncUsage =
+// The engine's own lines, printed exactly as they stand, trailing blanks
+// included; the block ends with the lines of the options for scripts.
+inline constexpr std::string_view kSyncOwnUsage =
     "--engine string\n"
     "\tSelect compute engine (sync)\n"
     "--token string\n"
@@ -29,10 +33,9 @@ inline constexpr std::string_view kSyncUsage =
     "--worker-num int\n"
     "\tNumber of workers to spawn, default: 3, means 3 workers and 1 manager\n"
     "--list int\n"
-    "\n"
-    "--output string\n"
-    "\tOutput format: text or json\n"
-    "-help \n"
-    "\tShow help\n";
+    "\n";
+
+inline constexpr std::string_view kSyncUsage =
+    JoinedText<kSyncOwnUsage, kOutputUsageLines, kHelpUsageLines>::kText;
 
 }  // namespace cirrun::engines::sync

@@ -3,10 +3,14 @@
 
 #include <string_view>
 
+#include "common/joined_text.h"
+#include "engines/options/script_usage.h"
+
 namespace cirrun::engines::volume {
 
-// Printed exactly as it stands, trailing blanks included.
-inline constexpr std::string_view kVolumeUsage =
+// The engine's own lines, printed exactly as they stand, trailing blanks
+// included; the block ends with the lines of the options for scripts.
+inline constexpr std::string_view kVolumeOwnUsage =
     "--engine string\n"
     "\tSelect compute engine (tarn)\n"
     "--name string\n"
@@ -20,10 +24,9 @@ inline constexpr std::string_view kVolumeUsage =
     "--delete string\n"
     "\tKill the driver specified\n"
     "--list int\n"
-    "\n"
-    "--output string\n"
-    "\tOutput format: text or json\n"
-    "-help \n"
-    "\tShow help\n";
+    "\n";
+
+inline constexpr std::string_view kVolumeUsage =
+    JoinedText<kVolumeOwnUsage, kOutputUsageLines, kHelpUsageLines>::kText;
 
 }  // namespace cirrun::engines::volume

@@ -1,0 +1,24 @@
+// The lines the options for scripts add to the engines' usage blocks, and
+// the one every block ends with.
+#pragma once
+
+#include <string_view>
+
+namespace cirrun::engines {
+
+/// Offered by the engines whose job runs can be waited for.
+inline constexpr std::string_view kWaitUsageLines =
+    "--wait\n"
+    "\tWait until the job run ends; the exit status tells how it ended\n"
+    "--timeout string\n"
+    "\tStop waiting after this long (e.g. 90s, 30m, 2h)\n";
+/// Offered by every engine.
+inline constexpr std::string_view kOutputUsageLines =
+    "--output string\n"
+    "\tOutput format: text or json\n";
+/// The last lines of every block, trailing blank included.
+inline constexpr std::string_view kHelpUsageLines =
+    "-help \n"
+    "\tShow help\n";
+
+}  // namespace cirrun::engines
