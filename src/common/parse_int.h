@@ -1,10 +1,17 @@
-// Decimal integers as the command line and the environment give them.
+// Decimal integers as the command line, the environment and the wire give
+// them.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace cirrun {
+
+/// The number `text` spells in ASCII digits only: at least one digit, no
+/// sign, no blanks. Nothing when it holds anything else or the number does
+/// not fit 64 bits. Leading zeros are read as such ("007" is 7).
+std::optional<uint64_t> ParseDigits(std::string_view text);
 
 /// How a text reads as a decimal integer with an optional "+" or "-".
 enum class DecimalStatus {

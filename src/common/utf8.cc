@@ -1,4 +1,5 @@
-// UTF-8 sequences: where one character's bytes end, what they encode.
+// UTF-8 sequences: where one character's bytes end, what they encode, where
+// a text may be cut.
 #include "common/utf8.h"
 
 namespace cirrun {
@@ -37,6 +38,29 @@ size_t Utf8SequenceLength(std::string_view text, size_t pos) {
     return continues(1, low, high) && continues(2) && continues(3) ? 4 : 0;
   }
   return 0;
+}
+
+size_t Utf8CutPosition(std::string_view text, size_t limit) {
+  if (limit >= text.size()) {
+    return text.size();
+  }
+  // Only a sequence that starts less than its longest length before the
+  // limit can straddle it, and only continuation bytes lie between its start
+  // and the limit.
+  constexpr size_t kLongestSequence = 4;
+  for (size_t back = 1; back < kLongestSequence && back <= limit; ++back) {
+    const size_t start = limit - back;
+    const size_t length = Utf8SequenceLength(text, start);
+    if (length > back) {
+      return start;
+    }
+    const bool continuation =
+        (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80;
+    if (length != 0 || !continuation) {
+      break;  // a character, or a stray byte, ends before the limit
+    }
+  }
+  return limit;
 }
 
 size_t DecodeUtf8(std::string_view text, char32_t& code_point) {

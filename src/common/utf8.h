@@ -1,4 +1,5 @@
-// UTF-8 sequences: where one character's bytes end, what they encode.
+// UTF-8 sequences: where one character's bytes end, what they encode, where
+// a text may be cut.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +12,13 @@ namespace cirrun {
 /// when the byte there does not start one (stray continuation byte, overlong
 /// form, surrogate, beyond U+10FFFF, or cut short) or `pos` is past the end.
 size_t Utf8SequenceLength(std::string_view text, size_t pos);
+
+/// The largest position not past `limit` at which `text` can be cut without
+/// splitting a well-formed UTF-8 sequence: `limit` itself, or the start of
+/// the character that straddles it; text.size() when `limit` is beyond the
+/// end. Bytes that start no well-formed sequence count as one character
+/// each, so a cut may fall between them.
+size_t Utf8CutPosition(std::string_view text, size_t limit);
 
 /// Decodes the character at the start of `text` into `code_point` and
 /// returns its length in bytes, or 0 when no well-formed sequence starts

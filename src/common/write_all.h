@@ -1,4 +1,4 @@
-// Writing a whole buffer to a file descriptor (or, on Windows, a handle).
+// Writing a whole buffer to a file descriptor.
 #pragma once
 
 #include <cstddef>
@@ -11,11 +11,5 @@ namespace cirrun {
 /// when a write failed (errno then tells why). On Windows `fd` is a C
 /// runtime descriptor in binary mode.
 size_t WriteAll(int fd, std::string_view bytes);
-
-#ifdef _WIN32
-/// As WriteAll, to a Windows file handle (a pipe, file or console opened
-/// for bytes).
-size_t WriteAllToHandle(void* handle, std::string_view bytes);
-#endif
 
 }  // namespace cirrun

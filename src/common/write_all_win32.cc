@@ -1,11 +1,12 @@
 // Writing through the C runtime's descriptors or a handle.
+#include "common/write_all_win32.h"
+
 #include <io.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <climits>
 
-#include "common/write_all.h"
 #include "common/write_all_calls.h"
 
 namespace cirrun {

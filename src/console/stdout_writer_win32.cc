@@ -4,7 +4,7 @@
 // up on.
 #include <windows.h>
 
-#include "common/write_all.h"
+#include "common/write_all_win32.h"
 #include "console/console_writer.h"
 #include "console/interrupted_output_win32.h"
 #include "console/stdout_writer.h"

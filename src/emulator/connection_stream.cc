@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
+#include <cstdint>
 #include <cstring>
-#include <string_view>
+#include <optional>
+
+#include "common/parse_int.h"
 
 namespace cirrun::emulator {
 namespace {
@@ -42,8 +44,9 @@ void AddressOf(const sockaddr_storage& address, socklen_t length,
                     host.data(), host.size(), service.data(), service.size(),
                     NI_NUMERICHOST | NI_NUMERICSERV) == 0) {
     ip = host.data();
-    const std::string_view digits(service.data());
-    std::from_chars(digits.data(), digits.data() + digits.size(), port);
+    if (const std::optional<uint64_t> number = ParseDigits(service.data())) {
+      port = static_cast<int>(*number);
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include "common/ascii.h"
 #include "common/headers.h"
+#include "common/parse_int.h"
 
 namespace cirrun::emulator {
 namespace {
@@ -17,11 +18,7 @@ namespace {
 // The decimal number of `count` digits at `at`; the caller has checked that
 // they are digits.
 int Digits(std::string_view text, size_t at, size_t count) {
-  int value = 0;
-  for (char c : text.substr(at, count)) {
-    value = value * 10 + (c - '0');
-  }
-  return value;
+  return static_cast<int>(*ParseDigits(text.substr(at, count)));
 }
 
 // "YYYYMMDDTHHMMSSZ" as a moment in UTC.

@@ -10,12 +10,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "common/ascii.h"
 #include "common/ascii_case.h"
+#include "common/parse_int.h"
 #include "http/http_reply_parser.h"
 #include "http/shared_library.h"
 #include "http/transport_request.h"
@@ -145,13 +147,9 @@ size_t OnHeaderLine(char* data, size_t size, size_t count, void* target) {
     const std::string_view code = space == std::string_view::npos
                                       ? std::string_view()
                                       : line.substr(space + 1, 3);
-    state->status = 0;
-    if (code.size() == 3 && std::all_of(code.begin(), code.end(), [](char c) {
-          return IsAsciiDigit(c);
-        })) {
-      state->status =
-          (code[0] - '0') * 100 + (code[1] - '0') * 10 + (code[2] - '0');
-    }
+    const std::optional<uint64_t> status =
+        code.size() == 3 ? ParseDigits(code) : std::nullopt;
+    state->status = status ? static_cast<long>(*status) : 0;
   } else if ((line == "\r\n" || line == "\n") && state->status >= 200) {
     state->head_done = true;
   }

@@ -4,10 +4,13 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 
 #include "common/ascii.h"
 #include "common/ascii_case.h"
 #include "common/huge_pages.h"
+#include "common/parse_int.h"
 
 namespace cirrun::http {
 
@@ -32,21 +35,6 @@ std::string_view Trim(std::string_view text) {
   }
   size_t end = text.find_last_not_of(" \t");
   return text.substr(start, end - start + 1);
-}
-
-// A decimal number without sign or blanks, below 2^63.
-bool ParseDecimal(std::string_view text, unsigned long long& out) {
-  if (text.empty()) {
-    return false;
-  }
-  out = 0;
-  for (char c : text) {
-    if (!IsAsciiDigit(c) || out > (~0ULL >> 1) / 10) {
-      return false;
-    }
-    out = out * 10 + static_cast<unsigned>(c - '0');
-  }
-  return true;
 }
 
 // The last coding of a Transfer-Encoding list.
@@ -97,16 +85,15 @@ bool HttpReplyParser::TakeLine(std::string_view& data, Error& error) {
 Error HttpReplyParser::OnStatusLine(std::string_view line) {
   // HTTP/1.x SP 3DIGIT [SP reason]
   if (line.size() < 12 || !line.starts_with("HTTP/1.") ||
-      !IsAsciiDigit(line[7]) || line[8] != ' ' || !IsAsciiDigit(line[9]) ||
-      !IsAsciiDigit(line[10]) || !IsAsciiDigit(line[11]) ||
+      !IsAsciiDigit(line[7]) || line[8] != ' ' ||
       (line.size() > 12 && line[12] != ' ')) {
     return Malformed("bad status line");
   }
-  reply_.status =
-      (line[9] - '0') * 100 + (line[10] - '0') * 10 + (line[11] - '0');
-  if (reply_.status < 100) {
+  const std::optional<uint64_t> status = ParseDigits(line.substr(9, 3));
+  if (!status || *status < 100) {
     return Malformed("bad status line");
   }
+  reply_.status = static_cast<long>(*status);
   if (reply_.status == 101) {
     return Malformed("unexpected protocol switch");
   }
@@ -138,13 +125,15 @@ Error HttpReplyParser::OnHeader(std::string_view line) {
     // Repeated lengths, in one header or several, must agree.
     while (true) {
       size_t comma = value.find(',');
-      unsigned long long length = 0;
-      if (!ParseDecimal(Trim(value.substr(0, comma)), length) ||
-          (has_length_ && length != length_)) {
+      // Digits only, below 2^63.
+      const std::optional<uint64_t> length =
+          ParseDigits(Trim(value.substr(0, comma)));
+      if (!length || *length > uint64_t{INT64_MAX} ||
+          (has_length_ && *length != length_)) {
         return Malformed("bad Content-Length");
       }
       has_length_ = true;
-      length_ = length;
+      length_ = *length;
       if (comma == std::string_view::npos) {
         break;
       }

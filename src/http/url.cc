@@ -3,7 +3,11 @@
 
 #include <fmt/format.h>
 
+#include <cstdint>
+#include <optional>
+
 #include "common/ascii_case.h"
+#include "common/parse_int.h"
 
 namespace cirrun::http {
 
@@ -75,17 +79,11 @@ Result<HostPort> SplitAuthority(const UrlParts& url) {
     out.port = url.scheme == "https" ? "443" : "80";
     return out;
   }
-  unsigned value = 0;
-  for (char c : port) {
-    if (c < '0' || c > '9' || value > 65535) {
-      return Error(fmt::format("invalid port \"{}\"", port));
-    }
-    value = value * 10 + static_cast<unsigned>(c - '0');
-  }
-  if (value == 0 || value > 65535) {
+  const std::optional<uint64_t> value = ParseDigits(port);
+  if (!value || *value == 0 || *value > 65535) {
     return Error(fmt::format("invalid port \"{}\"", port));
   }
-  out.port = std::to_string(value);
+  out.port = std::to_string(*value);
   return out;
 }
 

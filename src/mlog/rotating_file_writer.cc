@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/ascii.h"
+#include "common/parse_int.h"
 #include "common/write_all.h"
 #include "mlog/log_file.h"
 
@@ -53,12 +54,10 @@ PathParts SplitPath(std::string_view path) {
   return parts;
 }
 
+// The number of `count` digits at `pos`; the caller has checked that they
+// are digits.
 int Digits(std::string_view text, size_t pos, size_t count) {
-  int value = 0;
-  for (size_t i = pos; i < pos + count; ++i) {
-    value = value * 10 + (text[i] - '0');
-  }
-  return value;
+  return static_cast<int>(*cirrun::ParseDigits(text.substr(pos, count)));
 }
 
 // The rotation time written in a backup's file name, if `file_name` is a

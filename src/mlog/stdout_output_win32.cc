@@ -2,7 +2,7 @@
 // text mode so that line ends go out as they are.
 #include <windows.h>
 
-#include "common/write_all.h"
+#include "common/write_all_win32.h"
 #include "mlog/stdout_output.h"
 
 namespace mlog {

@@ -11,8 +11,8 @@
 #include "api/client.h"
 #include "api/datas/job_run.h"
 #include "api/datas/spark_submit.h"
-#include "api/fake_http_transport.h"
 #include "support/error_text.h"
+#include "support/fake_http_transport.h"
 #include "support/log_capture.h"
 
 namespace cirrun::api {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "api/fake_http_transport.h"
 #include "api/sigv4.h"
 #include "http/url.h"
 #include "support/error_text.h"
+#include "support/fake_http_transport.h"
 #include "support/log_capture.h"
 
 namespace cirrun::api {

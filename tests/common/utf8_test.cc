@@ -41,5 +41,69 @@ TEST(DecodeUtf8Test, AcceptsScalarValuesOnly) {
   }
 }
 
+TEST(Utf8CutPositionTest, NeverSplitsAWellFormedCharacter) {
+  struct Case {
+    const char* name;
+    std::string text;
+    size_t limit;
+    size_t want;
+  };
+  const std::vector<Case> cases = {
+      {"empty", "", 0, 0},
+      {"limit past the end", "abc", 5, 3},
+      {"limit at the end", "abc", 3, 3},
+      {"ascii", "abc", 1, 1},
+      {"limit zero", "\xC3\xA9", 0, 0},
+      {"two bytes across",
+       "\xC3\xA9"
+       "b",
+       1, 0},
+      {"two bytes before",
+       "\xC3\xA9"
+       "b",
+       2, 2},
+      {"three bytes, one in",
+       "a\xE4\xBD\x9C"
+       "b",
+       2, 1},
+      {"three bytes, two in",
+       "a\xE4\xBD\x9C"
+       "b",
+       3, 1},
+      {"three bytes before",
+       "a\xE4\xBD\x9C"
+       "b",
+       4, 4},
+      {"four bytes, three in",
+       "a\xF0\x9F\x98\x80"
+       "b",
+       4, 1},
+      {"four bytes before",
+       "a\xF0\x9F\x98\x80"
+       "b",
+       5, 5},
+      {"at the start of the text", "\xF0\x9F\x98\x80", 3, 0},
+      {"stray continuation bytes",
+       "a\x80\x80"
+       "b",
+       2, 2},
+      {"stray byte after a character",
+       "\xC3\xA9\x80"
+       "b",
+       3, 3},
+      {"character after a stray byte", "\x80\xC3\xA9", 2, 1},
+      {"sequence cut short",
+       "a\xE4\xBD"
+       "b",
+       2, 2},
+      {"overlong form", "\xC0\xAF", 1, 1},
+      {"surrogate", "\xED\xA0\x80", 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Utf8CutPosition(c.text, c.limit), c.want);
+  }
+}
+
 }  // namespace
 }  // namespace cirrun

@@ -7,7 +7,7 @@
 #include <future>
 #include <string>
 
-#include "common/write_all.h"
+#include "common/write_all_win32.h"
 #include "console/interrupted_output.h"
 
 namespace cirrun::console {

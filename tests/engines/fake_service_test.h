@@ -9,8 +9,8 @@
 
 #include "api/client.h"
 #include "api/connection.h"
-#include "api/fake_http_transport.h"
 #include "console/message.h"
+#include "support/fake_http_transport.h"
 #include "support/log_capture.h"
 
 namespace cirrun::engines {

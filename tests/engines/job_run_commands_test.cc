@@ -13,7 +13,6 @@
 
 #include "api/client.h"
 #include "api/connection.h"
-#include "api/fake_http_transport.h"
 #include "console/message.h"
 #include "console/output.h"
 #include "engines/base_client.h"
@@ -22,6 +21,7 @@
 #include "engines/fake_service_test.h"
 #include "engines/ray/ray_job_runs.h"
 #include "engines/spark/spark_job_runs.h"
+#include "support/fake_http_transport.h"
 
 namespace cirrun::engines {
 namespace {

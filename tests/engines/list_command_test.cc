@@ -12,11 +12,11 @@
 #include "api/connection.h"
 #include "api/datas/job_run.h"
 #include "api/datas/ray_submit.h"
-#include "api/fake_http_transport.h"
 #include "console/message.h"
 #include "console/output.h"
 #include "engines/base_client.h"
 #include "engines/fake_service_test.h"
+#include "support/fake_http_transport.h"
 
 namespace cirrun::engines {
 namespace {

@@ -64,6 +64,12 @@ TEST(HttpReplyParserTest, FramesRepliesHoweverTheBytesArrive) {
        "malformed reply: bad Content-Length"},
       {"signed length", "HTTP/1.1 200 OK\r\nContent-Length: -1\r\n\r\n", 0,
        "malformed reply: bad Content-Length"},
+      {"length below 2^63",
+       "HTTP/1.1 200 OK\r\nContent-Length: 9223372036854775807\r\n\r\n", 0,
+       "reply body larger than 64 MiB"},
+      {"length of 2^63",
+       "HTTP/1.1 200 OK\r\nContent-Length: 9223372036854775808\r\n\r\n", 0,
+       "malformed reply: bad Content-Length"},
       {"chunked with extensions and trailers",
        "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, Chunked\r\n\r\n"
        "5;name=value\r\nhello\r\n6 ; a=\"b;c\"\r\n world\r\nA\r\n0123456789"

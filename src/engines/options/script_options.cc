@@ -1,9 +1,12 @@
 // Parsing and checking the options for scripts.
 #include "engines/options/script_options.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
+#include "common/ascii.h"
+#include "common/parse_int.h"
 #include "engines/cirrun_client.h"
 #include "engines/messages.h"
 #include "engines/options/opts.h"
@@ -48,18 +51,13 @@ Result<std::chrono::seconds> ParseWaitDuration(std::string_view text) {
         break;
     }
   }
-  if (text.empty()) {
+  if (text.empty() || !std::all_of(text.begin(), text.end(), IsAsciiDigit)) {
     return invalid;
   }
+  // Too many digits to count is as long a wait as the longest.
   constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
-  int64_t seconds = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') {
-      return invalid;
-    }
-    const int64_t digit = c - '0';
-    seconds = seconds > (kMax - digit) / 10 ? kMax : seconds * 10 + digit;
-  }
+  int64_t seconds = static_cast<int64_t>(
+      std::min<uint64_t>(ParseDigits(text).value_or(kMax), kMax));
   if (seconds == 0) {
     return invalid;
   }

@@ -12,13 +12,13 @@
 
 #include "api/client.h"
 #include "api/connection.h"
-#include "api/fake_http_transport.h"
 #include "console/message.h"
 #include "console/output.h"
 #include "engines/base_client.h"
 #include "engines/fake_service_test.h"
 #include "engines/spark/spark_client.h"
 #include "support/error_text.h"
+#include "support/fake_http_transport.h"
 
 namespace cirrun::engines::spark {
 namespace {

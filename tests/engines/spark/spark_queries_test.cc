@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "api/fake_http_transport.h"
+#include "support/fake_http_transport.h"
 #include "support/log_capture.h"
 
 namespace cirrun::engines::spark {
