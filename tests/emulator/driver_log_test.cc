@@ -1,4 +1,4 @@
-#include "emulator/driver_log.h"
+#include "emulator/model/driver_log.h"
 
 #include <gtest/gtest.h>
 

@@ -11,9 +11,9 @@
 
 #include "api/datas/json.h"
 #include "api/sigv4.h"
-#include "emulator/clock.h"
-#include "emulator/emulator.h"
-#include "emulator/emulator_config.h"
+#include "emulator/model/clock.h"
+#include "emulator/server/emulator.h"
+#include "emulator/service/emulator_config.h"
 #include "mlog/log.h"
 
 namespace cirrun::emulator {

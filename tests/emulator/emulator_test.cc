@@ -1,4 +1,4 @@
-#include "emulator/emulator.h"
+#include "emulator/server/emulator.h"
 
 #include <gtest/gtest.h>
 

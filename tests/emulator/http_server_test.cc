@@ -1,4 +1,4 @@
-#include "emulator/http_server.h"
+#include "emulator/server/http_server.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "emulator/job_launch.h"
+#include "emulator/local/job_launch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "emulator/job_paths.h"
+#include "emulator/local/job_paths.h"
 
 #include <gtest/gtest.h>
 

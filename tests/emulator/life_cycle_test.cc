@@ -1,4 +1,4 @@
-#include "emulator/life_cycle.h"
+#include "emulator/model/life_cycle.h"
 
 #include <gtest/gtest.h>
 

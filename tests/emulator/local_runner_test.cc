@@ -1,4 +1,4 @@
-#include "emulator/local_runner.h"
+#include "emulator/local/local_runner.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

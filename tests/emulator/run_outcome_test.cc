@@ -1,4 +1,4 @@
-#include "emulator/run_outcome.h"
+#include "emulator/model/run_outcome.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "emulator/run_output.h"
+#include "emulator/local/run_output.h"
 
 #include <gtest/gtest.h>
 
