@@ -1,14 +1,19 @@
 // The request gate of the emulated service: path, signature, action, script
-// and routing to the action handlers.
+// and routing to the service's actions.
 #include "emulator/server/emulator.h"
 
 #include <fmt/format.h>
 
 #include <chrono>
+#include <map>
+#include <string_view>
 #include <utility>
 
+#include "api/datas/base.h"
+#include "api/datas/json.h"
 #include "common/headers.h"
 #include "emulator/server/signature_check.h"
+#include "emulator/service/job_run_engines.h"
 #include "emulator/service/query_params.h"
 #include "mlog/log.h"
 
@@ -18,104 +23,43 @@ namespace {
 constexpr std::string_view kPost = "POST";
 constexpr std::string_view kGet = "GET";
 
+struct Route {
+  std::string_view method;
+  Reply (Service::*action)(const Exchange&);
+};
+
+const std::map<std::string, Route, std::less<>>& Routes() {
+  static const auto& routes = *new std::map<std::string, Route, std::less<>>{
+      {"StartJobRun", {kPost, &Service::StartRun<SparkJobRuns>}},
+      {"GetJobRun", {kPost, &Service::GetRun<SparkJobRuns>}},
+      {"ListJobRuns", {kPost, &Service::ListRuns<SparkJobRuns>}},
+      {"CancelJobRun", {kPost, &Service::CancelRuns<SparkJobRuns>}},
+      {"DetailWorkspace", {kPost, &Service::DetailWorkspace}},
+      {"StartRayJobRun", {kPost, &Service::StartRun<RayJobRuns>}},
+      {"GetRayJobRun", {kPost, &Service::GetRun<RayJobRuns>}},
+      {"ListRayJobRuns", {kPost, &Service::ListRuns<RayJobRuns>}},
+      {"CancelRayJobRun", {kPost, &Service::CancelRuns<RayJobRuns>}},
+      {"CreateJuiceFs", {kPost, &Service::CreateJuiceFs}},
+      {"DeleteJuiceFs", {kPost, &Service::DeleteJuiceFs}},
+      {"ListJuiceFs", {kPost, &Service::ListJuiceFs}},
+      {"CreateJuiceFsJob", {kPost, &Service::CreateJuiceFsJob}},
+      {"ListJuiceFsSyncJob", {kPost, &Service::ListJuiceFsSyncJob}},
+      {"GetSparkLog", {kGet, &Service::GetSparkLog}},
+      {"GetClientVersion", {kGet, &Service::GetClientVersion}},
+  };
+  return routes;
+}
+
 Reply ScriptedReplyOf(const ScriptedReply& scripted) {
   return {.status = static_cast<int>(scripted.Status),
           .body = scripted.Body,
           .delay = std::chrono::milliseconds(scripted.DelayMs)};
 }
 
-}  // namespace
-
-Emulator::Emulator(EmulatorConfig config, const Clock& clock,
-                   std::optional<Script> script)
-    : config_(std::move(config)),
-      clock_(clock),
-      created_(clock.Now()),
-      script_(std::move(script)) {
-  if (config_.run_jobs) {
-    local_jobs_ = std::make_unique<LocalJobs>(
-        *config_.run_jobs, config_.access_key.secret, clock_);
-  }
-}
-
-const std::map<std::string, Emulator::Route, std::less<>>& Emulator::Routes() {
-  static const auto& routes = *new std::map<std::string, Route, std::less<>>{
-      {"StartJobRun", {kPost, &Emulator::StartJobRun}},
-      {"GetJobRun", {kPost, &Emulator::GetJobRun}},
-      {"ListJobRuns", {kPost, &Emulator::ListJobRuns}},
-      {"CancelJobRun", {kPost, &Emulator::CancelJobRun}},
-      {"DetailWorkspace", {kPost, &Emulator::DetailWorkspace}},
-      {"StartRayJobRun", {kPost, &Emulator::StartRayJobRun}},
-      {"GetRayJobRun", {kPost, &Emulator::GetRayJobRun}},
-      {"ListRayJobRuns", {kPost, &Emulator::ListRayJobRuns}},
-      {"CancelRayJobRun", {kPost, &Emulator::CancelRayJobRun}},
-      {"CreateJuiceFs", {kPost, &Emulator::CreateJuiceFs}},
-      {"DeleteJuiceFs", {kPost, &Emulator::DeleteJuiceFs}},
-      {"ListJuiceFs", {kPost, &Emulator::ListJuiceFs}},
-      {"CreateJuiceFsJob", {kPost, &Emulator::CreateJuiceFsJob}},
-      {"ListJuiceFsSyncJob", {kPost, &Emulator::ListJuiceFsSyncJob}},
-      {"GetSparkLog", {kGet, &Emulator::GetSparkLog}},
-      {"GetClientVersion", {kGet, &Emulator::GetClientVersion}},
-  };
-  return routes;
-}
-
-Reply Emulator::Handle(const api::ReceivedRequest& request) {
-  std::lock_guard lock(mutex_);
-  ++requests_;
-  // Replies carry the client's request id when it sent one, so the two
-  // sides' logs can be matched.
-  Exchange exchange{
-      .request = request,
-      .request_id = FindHeader(request.headers, "X-Zvk-Request-Id")
-                        .value_or("emulator-" + std::to_string(requests_)),
-      .now = clock_.Now()};
-  std::string action;
-  Reply reply = Answer(exchange, action);
-  mlog::Infof("{} {} action={} -> {}", request.method, request.path,
-              action.empty() ? "-" : action, reply.status);
-  return reply;
-}
-
-Reply Emulator::Answer(const Exchange& exchange, std::string& action) {
-  const api::ReceivedRequest& request = exchange.request;
-  if (request.path != "/") {
-    return FailureReply(404, "no such path: " + request.path,
-                        exchange.request_id);
-  }
-  if (Error error = CheckSignature(request, config_.access_key, config_.region,
-                                   exchange.now);
-      !error.ok()) {
-    return FailureReply(403, "signature check failed: " + error.message(),
-                        exchange.request_id);
-  }
-  Result<std::string> named = ActionOf(exchange);
-  if (!named.ok()) {
-    return FailureReply(400, named.error().message(), exchange.request_id);
-  }
-  action = named.value();
-  if (script_) {
-    if (std::optional<ScriptedReply> scripted = script_->Next(action)) {
-      return ScriptedReplyOf(*scripted);
-    }
-  }
-  const auto route = Routes().find(action);
-  if (route == Routes().end()) {
-    return FailureReply(400, "unknown Action: " + action, exchange.request_id);
-  }
-  if (request.method != route->second.method) {
-    return FailureReply(
-        400, fmt::format("action {} expects {}", action, route->second.method),
-        exchange.request_id);
-  }
-  return (this->*route->second.handler)(exchange);
-}
-
 // The client names the action twice: in the Action header and in the body
 // (POST) or the query (GET). Either alone is enough; two that differ are
 // refused.
-Result<std::string> Emulator::ActionOf(const Exchange& exchange) const {
-  const api::ReceivedRequest& request = exchange.request;
+Result<std::string> ActionOf(const api::ReceivedRequest& request) {
   std::optional<std::string> from_header =
       FindHeader(request.headers, "Action");
   std::optional<std::string> from_request;
@@ -144,29 +88,64 @@ Result<std::string> Emulator::ActionOf(const Exchange& exchange) const {
   return action;
 }
 
-std::optional<Reply> Emulator::CheckBody(
-    const Exchange& exchange, const datas::BaseBodyParams& envelope,
-    const std::string& workspace_id) const {
-  if (envelope.Version != datas::kApiVersion) {
-    return FailureReply(400,
-                        fmt::format("unsupported Version \"{}\", expected {}",
-                                    envelope.Version, datas::kApiVersion),
+}  // namespace
+
+Emulator::Emulator(EmulatorConfig config, const Clock& clock,
+                   std::optional<Script> script)
+    : access_key_(config.access_key),
+      region_(config.region),
+      clock_(clock),
+      script_(std::move(script)),
+      service_(std::move(config), clock) {}
+
+Reply Emulator::Handle(const api::ReceivedRequest& request) {
+  std::lock_guard lock(mutex_);
+  ++requests_;
+  // Replies carry the client's request id when it sent one, so the two
+  // sides' logs can be matched.
+  Exchange exchange{
+      .request = request,
+      .request_id = FindHeader(request.headers, "X-Zvk-Request-Id")
+                        .value_or("emulator-" + std::to_string(requests_)),
+      .now = clock_.Now()};
+  std::string action;
+  Reply reply = Answer(exchange, action);
+  mlog::Infof("{} {} action={} -> {}", request.method, request.path,
+              action.empty() ? "-" : action, reply.status);
+  return reply;
+}
+
+Reply Emulator::Answer(const Exchange& exchange, std::string& action) {
+  const api::ReceivedRequest& request = exchange.request;
+  if (request.path != "/") {
+    return FailureReply(404, "no such path: " + request.path,
                         exchange.request_id);
   }
-  if (!envelope.Region.empty() && envelope.Region != config_.region) {
+  if (Error error = CheckSignature(request, access_key_, region_, exchange.now);
+      !error.ok()) {
+    return FailureReply(403, "signature check failed: " + error.message(),
+                        exchange.request_id);
+  }
+  Result<std::string> named = ActionOf(request);
+  if (!named.ok()) {
+    return FailureReply(400, named.error().message(), exchange.request_id);
+  }
+  action = named.value();
+  if (script_) {
+    if (std::optional<ScriptedReply> scripted = script_->Next(action)) {
+      return ScriptedReplyOf(*scripted);
+    }
+  }
+  const auto route = Routes().find(action);
+  if (route == Routes().end()) {
+    return FailureReply(400, "unknown Action: " + action, exchange.request_id);
+  }
+  if (request.method != route->second.method) {
     return FailureReply(
-        400,
-        fmt::format("Region {} is not {}", envelope.Region, config_.region),
+        400, fmt::format("action {} expects {}", action, route->second.method),
         exchange.request_id);
   }
-  if (workspace_id != config_.workspace_id) {
-    return FailureReply(403,
-                        fmt::format("workspace \"{}\" is not known to this "
-                                    "service",
-                                    workspace_id),
-                        exchange.request_id);
-  }
-  return std::nullopt;
+  return (service_.*route->second.action)(exchange);
 }
 
 }  // namespace cirrun::emulator

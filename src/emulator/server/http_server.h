@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 
@@ -17,6 +18,9 @@ class Server;
 }
 
 namespace cirrun::emulator {
+
+/// Largest request body accepted.
+inline constexpr size_t kMaxRequestBodyBytes = 1 << 20;
 
 /// How long a request's status line and headers may take from its first
 /// byte before its connection is dropped.

@@ -1,20 +1,14 @@
 // Whether a received request is signed by the emulator's access key.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "api/sigv4.h"
 #include "common/error.h"
 #include "emulator/model/clock.h"
+#include "emulator/service/access_key.h"
 
 namespace cirrun::emulator {
-
-/// The one access key the emulator accepts.
-struct AccessKey {
-  std::string id;
-  std::string secret;
-};
 
 /// How far a request's X-Amz-Date may be from the emulator's clock.
 inline constexpr std::chrono::minutes kMaxClockSkew{15};

@@ -6,7 +6,7 @@
 
 #include "emulator/local/local_jobs.h"
 #include "emulator/model/life_cycle.h"
-#include "emulator/server/signature_check.h"
+#include "emulator/service/access_key.h"
 
 namespace cirrun::emulator {
 

@@ -10,14 +10,14 @@
 #include "api/datas/ray_submit.h"
 #include "api/datas/spark_submit.h"
 #include "api/datas/workspace.h"
-#include "emulator/server/emulator.h"
 #include "emulator/service/job_run_engines.h"
 #include "emulator/service/list_limit.h"
+#include "emulator/service/service.h"
 #include "emulator/service/workspace_detail.h"
 
 namespace cirrun::emulator {
 
-RunSnapshot Emulator::SnapshotOf(const StoredJobRun& run, TimePoint now) const {
+RunSnapshot Service::SnapshotOf(const StoredJobRun& run, TimePoint now) const {
   if (local_jobs_) {
     return local_jobs_->Snapshot(run.id);
   }
@@ -27,7 +27,7 @@ RunSnapshot Emulator::SnapshotOf(const StoredJobRun& run, TimePoint now) const {
 // A run that cannot start is refused before it is stored, so that it takes
 // no id and leaves nothing behind.
 template <class Engine>
-std::optional<Reply> Emulator::StartLocally(
+std::optional<Reply> Service::StartLocally(
     const Exchange& exchange, const typename Engine::StartRequest& request) {
   const std::string id = job_runs_.NextId();
   Result<LaunchPlan> plan = local_jobs_->Plan(id, Engine::Submitted(request));
@@ -41,7 +41,7 @@ std::optional<Reply> Emulator::StartLocally(
 }
 
 template <class Engine>
-Reply Emulator::StartRun(const Exchange& exchange) {
+Reply Service::StartRun(const Exchange& exchange) {
   typename Engine::StartRequest request;
   if (auto refusal = DecodeBody(exchange, request)) {
     return *refusal;
@@ -58,7 +58,7 @@ Reply Emulator::StartRun(const Exchange& exchange) {
 }
 
 template <class Engine>
-Reply Emulator::GetRun(const Exchange& exchange) {
+Reply Service::GetRun(const Exchange& exchange) {
   datas::GetJobRunRequest request;
   if (auto refusal = DecodeBody(exchange, request)) {
     return *refusal;
@@ -74,7 +74,7 @@ Reply Emulator::GetRun(const Exchange& exchange) {
 }
 
 template <class Engine>
-Reply Emulator::ListRuns(const Exchange& exchange) {
+Reply Service::ListRuns(const Exchange& exchange) {
   datas::ListJobRunsRequest request;
   if (auto refusal = DecodeBody(exchange, request)) {
     return *refusal;
@@ -98,7 +98,7 @@ Reply Emulator::ListRuns(const Exchange& exchange) {
 // Both engines name the kind of each run; a run of the other kind is
 // refused rather than looked up in the wrong place.
 template <class Engine>
-Reply Emulator::CancelRuns(const Exchange& exchange) {
+Reply Service::CancelRuns(const Exchange& exchange) {
   datas::CancelJobRunRequest request;
   if (auto refusal = DecodeBody(exchange, request)) {
     return *refusal;
@@ -133,32 +133,18 @@ Reply Emulator::CancelRuns(const Exchange& exchange) {
   return SuccessReply(datas::CommonResponseBody{}, exchange.request_id);
 }
 
-Reply Emulator::StartJobRun(const Exchange& exchange) {
-  return StartRun<SparkJobRuns>(exchange);
-}
-Reply Emulator::GetJobRun(const Exchange& exchange) {
-  return GetRun<SparkJobRuns>(exchange);
-}
-Reply Emulator::ListJobRuns(const Exchange& exchange) {
-  return ListRuns<SparkJobRuns>(exchange);
-}
-Reply Emulator::CancelJobRun(const Exchange& exchange) {
-  return CancelRuns<SparkJobRuns>(exchange);
-}
-Reply Emulator::StartRayJobRun(const Exchange& exchange) {
-  return StartRun<RayJobRuns>(exchange);
-}
-Reply Emulator::GetRayJobRun(const Exchange& exchange) {
-  return GetRun<RayJobRuns>(exchange);
-}
-Reply Emulator::ListRayJobRuns(const Exchange& exchange) {
-  return ListRuns<RayJobRuns>(exchange);
-}
-Reply Emulator::CancelRayJobRun(const Exchange& exchange) {
-  return CancelRuns<RayJobRuns>(exchange);
-}
+// Made here, where they are defined: the gate's routes point at each
+// engine's actions.
+template Reply Service::StartRun<SparkJobRuns>(const Exchange&);
+template Reply Service::GetRun<SparkJobRuns>(const Exchange&);
+template Reply Service::ListRuns<SparkJobRuns>(const Exchange&);
+template Reply Service::CancelRuns<SparkJobRuns>(const Exchange&);
+template Reply Service::StartRun<RayJobRuns>(const Exchange&);
+template Reply Service::GetRun<RayJobRuns>(const Exchange&);
+template Reply Service::ListRuns<RayJobRuns>(const Exchange&);
+template Reply Service::CancelRuns<RayJobRuns>(const Exchange&);
 
-Reply Emulator::DetailWorkspace(const Exchange& exchange) {
+Reply Service::DetailWorkspace(const Exchange& exchange) {
   datas::DetailWorkspaceRequest request;
   if (auto refusal = DecodeBody(exchange, request)) {
     return *refusal;

@@ -9,9 +9,9 @@
 
 #include "common/parse_int.h"
 #include "emulator/model/driver_log.h"
-#include "emulator/server/emulator.h"
 #include "emulator/service/job_run_views.h"
 #include "emulator/service/query_params.h"
+#include "emulator/service/service.h"
 namespace cirrun::emulator {
 namespace {
 
@@ -41,7 +41,7 @@ Result<int64_t> PageNumber(const QueryParams& params, std::string_view name) {
 
 }  // namespace
 
-Reply Emulator::GetSparkLog(const Exchange& exchange) {
+Reply Service::GetSparkLog(const Exchange& exchange) {
   const QueryParams params = ParseQuery(exchange.request.query);
   PageRequest page;
   for (auto [name, slot] :
@@ -76,7 +76,7 @@ Reply Emulator::GetSparkLog(const Exchange& exchange) {
           .content_type = std::string(kTextContentType)};
 }
 
-Reply Emulator::GetClientVersion(const Exchange&) {
+Reply Service::GetClientVersion(const Exchange&) {
   return {.body = config_.latest_version,
           .content_type = std::string(kTextContentType)};
 }

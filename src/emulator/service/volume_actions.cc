@@ -8,8 +8,8 @@
 #include "api/datas/juice_fs_sync.h"
 #include "common/record.h"
 #include "emulator/model/time_text.h"
-#include "emulator/server/emulator.h"
 #include "emulator/service/list_limit.h"
+#include "emulator/service/service.h"
 
 namespace cirrun::emulator {
 namespace {
@@ -20,7 +20,7 @@ constexpr std::string_view kVolumeAvailable = "AVAILABLE";
 
 // Volume tokens and object-store keys are credentials: no reply of these
 // actions repeats what the client sent, only the ids made for it.
-Reply Emulator::CreateJuiceFs(const Exchange& exchange) {
+Reply Service::CreateJuiceFs(const Exchange& exchange) {
   datas::CreateJuiceFsRequest request;
   if (auto refusal = DecodeBody(exchange, request)) {
     return *refusal;
@@ -42,7 +42,7 @@ Reply Emulator::CreateJuiceFs(const Exchange& exchange) {
                       exchange.request_id);
 }
 
-Reply Emulator::DeleteJuiceFs(const Exchange& exchange) {
+Reply Service::DeleteJuiceFs(const Exchange& exchange) {
   datas::DeleteJuiceFsRequest request;
   if (auto refusal = DecodeBody(exchange, request)) {
     return *refusal;
@@ -54,7 +54,7 @@ Reply Emulator::DeleteJuiceFs(const Exchange& exchange) {
                       exchange.request_id);
 }
 
-Reply Emulator::ListJuiceFs(const Exchange& exchange) {
+Reply Service::ListJuiceFs(const Exchange& exchange) {
   datas::ListJuiceFsRequest request;
   if (auto refusal = DecodeBody(exchange, request)) {
     return *refusal;
@@ -71,7 +71,7 @@ Reply Emulator::ListJuiceFs(const Exchange& exchange) {
       exchange.request_id);
 }
 
-Reply Emulator::CreateJuiceFsJob(const Exchange& exchange) {
+Reply Service::CreateJuiceFsJob(const Exchange& exchange) {
   datas::CreateJuiceFsSyncJobRequest request;
   if (auto refusal = DecodeBody(exchange, request)) {
     return *refusal;
@@ -101,7 +101,7 @@ Reply Emulator::CreateJuiceFsJob(const Exchange& exchange) {
                       exchange.request_id);
 }
 
-Reply Emulator::ListJuiceFsSyncJob(const Exchange& exchange) {
+Reply Service::ListJuiceFsSyncJob(const Exchange& exchange) {
   datas::ListJuiceFsSyncJobRequest request;
   if (auto refusal = DecodeBody(exchange, request)) {
     return *refusal;
