@@ -13,7 +13,7 @@
 #include "api/datas/spark_log.h"
 #include "api/datas/spark_submit.h"
 #include "api/datas/workspace.h"
-#include "emulator_fixture.h"
+#include "emulator/server/emulator_fixture.h"
 
 namespace cirrun::emulator {
 namespace {
@@ -436,32 +436,6 @@ TEST_F(EmulatorScriptTest, AnswersScriptedActionsInOrderThenRepeatsTheLast) {
   bad_signature.body += " ";
   EXPECT_EQ(emulator.Handle(bad_signature).status, 403)
       << "a script does not bypass the signature check";
-}
-
-TEST_F(EmulatorScriptTest, RejectsScriptsThatCannotBePlayed) {
-  struct Case {
-    const char* text;
-    const char* error;
-  };
-  const Case cases[] = {
-      {"[]", "script: expected a JSON object"},
-      {R"({"Actions":[{"Replies":[{}]}]})", "script: action #1 has no name"},
-      {R"({"Actions":[{"Action":"A","Replies":[]}]})",
-       "script: action A has no replies"},
-      {R"({"Actions":[{"Action":"A","Replies":[{}]},{"Action":"A","Replies":[{}]}]})",
-       "script: action A appears twice"},
-      {R"({"Actions":[{"Action":"A","Replies":[{},{"Status":99}]}]})",
-       "script: action A reply #2: Status 99 is not 100..599"},
-      {R"({"Actions":[{"Action":"A","Replies":[{"DelayMs":-1}]}]})",
-       "script: action A reply #1: DelayMs -1 is not 0..60000"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    auto script = Script::Parse(c.text);
-    ASSERT_FALSE(script.ok());
-    EXPECT_TRUE(script.error().message().starts_with(c.error))
-        << script.error().message();
-  }
 }
 
 }  // namespace

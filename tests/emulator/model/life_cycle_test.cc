@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "emulator_fixture.h"
+#include "emulator/model/fake_clock.h"
 
 namespace cirrun::emulator {
 namespace {

@@ -1,5 +1,5 @@
-// Test doubles for the emulator: a clock the test moves, and requests signed
-// the way the client signs them.
+// Test doubles for the emulator's gate: its configuration, and requests
+// signed the way the client signs them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,22 +11,12 @@
 
 #include "api/datas/json.h"
 #include "api/sigv4.h"
-#include "emulator/model/clock.h"
+#include "emulator/model/fake_clock.h"
 #include "emulator/server/emulator.h"
 #include "emulator/service/emulator_config.h"
 #include "mlog/log.h"
 
 namespace cirrun::emulator {
-
-class FakeClock final : public Clock {
- public:
-  explicit FakeClock(TimePoint now) : now_(now) {}
-  TimePoint Now() const override { return now_; }
-  void Advance(std::chrono::milliseconds by) { now_ += by; }
-
- private:
-  TimePoint now_;
-};
 
 /// Keeps the emulator's per-request log lines, which would go to standard
 /// output, out of the test report.
@@ -40,13 +30,6 @@ inline constexpr const char* kSecret = "test-secret-value";
 inline constexpr const char* kRegion = "cn-north-1";
 inline constexpr const char* kWorkspace = "ws-test";
 inline constexpr const char* kHost = "127.0.0.1:8080";
-
-/// 2024-08-14 10:00:00 UTC.
-inline TimePoint TestEpoch() {
-  return TimePoint(std::chrono::sys_days(std::chrono::year(2024) /
-                                         std::chrono::August / 14) +
-                   std::chrono::hours(10));
-}
 
 inline EmulatorConfig TestConfig() {
   EmulatorConfig config;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "emulator_fixture.h"
+#include "emulator/model/fake_clock.h"
 
 namespace cirrun::emulator {
 namespace {

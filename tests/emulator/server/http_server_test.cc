@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "emulator_fixture.h"
+#include "emulator/server/emulator_fixture.h"
 
 namespace cirrun::emulator {
 namespace {
