@@ -132,15 +132,20 @@ TEST_F(LocalRunnerTest, KillEndsTheWholeGroupAfterTheGrace) {
 
 TEST_F(LocalRunnerTest, QueuesBeyondMaxRunsAndKillsAQueuedRunUnstarted) {
   LocalRunner runner({.max_running = 1}, clock_);
-  runner.Submit("first", Shell("first", "sleep 0.3"));
+  // The first run holds the only slot until the test lets it end, however
+  // slowly the test itself goes.
+  runner.Submit("first",
+                Shell("first", "until [ -e go ]; do sleep 0.01; done"));
   runner.Submit("second", Shell("second", "echo second"));
   runner.Submit("third", Shell("third", "echo third"));
   EXPECT_EQ(runner.Status("first")->state, LocalRunState::kRunning);
   EXPECT_EQ(runner.Status("second")->state, LocalRunState::kQueued);
   runner.Kill("third");
+  dir_.Write("go", "");
   const LocalRunStatus first = WaitForEnd(runner, "first");
+  ASSERT_EQ(first.state, LocalRunState::kSucceeded);
   const LocalRunStatus second = WaitForEnd(runner, "second");
-  EXPECT_EQ(second.state, LocalRunState::kSucceeded);
+  ASSERT_EQ(second.state, LocalRunState::kSucceeded);
   EXPECT_GE(*second.started, *first.ended);
   const LocalRunStatus third = runner.Status("third").value();
   EXPECT_EQ(third.state, LocalRunState::kKilled);
