@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/error_text.h"
 #include "support/temp_dir.h"
 
 namespace cirrun::emulator {
@@ -38,7 +39,7 @@ TEST_F(JobLaunchTest, PythonRunsWithItsArgumentsConfAndFiles) {
       .PyFiles = Texts{"dep.py"},
   };
   Result<LaunchPlan> plan = PlanSparkRun(root_, root_ / ".runs/jr-1", data);
-  ASSERT_TRUE(plan.ok()) << plan.error().message();
+  ASSERT_OK(plan);
   EXPECT_EQ(plan.value().program, "python3");
   EXPECT_EQ(plan.value().args, (Texts{At("app.py"), "--in", "a b"}));
   EXPECT_EQ(plan.value().copies,
@@ -57,7 +58,7 @@ TEST_F(JobLaunchTest, JarRunsWithJavaAndItsClassPath) {
                               .ExtraArgs = Texts{"7"},
                               .Jars = Texts{"lib.jar"}};
   Result<LaunchPlan> plan = PlanSparkRun(root_, root_ / ".runs/jr-1", data);
-  ASSERT_TRUE(plan.ok()) << plan.error().message();
+  ASSERT_OK(plan);
   EXPECT_EQ(plan.value().program, "java");
   EXPECT_EQ(plan.value().args,
             (Texts{"-cp", At("app.jar") + ":" + At("lib.jar"),
@@ -69,7 +70,7 @@ TEST_F(JobLaunchTest, RayRunsItsEntrypointThroughTheShell) {
                             .EntrypointResource = "env.zip",
                             .RuntimeEnv = R"({"pip":["x"]})"};
   Result<LaunchPlan> plan = PlanRayRun(root_, data);
-  ASSERT_TRUE(plan.ok()) << plan.error().message();
+  ASSERT_OK(plan);
   EXPECT_EQ(plan.value().program, "/bin/sh");
   EXPECT_EQ(plan.value().args, (Texts{"-c", "python3 app.py | sort"}));
   EXPECT_EQ(plan.value().env,
@@ -100,13 +101,9 @@ TEST_F(JobLaunchTest, RefusesWhatCannotRunHere) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Result<LaunchPlan> plan = PlanSparkRun(root_, root_, c.spark);
-    ASSERT_FALSE(plan.ok());
-    EXPECT_EQ(plan.error().message(), c.error);
+    EXPECT_EQ(testing::ErrorText(PlanSparkRun(root_, root_, c.spark)), c.error);
   }
-  Result<LaunchPlan> ray = PlanRayRun(root_, {});
-  ASSERT_FALSE(ray.ok());
-  EXPECT_EQ(ray.error().message(),
+  EXPECT_EQ(testing::ErrorText(PlanRayRun(root_, {})),
             "EntrypointCmd is empty: a Ray job run needs a command");
 }
 

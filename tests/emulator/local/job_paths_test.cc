@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/error_text.h"
 #include "support/temp_dir.h"
 
 namespace cirrun::emulator {
@@ -51,11 +52,10 @@ TEST(FileInsideTest, KeepsEveryPathInsideTheJobsFolder) {
     SCOPED_TRACE(c.name);
     Result<fs::path> file = FileInside(root, c.path);
     if (c.error == nullptr) {
-      ASSERT_TRUE(file.ok()) << file.error().message();
+      ASSERT_OK(file);
       EXPECT_EQ(file.value(), root / c.file);
     } else {
-      ASSERT_FALSE(file.ok());
-      EXPECT_EQ(file.error().message(), c.error);
+      EXPECT_EQ(testing::ErrorText(file), c.error);
     }
   }
 }

@@ -15,6 +15,7 @@
 #include "emulator/server/emulator.h"
 #include "emulator/service/emulator_config.h"
 #include "mlog/log.h"
+#include "support/error_text.h"
 
 namespace cirrun::emulator {
 
@@ -65,13 +66,12 @@ inline api::ReceivedRequest SignedRequest(std::string method, std::string query,
   if (!action.empty()) {
     request.headers.emplace_back("Action", std::move(action));
   }
-  EXPECT_TRUE(api::SignV4(request,
-                          {.access_key_id = signing.key_id,
-                           .secret_access_key = signing.secret},
-                          {.region = signing.region,
-                           .service = signing.service,
-                           .time = signing.time})
-                  .ok());
+  EXPECT_OK(api::SignV4(
+      request,
+      {.access_key_id = signing.key_id, .secret_access_key = signing.secret},
+      {.region = signing.region,
+       .service = signing.service,
+       .time = signing.time}));
   return {.method = request.method,
           .path = "/",
           .query = std::move(query),
@@ -95,8 +95,7 @@ api::ReceivedRequest SignedPost(std::string action, const R& request,
 template <Record R>
 R Decoded(const Reply& reply) {
   R out{};
-  Error error = datas::DecodeJson(reply.body, out);
-  EXPECT_TRUE(error.ok()) << error.message() << "\n" << reply.body;
+  EXPECT_OK(datas::DecodeJson(reply.body, out)) << reply.body;
   return out;
 }
 

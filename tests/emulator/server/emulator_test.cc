@@ -14,6 +14,7 @@
 #include "api/datas/spark_submit.h"
 #include "api/datas/workspace.h"
 #include "emulator/server/emulator_fixture.h"
+#include "support/error_text.h"
 
 namespace cirrun::emulator {
 namespace {
@@ -342,9 +343,8 @@ TEST_F(EmulatorTest, ServesTheDriverLogOfASparkRunsDriverPod) {
   const Reply page = Logs("from=4995&page=3&pod=" + id + "-driver&size=10000");
   EXPECT_EQ(page.content_type, kTextContentType);
   datas::SparkLogResponseMetaV1 meta;
-  ASSERT_TRUE(
-      datas::DecodeJson(page.body.substr(0, page.body.find('}') + 1), meta)
-          .ok());
+  ASSERT_OK(
+      datas::DecodeJson(page.body.substr(0, page.body.find('}') + 1), meta));
   EXPECT_EQ(meta.Total, 35002);
   EXPECT_EQ(meta.Position, 34995);
   EXPECT_EQ(meta.Count, 7);
@@ -411,7 +411,7 @@ TEST_F(EmulatorScriptTest, AnswersScriptedActionsInOrderThenRepeatsTheLast) {
   auto script = Script::Parse(R"({"Actions":[{"Action":"GetJobRun","Replies":[
       {"Status":200,"Body":"<html>busy</html>"},
       {"Status":500,"Body":"{\"Code\":0}","DelayMs":250}]}]})");
-  ASSERT_TRUE(script.ok()) << script.error().message();
+  ASSERT_OK(script);
   FakeClock clock(TestEpoch());
   Emulator emulator(TestConfig(), clock, std::move(script).value());
   const auto get = SignedPost(

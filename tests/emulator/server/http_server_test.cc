@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "emulator/server/emulator_fixture.h"
+#include "support/error_text.h"
 
 namespace cirrun::emulator {
 namespace {
@@ -110,7 +111,7 @@ class HttpServerTest : public QuietEmulatorTest {
  protected:
   HttpServerTest() : emulator_(TestConfig(), clock_) {
     auto bound = server_.Bind(0);
-    EXPECT_TRUE(bound.ok());
+    EXPECT_OK(bound);
     port_ = bound.ok() ? bound.value() : 0;
     serving_ = std::thread([this] { server_.Run(); });
   }
