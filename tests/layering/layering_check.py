@@ -8,7 +8,8 @@ console side by side (neither includes the other), the wire records
 (api/datas), mlog, the HTTP transport (http), the JSON codec (json), common.
 Engines never include one another. The transport and the JSON codec know
 nothing but common: no log, no record, no client. The emulator stands beside
-the client and uses api, mlog and common only.
+the client and uses api, datas, json, mlog and common only; its own folders
+are layers too, from the top: main, server, service, local, model.
 
 Usage: layering_check.py [SOURCE_DIR]; exits 1 and names each offending
 include when there is one.
@@ -33,8 +34,15 @@ BELOW = {
             "common"},
     "main": {"cli", "engine", "engines", "api", "http", "datas", "json", "console",
              "mlog", "common"},
-    "emulator": {"api", "datas", "json", "mlog", "common"},
 }
+
+# The emulator's folders, from the top; each may include those after it
+# and the parts of the client the emulator uses.
+EMULATOR = ["main", "server", "service", "local", "model"]
+EMULATOR_USES = {"api", "datas", "json", "mlog", "common"}
+for _i, _name in enumerate(EMULATOR):
+    BELOW[f"emulator/{_name}"] = EMULATOR_USES | {
+        f"emulator/{lower}" for lower in EMULATOR[_i + 1:]}
 
 # The folders of engines/ that hold what the engines share.
 ENGINES_SHARED = {"options", "commands", "waiting"}
@@ -58,6 +66,9 @@ def unit(path):
         if parts[1] in ENGINES_SHARED:
             return "engines", ""
         return "engine", parts[1]
+    if top == "emulator":
+        layer = "/".join(parts[:2])
+        return (layer if len(parts) > 2 and layer in BELOW else None), ""
     if top in BELOW:
         return top, ""
     return None, ""

@@ -33,7 +33,7 @@ def client_options():
 
 def emulator_options():
     """The options the emulator's usage text lists."""
-    usage = table("src/emulator/command_line.cc",
+    usage = table("src/emulator/main/command_line.cc",
                   r'(?s)kUsage = R"\((.*?)\)"')[0]
     return re.findall(r"^ +(?:-h, )?(--[a-z-]+)", usage, re.M)
 

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "common/standard_descriptors.h"
-#include "emulator/command_line.h"
-#include "emulator/emulator.h"
-#include "emulator/http_server.h"
-#include "emulator/request_recorder.h"
-#include "emulator/script.h"
-#include "emulator/stop_signals.h"
+#include "emulator/main/command_line.h"
+#include "emulator/main/stop_signals.h"
+#include "emulator/server/emulator.h"
+#include "emulator/server/http_server.h"
+#include "emulator/server/request_recorder.h"
+#include "emulator/server/script.h"
 #include "mlog/log.h"
 
 namespace {

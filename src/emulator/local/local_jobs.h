@@ -1,0 +1,68 @@
+// Job runs executed for real (--run-jobs): submissions checked and turned
+// into local processes inside one folder, their states and their output.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "api/datas/ray_submit.h"
+#include "api/datas/spark_submit.h"
+#include "common/error.h"
+#include "emulator/local/job_launch.h"
+#include "emulator/local/local_runner.h"
+#include "emulator/local/run_output.h"
+#include "emulator/model/clock.h"
+#include "emulator/model/driver_log.h"
+#include "emulator/model/run_snapshot.h"
+
+namespace cirrun::emulator {
+
+struct LocalJobsSettings {
+  std::filesystem::path root;  // canonical: every run's working directory
+  RunnerSettings runner;
+};
+
+/// Not thread-safe: the caller serialises access (the runner inside keeps
+/// its processes going on its own).
+class LocalJobs {
+ public:
+  /// Every run inherits the emulator's environment except the variables
+  /// whose value holds `secret`.
+  LocalJobs(LocalJobsSettings settings, std::string_view secret,
+            const Clock& clock);
+
+  /// Checks a submission that will run as `id`; the error is the refusal
+  /// to answer with, and nothing is started.
+  Result<LaunchPlan> Plan(const std::string& id,
+                          const datas::SparkSubmitData& data) const;
+  Result<LaunchPlan> Plan(const std::string& id,
+                          const datas::RaySubmitData& data) const;
+
+  /// Prepares the run's folder, root/.runs/<id>/ (a fresh output file and
+  /// the copied files), then queues the run. Fails, starting nothing, when
+  /// the folder cannot be prepared.
+  Error Start(const std::string& id, const LaunchPlan& plan);
+
+  /// The run as its process shows it: PENDING while queued, RUNNING, then
+  /// SUCCEEDED, FAILED with the runner's reason, or KILLED.
+  RunSnapshot Snapshot(std::string_view id) const;
+
+  /// Ends the run (LocalRunner::Kill).
+  void Kill(std::string_view id);
+
+  /// A driver-log page of the run's output, lines as written so far.
+  std::string LogPage(std::string_view id, const PageRequest& request);
+
+ private:
+  std::filesystem::path RunDir(std::string_view id) const;
+
+  const LocalJobsSettings settings_;
+  const std::vector<std::string> inherited_env_;
+  std::map<std::string, RunOutput, std::less<>> outputs_;
+  LocalRunner runner_;  // last: stops its processes before the rest goes
+};
+
+}  // namespace cirrun::emulator

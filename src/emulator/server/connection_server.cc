@@ -1,0 +1,55 @@
+// The keep-alive loop of one connection, in place of the library's.
+#include "emulator/server/connection_server.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "emulator/server/connection_stream.h"
+
+namespace cirrun::emulator {
+namespace {
+
+// One thread serves one connection for its whole life, so a handler and the
+// loop of its connection meet on this flag.
+thread_local bool end_after_reply = false;
+
+}  // namespace
+
+void ConnectionServer::EndConnectionAfterReply(const httplib::Request& request,
+                                               httplib::Response& response) {
+  // The library says it itself when the client asked for it.
+  if (request.get_header_value("Connection") != "close") {
+    response.set_header("Connection", "close");
+  }
+  end_after_reply = true;
+}
+
+bool ConnectionServer::process_and_close_socket(socket_t sock) {
+  ConnectionStream stream(sock,
+                          std::chrono::seconds(read_timeout_sec_) +
+                              std::chrono::microseconds(read_timeout_usec_),
+                          std::chrono::seconds(write_timeout_sec_) +
+                              std::chrono::microseconds(write_timeout_usec_),
+                          head_deadline_);
+  bool served = false;
+  for (size_t left = keep_alive_max_count_;
+       svr_sock_ != INVALID_SOCKET && left > 0 &&
+       stream.WaitForRequest(std::chrono::seconds(keep_alive_timeout_sec_));
+       --left) {
+    end_after_reply = false;
+    bool connection_closed = false;
+    stream.StartHead();
+    served =
+        process_request(stream, left == 1, connection_closed,
+                        [&stream](httplib::Request&) { stream.EndHead(); });
+    if (!served || connection_closed || end_after_reply ||
+        stream.HeadDeadlinePassed()) {
+      break;
+    }
+  }
+  ::shutdown(sock, SHUT_RDWR);
+  ::close(sock);
+  return served;
+}
+
+}  // namespace cirrun::emulator

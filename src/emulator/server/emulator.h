@@ -1,0 +1,49 @@
+// The emulated service behind its gate: each request's path, signature and
+// action are checked, and a script may answer it, before it reaches the
+// service's action.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "api/sigv4.h"
+#include "emulator/model/clock.h"
+#include "emulator/server/script.h"
+#include "emulator/service/access_key.h"
+#include "emulator/service/emulator_config.h"
+#include "emulator/service/reply.h"
+#include "emulator/service/service.h"
+
+namespace cirrun::emulator {
+
+class Emulator {
+ public:
+  /// `clock` must outlive the emulator. With a `script`, the actions it
+  /// names are answered from it instead of from the state.
+  Emulator(EmulatorConfig config, const Clock& clock,
+           std::optional<Script> script = std::nullopt);
+
+  /// Answers one request; safe to call from several threads. JSON actions
+  /// are POSTs to "/" naming the action in the Action header and/or the
+  /// body's Action member; GetSparkLog and GetClientVersion are GETs of
+  /// "/?Action=...". Refusals carry a JSON envelope whose Code equals the
+  /// HTTP status: 403 for a bad signature or a foreign workspace, 404 for an
+  /// unknown path or id, 409 for a duplicate volume, 400 for anything
+  /// malformed or unknown. Logs one line per request, never a body.
+  Reply Handle(const api::ReceivedRequest& request);
+
+ private:
+  Reply Answer(const Exchange& exchange, std::string& action);
+
+  const AccessKey access_key_;
+  const std::string region_;
+  const Clock& clock_;
+  std::mutex mutex_;  // guards everything below
+  std::optional<Script> script_;
+  int64_t requests_ = 0;
+  Service service_;
+};
+
+}  // namespace cirrun::emulator

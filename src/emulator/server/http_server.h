@@ -1,0 +1,59 @@
+// The emulator on the network: an HTTP server on 127.0.0.1 handing every
+// request to the Emulator.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+
+#include "common/error.h"
+#include "emulator/server/emulator.h"
+#include "emulator/server/request_recorder.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace cirrun::emulator {
+
+/// Largest request body accepted.
+inline constexpr size_t kMaxRequestBodyBytes = 1 << 20;
+
+/// How long a request's status line and headers may take from its first
+/// byte before its connection is dropped.
+inline constexpr std::chrono::milliseconds kHeadDeadline{10'000};
+
+class HttpServer {
+ public:
+  /// `emulator` and `recorder` (may be null) must outlive the server.
+  HttpServer(Emulator& emulator, RequestRecorder* recorder,
+             std::chrono::milliseconds head_deadline = kHeadDeadline);
+  ~HttpServer();
+  HttpServer(const HttpServer&) = delete;
+  HttpServer& operator=(const HttpServer&) = delete;
+
+  /// Binds 127.0.0.1:`port`; 0 picks a free port. Returns the bound port, or
+  /// "cannot listen on 127.0.0.1:<port>".
+  Result<int> Bind(int port);
+
+  /// Serves until Stop. Call once, after Bind.
+  void Run();
+
+  /// Makes Run return: stops accepting, cuts reply delays short, and waits
+  /// until Run has returned. Call from another thread than Run's.
+  void Stop();
+
+ private:
+  std::unique_ptr<httplib::Server> server_;
+  Emulator& emulator_;
+  RequestRecorder* recorder_;
+  std::mutex mutex_;
+  std::condition_variable stop_requested_;
+  bool stopping_ = false;  // guarded by mutex_
+  std::atomic<bool> finished_{false};
+};
+
+}  // namespace cirrun::emulator
