@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <thread>
@@ -20,10 +22,12 @@
 #include "engines/spark/spark_submit.h"
 #include "engines/waiting/poll_waiter.h"
 #include "mlog/log.h"
+#include "support/error_text.h"
 
 namespace cirrun::engines::spark {
 namespace {
 
+using cirrun::testing::ErrorText;
 using std::chrono::milliseconds;
 
 /// Returns at once and records how long it was asked to wait. Ends following
@@ -96,6 +100,16 @@ class LogsTest : public ::testing::Test {
     view_.Ctx = waiter_->ctx.get_token();
   }
 
+  /// Has the view wait for the run's end, reading it through `read`.
+  void WaitForTheRun(RunReader read,
+                     std::optional<std::chrono::seconds> timeout,
+                     bool from_first_line) {
+    view_.End.emplace("jr-1", "resume");
+    view_.ReadRun = std::move(read);
+    view_.Timeout = timeout;
+    view_.FromFirstLine = from_first_line;
+  }
+
   /// Runs the view; returns its error and sets `stdout_`.
   Error Run() {
     console::ScopedOutputCapture capture;
@@ -114,7 +128,7 @@ class LogsTest : public ::testing::Test {
 TEST_F(LogsTest, EmptyLogWithoutFollowPrintsNoValues) {
   service_->ServeLog(0);
   InitView(200, false);
-  ASSERT_TRUE(Run().ok());
+  ASSERT_OK(Run());
   EXPECT_EQ(stdout_,
             "Print driver logs\nmeta: " + MetaJson(0, 0, 0) + "\nNo Values.\n");
   EXPECT_EQ(service_->queries, std::vector<PageQuery>{LengthQuery()});
@@ -123,7 +137,7 @@ TEST_F(LogsTest, EmptyLogWithoutFollowPrintsNoValues) {
 TEST_F(LogsTest, PrintsTailThenClosesWithEmptyLine) {
   service_->ServeLog(3);
   InitView(2, false);
-  ASSERT_TRUE(Run().ok());
+  ASSERT_OK(Run());
   EXPECT_EQ(stdout_,
             "Print driver logs\n"
             "meta: " +
@@ -151,7 +165,7 @@ TEST_F(LogsTest, FirstTailRequestStartsTailLinesBeforeTheEnd) {
     service_->queries.clear();
     service_->ServeLog(c.total);
     InitView(c.tail, false);
-    ASSERT_TRUE(Run().ok());
+    ASSERT_OK(Run());
     ASSERT_EQ(service_->queries.size(), 2u);
     EXPECT_EQ(service_->queries[1], c.want);
     EXPECT_TRUE(waiter_->waits.empty());
@@ -163,7 +177,7 @@ TEST_F(LogsTest, LongTailIsFetchedPageByPageAndSlowPrinterPrintsAll) {
   InitView(20000, false);
   SlowConsole console;
   view_.LogPrinter = std::make_shared<defaultPrinter>(console.Writer());
-  ASSERT_TRUE(Run().ok());
+  ASSERT_OK(Run());
   EXPECT_EQ(service_->queries,
             (std::vector<PageQuery>{LengthQuery(), Query(1, 5000), Query(2, 0),
                                     Query(3, 0)}));
@@ -195,7 +209,7 @@ TEST_F(LogsTest, TailPageWithoutLinesOrPastTheEndEndsTail) {
     service_->queries.clear();
     service_->Script({PageReply(1, 35000, 0), c.page});
     InitView(20000, false);
-    ASSERT_TRUE(Run().ok());
+    ASSERT_OK(Run());
     EXPECT_EQ(service_->queries.size(), 2u);
     EXPECT_TRUE(waiter_->waits.empty());
     EXPECT_TRUE(
@@ -215,7 +229,7 @@ TEST_F(LogsTest, FollowCountsNegativeCountAsNoLinesAndHoldsTheLimit) {
   });
   InitView(60, true);
   waiter_->stop_at = 5;
-  ASSERT_TRUE(Run().ok());
+  ASSERT_OK(Run());
   EXPECT_EQ(service_->queries,
             (std::vector<PageQuery>{LengthQuery(), Query(0, 40), Query(0, 40),
                                     Query(0, 7), Query(1, 0),
@@ -233,7 +247,7 @@ TEST_F(LogsTest, FollowContinuesAfterTheLinesReceived) {
   });
   InitView(10, true);
   waiter_->stop_at = 5;
-  ASSERT_TRUE(Run().ok());
+  ASSERT_OK(Run());
   EXPECT_EQ(
       service_->queries,
       (std::vector<PageQuery>{LengthQuery(), Query(0, 9980), Query(0, 9990),
@@ -297,7 +311,7 @@ TEST_F(LogsTest, WaitedFollowDrainsTheLogAfterTheRunsEnd) {
     view_.ReadRun = [](const std::atomic<bool>*) {
       return RunRead{RunRead::Kind::kRead, {"FAILED", "", "boom"}, {}};
     };
-    ASSERT_TRUE(Run().ok());
+    ASSERT_OK(Run());
     EXPECT_EQ(view_.ExitStatus, kExitRunNotSucceeded);
     const size_t drains = c.drain_pages.empty() ? kMaxDrainRequests : 3;
     EXPECT_EQ(service_->queries.size(), 2 + drains);
@@ -312,11 +326,141 @@ TEST_F(LogsTest, WaitedFollowDrainsTheLogAfterTheRunsEnd) {
   }
 }
 
+// How a follow that waits for the run ends: each way has its own exit
+// status, closing line and schedule of pauses and requests. The log has 5
+// lines, all in the tail; each follow poll asks for line 5 again.
+TEST_F(LogsTest, WaitedFollowEndsAsTheWaitEnds) {
+  const RunRead running{RunRead::Kind::kRead, {"RUNNING", "", ""}, {}};
+  const RunRead succeeded{RunRead::Kind::kRead, {"SUCCEEDED", "t", ""}, {}};
+  const std::string shown = "Get JobRunId: 【jr-1】 Status: 【RUNNING】\n";
+  const std::string stopped =
+      "已停止等待：作业运行【jr-"
+      "1】仍未结束，状态：【RUNNING】。继续等待：resume\n";
+  struct Case {
+    const char* name;
+    RunReader read;
+    std::optional<std::chrono::seconds> timeout;
+    bool from_first_line = false;
+    size_t interrupt_at_wait = 0;  // 0: never
+    size_t hang_at_request = 0;    // interrupted in flight; 0: never
+    size_t stop_at_wait = 100;
+    std::vector<PageQuery> want_queries;
+    std::vector<milliseconds> want_waits;
+    std::string want_error;  // else success
+    int want_status = 0;
+    std::string want_end;  // of the output
+  };
+  const std::vector<PageQuery> two_polls = {LengthQuery(), Query(0, 0),
+                                            Query(0, 5), Query(0, 5)};
+  const std::vector<PageQuery> one_poll = {LengthQuery(), Query(0, 0),
+                                           Query(0, 5)};
+  const std::vector<Case> cases = {
+      {.name = "time-out caps the last pause",
+       .read = [&](const std::atomic<bool>*) { return running; },
+       .timeout = std::chrono::seconds(5),
+       .want_queries = two_polls,
+       .want_waits = {kFollowFirstDelay, kFollowInterval, milliseconds(1000)},
+       .want_status = kExitWaitTimedOut,
+       .want_end = "meta: " + MetaJson(0, 5, 5) + "\n\n" +
+                   "等待超时：作业运行【jr-1】仍未结束，状态：【RUNNING】。"
+                   "继续等待：resume\n"},
+      {.name = "interrupt in a pause",
+       .read = [&](const std::atomic<bool>*) { return running; },
+       .interrupt_at_wait = 2,
+       .want_queries = one_poll,
+       .want_waits = {kFollowFirstDelay, kFollowInterval},
+       .want_status = kExitWaitInterrupted,
+       .want_end = shown + "\n" + stopped},
+      {.name = "interrupt in a page request",
+       .read = [&](const std::atomic<bool>*) { return running; },
+       .hang_at_request = 2,
+       .want_queries = one_poll,
+       .want_waits = {kFollowFirstDelay},
+       .want_status = kExitWaitInterrupted,
+       .want_end = "meta: " + MetaJson(5, 5, 0) + "\n" + LogLines(0, 5) +
+                   "\n\n" +
+                   "已停止等待：作业运行【jr-1】仍未结束，状态：【】。"
+                   "继续等待：resume\n"},
+      {.name = "termination in the run's read",
+       .read =
+           [&](const std::atomic<bool>*) {
+             SendInterrupt(StopKind::kTermination);
+             return running;
+           },
+       .want_queries = one_poll,
+       .want_waits = {kFollowFirstDelay},
+       .want_status = kExitWaitTerminated,
+       .want_end = "\n已停止等待：作业运行【jr-1】仍未结束，状态：【】。"
+                   "继续等待：resume\n"},
+      {.name = "interrupt in the tail ends the wait unfollowed",
+       .read = [&](const std::atomic<bool>*) { return running; },
+       .hang_at_request = 1,
+       .want_queries = {LengthQuery(), Query(0, 0)},
+       .want_waits = {},
+       .want_status = kExitWaitInterrupted,
+       .want_end = "meta: " + MetaJson(1, 5, 0) + "\n\n" +
+                   "已停止等待：作业运行【jr-1】仍未结束，状态：【】。"
+                   "继续等待：resume\n"},
+      {.name = "stop",
+       .read = [&](const std::atomic<bool>*) { return running; },
+       .stop_at_wait = 2,
+       .want_queries = one_poll,
+       .want_waits = {kFollowFirstDelay, kFollowInterval},
+       .want_status = kExitWaitInterrupted,
+       .want_end = shown + "stop follow logs\n\n"},
+      {.name = "refused read fails the view",
+       .read =
+           [](const std::atomic<bool>*) {
+             return RunRead{RunRead::Kind::kRefused, {}, Error("refused")};
+           },
+       .want_queries = one_poll,
+       .want_waits = {kFollowFirstDelay},
+       .want_error = "refused",
+       // The last meta may come before or after the tail's lines; the
+       // printer's closing line ends the output either way.
+       .want_end = "\n\n"},
+      {.name = "from the first line, without length request or tail",
+       .read = [&](const std::atomic<bool>*) { return succeeded; },
+       .from_first_line = true,
+       .want_queries = {Query(0, 0), Query(0, 5), Query(0, 5)},
+       .want_waits = {kFollowFirstDelay, kDrainPause},
+       .want_status = kExitRunSucceeded,
+       .want_end = "\n作业运行【jr-1】已结束，状态：【SUCCEEDED】\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    service_->queries.clear();
+    waiter_->waits.clear();
+    service_->reply =
+        [&c](const PageQuery& query, size_t index,
+             const std::atomic<bool>* cancel) -> Result<http::HttpReply> {
+      if (c.hang_at_request != 0 && index == c.hang_at_request) {
+        SendInterrupt();
+        return HangUntilCancelled(cancel);
+      }
+      return http::HttpReply{200, PageOfLog(5, query)};
+    };
+    InitView(200, false);
+    WaitForTheRun(c.read, c.timeout, c.from_first_line);
+    waiter_->interrupt_at = c.interrupt_at_wait;
+    waiter_->stop_at = c.stop_at_wait;
+    const Error result = Run();
+    EXPECT_EQ(ErrorText(result), c.want_error.empty() ? "<ok>" : c.want_error);
+    if (result.ok()) {
+      EXPECT_EQ(view_.ExitStatus, c.want_status);
+    }
+    EXPECT_EQ(service_->queries, c.want_queries);
+    EXPECT_EQ(waiter_->waits, c.want_waits);
+    EXPECT_TRUE(stdout_.starts_with("Print driver logs\nmeta: "));
+    EXPECT_TRUE(stdout_.ends_with(c.want_end)) << stdout_;
+  }
+}
+
 TEST_F(LogsTest, FollowOfEmptyLogStartsAtTheBeginning) {
   service_->Script({PageReply(0, 0, 0), PageReply(0, 0, 0)});
   InitView(200, true);
   waiter_->stop_at = 2;
-  ASSERT_TRUE(Run().ok());
+  ASSERT_OK(Run());
   EXPECT_EQ(service_->queries,
             (std::vector<PageQuery>{LengthQuery(), Query(0, 0)}));
   EXPECT_EQ(stdout_.find("No Values."), std::string::npos);
@@ -343,7 +487,7 @@ TEST_F(LogsTest, InterruptWhileFollowingEndsQuietly) {
     };
     InitView(200, true);
     waiter_->interrupt_at = c.during_request ? 0 : 3;
-    ASSERT_TRUE(Run().ok());
+    ASSERT_OK(Run());
     EXPECT_EQ(service_->queries.size(), 4u);
     EXPECT_EQ(stdout_.find("stop follow logs"), std::string::npos);
     EXPECT_TRUE(stdout_.ends_with("\n\n")) << stdout_;
@@ -398,7 +542,7 @@ TEST_F(LogsTest, TailEndedEarlyFollowsFromTheLengthOfTheLogUnlessInterrupted) {
     InitView(20000, c.follow);
     // One pause in the tail, then two waits of following.
     waiter_->stop_at = 3;
-    ASSERT_TRUE(Run().ok());
+    ASSERT_OK(Run());
     std::vector<PageQuery> want = {LengthQuery(), Query(1, 5000), Query(2, 0)};
     if (c.want_follow) {
       want.push_back(Query(3, 5000));

@@ -18,6 +18,7 @@
 #include "engines/base_client.h"
 #include "engines/fake_service_test.h"
 #include "engines/spark/spark_client.h"
+#include "support/error_text.h"
 
 namespace cirrun::engines::spark {
 namespace {
@@ -75,7 +76,7 @@ class SparkCommandsTest : public FakeServiceTest {
     }
     CirrunSparkClient spark(BaseClient{connection_, client_, "1.2.0"});
     spark.InitSubmit();
-    EXPECT_TRUE(spark.ParseArgs(args).ok());
+    EXPECT_OK(spark.ParseArgs(args));
     console::ScopedOutputCapture capture;
     Error error = (spark.*command)();
     return {error, capture.Text()};
@@ -215,7 +216,7 @@ TEST_F(SparkCommandsTest, EachCommandPrintsItsResult) {
     SCOPED_TRACE(c.name);
     transport_->requests.clear();
     Outcome outcome = Run(c.args, c.command, Body(c.reply));
-    EXPECT_TRUE(outcome.error.ok()) << outcome.error.message();
+    EXPECT_OK(outcome.error);
     EXPECT_EQ(outcome.output, c.want_output);
     EXPECT_EQ(transport_->requests.size(), 1u);
   }
@@ -419,7 +420,7 @@ TEST_F(SparkCommandsTest, SubmitNeverShowsOrLogsACredential) {
           Body(R"({"Code":0,"Data":{"JobRunId":"jr-1","SparkSubmitData":{)"
                R"("Params":{"--qvs-secret-key":"qvs-s3cr3t",)"
                R"("--token":"tok-s3cr3t"}}}})"));
-  ASSERT_TRUE(outcome.error.ok()) << outcome.error.message();
+  ASSERT_OK(outcome.error);
   EXPECT_THAT(outcome.output,
               HasSubstr(R"("Params":{"--qvs-secret-key":"******",)"
                         R"("--token":"******"})"));
@@ -439,7 +440,7 @@ TEST_F(SparkCommandsTest, DetailMasksTheTokenTheServiceEchoes) {
   Outcome outcome = Run({"--detail", "jr-1"}, &CirrunSparkClient::GetJobRun,
                         Body(R"({"Code":0,"Data":{"SparkSubmitData":{)"
                              R"("Params":{"--token":"","--name":"x"}}}})"));
-  ASSERT_TRUE(outcome.error.ok()) << outcome.error.message();
+  ASSERT_OK(outcome.error);
   // Even an empty token is shown as the mask, so its length never shows.
   EXPECT_THAT(outcome.output,
               HasSubstr(R"("Params":{"--name":"x","--token":"******"})"));
