@@ -22,8 +22,15 @@
 #include "console/service_text.h"
 #include "engines/base_client.h"
 #include "engines/cirrun_client.h"
+#include "engines/commands/job_run_commands.h"
+#include "engines/options/script_options.h"
+#include "engines/spark/log_wait.h"
 #include "engines/spark/logs.h"
 #include "engines/spark/spark_client.h"
+#include "engines/spark/spark_job_runs.h"
+#include "engines/spark/spark_submit.h"
+#include "engines/waiting/poll_waiter.h"
+#include "engines/waiting/run_end.h"
 #include "mlog/log.h"
 
 namespace cirrun::cli {
@@ -50,12 +57,18 @@ void InitLog() {
 }
 
 Result<int> RunLogs(CirrunSparkClient& spark) {
-  engines::spark::Logs view;
-  view.Init(spark, spark.Submit());
-  if (Error shown = view.Run(); !shown.ok()) {
-    return shown;
-  }
-  return view.ExitStatus;
+  using engines::spark::SparkJobRuns;
+  const engines::spark::SparkSubmit& submit = spark.Submit();
+  const std::string& id = submit.TargetJrId;
+  engines::RunEndWatch watch = engines::NewRunEndWatch<SparkJobRuns>(id);
+  engines::spark::LogWait wait(watch,
+                               engines::JobRunReader<SparkJobRuns>(spark, id),
+                               engines::WaitTimeout(submit.Script));
+  engines::RealPollWaiter waiter;
+  return engines::spark::Logs(*spark.Client,
+                              engines::spark::LogsSettingsOf(submit, id),
+                              waiter, submit.Script.wait ? &wait : nullptr)
+      .Run();
 }
 
 // The exit status once the action has run: with --wait, the wait's.

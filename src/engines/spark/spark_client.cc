@@ -13,10 +13,15 @@
 #include "common/record.h"
 #include "console/message.h"
 #include "console/service_text.h"
+#include "engines/commands/job_run_commands.h"
 #include "engines/commands/json_document_output.h"
+#include "engines/options/script_options.h"
+#include "engines/spark/log_wait.h"
 #include "engines/spark/logs.h"
 #include "engines/spark/messages.h"
 #include "engines/spark/spark_queries.h"
+#include "engines/waiting/poll_waiter.h"
+#include "engines/waiting/run_end.h"
 #include "mlog/log.h"
 
 namespace cirrun::engines::spark {
@@ -68,13 +73,12 @@ Result<int> CirrunSparkClient::WaitForEnd() {
         submit.Action == kActionSubmit && WaitedRun())) {
     return JobRunClient::WaitForEnd();
   }
-  Logs view;
-  view.Init(*this, submit, *WaitedRun());
-  view.FromFirstLine = true;
-  if (Error shown = view.Run(); !shown.ok()) {
-    return shown;
-  }
-  return view.ExitStatus;
+  const std::string& id = *WaitedRun();
+  RunEndWatch watch = NewRunEndWatch<SparkJobRuns>(id);
+  LogWait wait(watch, JobRunReader<SparkJobRuns>(*this, id),
+               WaitTimeout(submit.Script));
+  RealPollWaiter waiter;
+  return Logs(*Client, LogsSettingsOf(submit, id), waiter, &wait).Run();
 }
 
 Error CirrunSparkClient::GetClientVersion() {
