@@ -31,6 +31,9 @@ enum class FollowEnd { kRunEnded, kTimedOut, kInterrupted, kStopped };
 /// an interrupt abandoned it.
 using NextLogPage = std::function<std::optional<int64_t>()>;
 
+/// One wait of a driver-log view. The view calls Start as it begins; then,
+/// on each poll of its follow, Cap for the pause, TimedOut after it and
+/// AfterPage after the page; Drain once the run has ended; Report last.
 class LogWait {
  public:
   /// Reads the run through `read` into `watch`, which the caller keeps and

@@ -338,11 +338,14 @@ TEST_F(LogsTest, WaitedFollowDrainsTheLogAfterTheRunsEnd) {
 // lines, all in the tail; each follow poll asks for line 5 again.
 TEST_F(LogsTest, WaitedFollowEndsAsTheWaitEnds) {
   const RunRead running{RunRead::Kind::kRead, {"RUNNING", "", ""}, {}};
+  const RunReader read_running = [&](const std::atomic<bool>*) {
+    return running;
+  };
   const RunRead succeeded{RunRead::Kind::kRead, {"SUCCEEDED", "t", ""}, {}};
   const std::string shown = "Get JobRunId: 【jr-1】 Status: 【RUNNING】\n";
   const std::string stopped =
-      "已停止等待：作业运行【jr-"
-      "1】仍未结束，状态：【RUNNING】。继续等待：resume\n";
+      "已停止等待：作业运行【jr-1】仍未结束，状态：【RUNNING】。"
+      "继续等待：resume\n";
   struct Case {
     const char* name;
     RunReader read;
@@ -363,7 +366,7 @@ TEST_F(LogsTest, WaitedFollowEndsAsTheWaitEnds) {
                                            Query(0, 5)};
   const std::vector<Case> cases = {
       {.name = "time-out caps the last pause",
-       .read = [&](const std::atomic<bool>*) { return running; },
+       .read = read_running,
        .timeout = std::chrono::seconds(5),
        .want_queries = two_polls,
        .want_waits = {kFollowFirstDelay, kFollowInterval, milliseconds(1000)},
@@ -372,14 +375,14 @@ TEST_F(LogsTest, WaitedFollowEndsAsTheWaitEnds) {
                    "等待超时：作业运行【jr-1】仍未结束，状态：【RUNNING】。"
                    "继续等待：resume\n"},
       {.name = "interrupt in a pause",
-       .read = [&](const std::atomic<bool>*) { return running; },
+       .read = read_running,
        .interrupt_at_wait = 2,
        .want_queries = one_poll,
        .want_waits = {kFollowFirstDelay, kFollowInterval},
        .want_status = kExitWaitInterrupted,
        .want_end = shown + "\n" + stopped},
       {.name = "interrupt in a page request",
-       .read = [&](const std::atomic<bool>*) { return running; },
+       .read = read_running,
        .hang_at_request = 2,
        .want_queries = one_poll,
        .want_waits = {kFollowFirstDelay},
@@ -400,7 +403,7 @@ TEST_F(LogsTest, WaitedFollowEndsAsTheWaitEnds) {
        .want_end = "\n已停止等待：作业运行【jr-1】仍未结束，状态：【】。"
                    "继续等待：resume\n"},
       {.name = "interrupt in the tail ends the wait unfollowed",
-       .read = [&](const std::atomic<bool>*) { return running; },
+       .read = read_running,
        .hang_at_request = 1,
        .want_queries = {LengthQuery(), Query(0, 0)},
        .want_waits = {},
@@ -409,7 +412,7 @@ TEST_F(LogsTest, WaitedFollowEndsAsTheWaitEnds) {
                    "已停止等待：作业运行【jr-1】仍未结束，状态：【】。"
                    "继续等待：resume\n"},
       {.name = "stop",
-       .read = [&](const std::atomic<bool>*) { return running; },
+       .read = read_running,
        .stop_at_wait = 2,
        .want_queries = one_poll,
        .want_waits = {kFollowFirstDelay, kFollowInterval},
