@@ -5,13 +5,11 @@
 #include <thread>
 #include <utility>
 
-#include "console/message.h"
 #include "console/output.h"
-#include "engines/messages.h"
+#include "engines/cirrun_client.h"
 #include "engines/spark/log_messages.h"
 #include "engines/spark/log_page.h"
 #include "engines/spark/log_position.h"
-#include "engines/spark/spark_job_runs.h"
 #include "engines/spark/spark_queries.h"
 #include "engines/waiting/interrupt_signals.h"
 
@@ -61,40 +59,35 @@ class PrinterThread {
 
 }  // namespace
 
-void Logs::Init(CirrunSparkClient& util, const SparkSubmit& submit) {
-  Init(util, submit, submit.TargetJrId);
+LogsSettings LogsSettingsOf(const SparkSubmit& submit, const std::string& id) {
+  // A run just submitted has no tail to show yet: all of its log is new.
+  return {.pod = id + std::string(kDriverPodSuffix),
+          .tail = submit.LogTail,
+          .follow = submit.LogFollow,
+          .from_first_line = submit.Action == kActionSubmit};
 }
 
-void Logs::Init(CirrunSparkClient& util, const SparkSubmit& submit,
-                const std::string& id) {
-  Ctx = std::stop_token();
-  Util = &util;
-  Pod = id + std::string(kDriverPodSuffix);
-  Tail = submit.LogTail;
-  Follow = submit.LogFollow;
-  LogPrinter = NewDefaultPrinter();
-  Waiter = util.Waiter;
-  End.reset();
-  if (submit.Script.wait) {
-    End = NewRunEndWatch<SparkJobRuns>(util, id);
-    ReadRun = JobRunReader<SparkJobRuns>(util, id);
-    Timeout = WaitTimeout(submit.Script);
-  }
-}
+Logs::Logs(api::Client& client, LogsSettings settings, PollWaiter& waiter,
+           LogWait* wait, std::stop_token stop,
+           std::shared_ptr<Printer> printer)
+    : client_(client),
+      settings_(std::move(settings)),
+      waiter_(waiter),
+      wait_(wait),
+      stop_(std::move(stop)),
+      printer_(std::move(printer)) {}
 
-Error Logs::Run() {
+Result<int> Logs::Run() {
   console::Write(kPrintDriverLogs);
-  PrinterThread printer_thread(LogPrinter);
-  std::optional<WaitDeadline> deadline;
-  if (End) {
-    End->before_print = [this] { LogPrinter->Flush(); };
-    deadline.emplace(*Waiter, Timeout);
-    if (FromFirstLine) {
-      return ReportWaitEnd(FollowToEnd(Pod, Position(), *deadline));
-    }
+  PrinterThread printer_thread(printer_);
+  if (wait_ != nullptr) {
+    wait_->Start(waiter_, printer_);
+  }
+  if (settings_.from_first_line) {
+    return Finish(LogsGetFollow(Position()));
   }
 
-  Result<Meta> length = LogsGetMeta(Pod);
+  Result<Meta> length = LogsGetMeta();
   if (!length.ok()) {
     return length.error();
   }
@@ -105,63 +98,44 @@ Error Logs::Run() {
     // A tail that fails still lets the view go on; one that is interrupted
     // ends it, for the user asked for the whole view to stop.
     Result<std::optional<Meta>> tail =
-        LogsGetTail(Pod, length_meta.Total, Tail);
+        LogsGetTail(length_meta.Total, settings_.tail);
     meta = tail.ok() ? tail.value() : std::nullopt;
     interrupted = tail.ok() && !tail.value().has_value();
   }
-  if (length_meta.Total == 0 && !Follow && !End) {
-    console::Write(kNoValues);
-    return {};
-  }
-  if (interrupted && End) {
-    return ReportWaitEnd(FollowEnd::kInterrupted);
-  }
-  if ((Follow || End) && !interrupted) {
-    // Without a meta from the tail there is no position to continue from;
-    // the end of the log as the length request saw it is the next line.
-    Position at{length_meta.Total / LogPageSize,
-                length_meta.Total % LogPageSize};
-    if (meta.has_value()) {
-      at = {meta->Total / LogPageSize, LineAfterPage(*meta) % LogPageSize};
+  const bool following = settings_.follow || wait_ != nullptr;
+  if (!following) {
+    if (length_meta.Total == 0) {
+      console::Write(kNoValues);
+      return 0;
     }
-    if (End) {
-      return ReportWaitEnd(FollowToEnd(Pod, at, *deadline));
-    }
-    // However following ends, the view ends normally.
-    static_cast<void>(LogsGetFollow(Pod, at.page, at.from, Ctx));
+    printer_->Close();
+    return 0;
   }
-  LogPrinter->Close();
-  return {};
+  if (interrupted) {
+    return Finish(FollowEnd::kInterrupted);
+  }
+  // Without a meta from the tail there is no position to continue from; the
+  // end of the log as the length request saw it is the next line.
+  Position at{length_meta.Total / LogPageSize, length_meta.Total % LogPageSize};
+  if (meta.has_value()) {
+    at = {meta->Total / LogPageSize, LineAfterPage(*meta) % LogPageSize};
+  }
+  return Finish(LogsGetFollow(at));
 }
 
-Error Logs::ReportWaitEnd(const Result<FollowEnd>& end) {
-  LogPrinter->Close();
-  if (!end.ok()) {
-    return end.error();
+Result<int> Logs::Finish(const Result<FollowEnd>& end) {
+  printer_->Close();
+  if (wait_ == nullptr) {
+    return 0;  // however following ended, the view ends normally
   }
-  switch (end.value()) {
-    case FollowEnd::kEnded:
-      ExitStatus = End->ReportEnd();
-      break;
-    case FollowEnd::kTimedOut:
-      ExitStatus = End->ReportTimeOut();
-      break;
-    case FollowEnd::kInterrupted:
-      ExitStatus = End->ReportInterrupt(InterruptWatch::Kind());
-      break;
-    case FollowEnd::kStopped:
-      ExitStatus = kExitWaitInterrupted;
-      break;
-  }
-  return {};
+  return wait_->Report(end);
 }
 
 Result<std::optional<Logs::Meta>> Logs::PrintPage(
-    const std::string& pod_name, int64_t page, int64_t from,
-    const InterruptWatch& interrupt) {
-  Result<std::string> reply = FetchLogPage(
-      *Util->Client, PageRequest(pod_name, page, LogPageSize, from),
-      interrupt.CancelFlag());
+    int64_t page, int64_t from, const InterruptWatch& interrupt) {
+  Result<std::string> reply =
+      FetchLogPage(client_, PageRequest(settings_.pod, page, LogPageSize, from),
+                   interrupt.CancelFlag());
   if (!reply.ok()) {
     if (interrupt.Arrived()) {
       return std::optional<Meta>();  // the interrupt abandoned the request
@@ -172,15 +146,13 @@ Result<std::optional<Logs::Meta>> Logs::PrintPage(
   if (!split.ok()) {
     return split.error();
   }
-  LogPrinter->Log(std::move(split.value().page));
+  printer_->Log(std::move(split.value().page));
   return std::optional<Meta>(split.value().meta);
 }
 
 Result<std::optional<Logs::Meta>> Logs::FollowPage(
-    const std::string& pod_name, Position& at,
-    const InterruptWatch& interrupt) {
-  Result<std::optional<Meta>> printed =
-      PrintPage(pod_name, at.page, at.from, interrupt);
+    Position& at, const InterruptWatch& interrupt) {
+  Result<std::optional<Meta>> printed = PrintPage(at.page, at.from, interrupt);
   if (!printed.ok() || !printed.value().has_value()) {
     return printed;
   }
@@ -199,78 +171,9 @@ Result<std::optional<Logs::Meta>> Logs::FollowPage(
   return std::optional<Meta>(meta);
 }
 
-Result<Logs::FollowEnd> Logs::FollowToEnd(const std::string& pod_name,
-                                          Position at,
-                                          const WaitDeadline& deadline) {
-  const InterruptWatch interrupt;
-  std::chrono::milliseconds delay = kFollowFirstDelay;
-  for (;;) {
-    switch (Waiter->WaitFor(deadline.Cap(delay), Ctx, interrupt)) {
-      case WakeReason::kStopped:
-        console::Write(kStopFollowLogs);
-        return FollowEnd::kStopped;
-      case WakeReason::kInterrupted:
-        return FollowEnd::kInterrupted;
-      case WakeReason::kTimeUp:
-        break;
-    }
-    if (deadline.Passed()) {
-      return FollowEnd::kTimedOut;
-    }
-    // A page that fails is asked for again at the next poll; the run's
-    // state decides when the follow ends.
-    Result<std::optional<Meta>> page = FollowPage(pod_name, at, interrupt);
-    if (interrupt.Arrived()) {
-      return FollowEnd::kInterrupted;
-    }
-    const RunRead read = ReadRun(interrupt.CancelFlag());
-    if (interrupt.Arrived()) {
-      return FollowEnd::kInterrupted;
-    }
-    switch (End->Take(read)) {
-      case RunEndWatch::Verdict::kEnded:
-        Drain(pod_name, at, interrupt);
-        return FollowEnd::kEnded;
-      case RunEndWatch::Verdict::kGiveUp:
-        return End->GiveUpError();
-      case RunEndWatch::Verdict::kGoOn:
-        break;
-    }
-    delay = kFollowInterval;
-  }
-}
-
-void Logs::Drain(const std::string& pod_name, Position& at,
-                 const InterruptWatch& interrupt) {
-  bool paused = false;
-  bool complete = false;
-  for (int requests = 0; requests < kMaxDrainRequests && !complete;
-       ++requests) {
-    Result<std::optional<Meta>> page = FollowPage(pod_name, at, interrupt);
-    if (!page.ok() || !page.value().has_value()) {
-      break;  // failed or interrupted: what is left stays unread
-    }
-    if (LinesBrought(*page.value()) > 0) {
-      continue;
-    }
-    if (paused) {
-      complete = true;
-    } else if (Waiter->WaitFor(kDrainPause, Ctx, interrupt) !=
-               WakeReason::kTimeUp) {
-      break;
-    } else {
-      paused = true;
-    }
-  }
-  if (!complete) {
-    LogPrinter->Flush();
-    console::Red(kLogMayBeIncomplete);
-  }
-}
-
-Result<Logs::Meta> Logs::LogsGetMeta(const std::string& pod_name) {
+Result<Logs::Meta> Logs::LogsGetMeta() {
   Result<std::string> reply =
-      FetchLogPage(*Util->Client, PageRequest(pod_name, 0, 1, 0));
+      FetchLogPage(client_, PageRequest(settings_.pod, 0, 1, 0));
   if (!reply.ok()) {
     return reply.error();
   }
@@ -281,16 +184,14 @@ Result<Logs::Meta> Logs::LogsGetMeta(const std::string& pod_name) {
   return split.value().meta;
 }
 
-Result<std::optional<Logs::Meta>> Logs::LogsGetTail(const std::string& pod_name,
-                                                    int64_t total,
+Result<std::optional<Logs::Meta>> Logs::LogsGetTail(int64_t total,
                                                     int64_t tail) {
   const int64_t start = TailStartLine(total, tail);
   int64_t page = start / LogPageSize;
   int64_t from = start % LogPageSize;
   const InterruptWatch interrupt;
   while (!interrupt.Arrived()) {
-    Result<std::optional<Meta>> printed =
-        PrintPage(pod_name, page, from, interrupt);
+    Result<std::optional<Meta>> printed = PrintPage(page, from, interrupt);
     if (!printed.ok()) {
       return printed.error();
     }
@@ -305,37 +206,78 @@ Result<std::optional<Logs::Meta>> Logs::LogsGetTail(const std::string& pod_name,
       return std::optional<Meta>(meta);
     }
     // The pause is cut short by an interrupt; the loop test then ends it.
-    Waiter->WaitFor(kTailPagePause, std::stop_token(), interrupt);
+    waiter_.WaitFor(kTailPagePause, std::stop_token(), interrupt);
     ++page;
     from = 0;
   }
   return std::optional<Meta>();
 }
 
-Result<std::optional<Logs::Meta>> Logs::LogsGetFollow(
-    const std::string& pod_name, int64_t page, int64_t from,
-    std::stop_token stop) {
+Result<FollowEnd> Logs::LogsGetFollow(Position at) {
   const InterruptWatch interrupt;
-  Position at{page, from};
-  std::optional<Meta> last_meta;
   std::chrono::milliseconds delay = kFollowFirstDelay;
   for (;;) {
-    switch (Waiter->WaitFor(delay, stop, interrupt)) {
+    const std::chrono::milliseconds pause =
+        wait_ != nullptr ? wait_->Cap(delay) : delay;
+    switch (waiter_.WaitFor(pause, stop_, interrupt)) {
       case WakeReason::kStopped:
         console::Write(kStopFollowLogs);
-        return last_meta;
+        return FollowEnd::kStopped;
       case WakeReason::kInterrupted:
-        return std::optional<Meta>();
+        return FollowEnd::kInterrupted;
       case WakeReason::kTimeUp:
         break;
     }
-    Result<std::optional<Meta>> meta = FollowPage(pod_name, at, interrupt);
-    if (!meta.ok() || !meta.value().has_value()) {
-      return meta;  // a failure, or nullopt after an interrupt
+    if (wait_ != nullptr && wait_->TimedOut()) {
+      return FollowEnd::kTimedOut;
     }
-    last_meta = meta.value();
+    Result<std::optional<Meta>> page = FollowPage(at, interrupt);
+    if (page.ok() && !page.value().has_value()) {
+      return FollowEnd::kInterrupted;  // the interrupt abandoned the request
+    }
+    // Without a wait, a failed page ends following; with one, the run's
+    // state decides, and a page that failed is asked for again next time.
+    if (wait_ == nullptr) {
+      if (!page.ok()) {
+        return page.error();
+      }
+    } else {
+      Result<std::optional<FollowEnd>> end = PollRun(at, interrupt);
+      if (!end.ok()) {
+        return end.error();
+      }
+      if (end.value().has_value()) {
+        return *end.value();
+      }
+    }
     delay = kFollowInterval;
   }
+}
+
+Result<std::optional<FollowEnd>> Logs::PollRun(
+    Position& at, const InterruptWatch& interrupt) {
+  Result<LogWait::Verdict> verdict = wait_->AfterPage(interrupt);
+  if (!verdict.ok()) {
+    return verdict.error();
+  }
+  switch (verdict.value()) {
+    case LogWait::Verdict::kRunEnded:
+      wait_->Drain(
+          [this, &at, &interrupt]() -> std::optional<int64_t> {
+            Result<std::optional<Meta>> page = FollowPage(at, interrupt);
+            if (!page.ok() || !page.value().has_value()) {
+              return std::nullopt;
+            }
+            return LinesBrought(*page.value());
+          },
+          stop_, interrupt);
+      return std::optional<FollowEnd>(FollowEnd::kRunEnded);
+    case LogWait::Verdict::kInterrupted:
+      return std::optional<FollowEnd>(FollowEnd::kInterrupted);
+    case LogWait::Verdict::kGoOn:
+      break;
+  }
+  return std::optional<FollowEnd>();
 }
 
 }  // namespace cirrun::engines::spark

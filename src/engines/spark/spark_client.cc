@@ -84,7 +84,7 @@ Result<Outcome> CirrunSparkClient::SubmitAndPoll() {
       SubmitJobRun<SparkJobRuns>(*this, submit_.SparkSubmitData);
   if (submitted.ok() && submit_.Script.wait && submit_.LogFollow) {
     JobRunShown& shown = submitted.value();
-    return ViewDriverLog(shown.id, true, std::move(shown.outcome));
+    return ViewDriverLog(shown.id, std::move(shown.outcome));
   }
   return ThenWaitIfAsked<SparkJobRuns>(*this, submit_.Script,
                                        std::move(submitted));
@@ -113,24 +113,25 @@ Result<Outcome> CirrunSparkClient::DetailWorkspace() {
 }
 
 Result<Outcome> CirrunSparkClient::ShowDriverLogs() {
-  return ViewDriverLog(submit_.TargetJrId, false, Outcome());
+  return ViewDriverLog(submit_.TargetJrId, Outcome());
 }
 
 Result<Outcome> CirrunSparkClient::ViewDriverLog(const std::string& id,
-                                                 bool from_first_line,
                                                  Outcome action) {
-  Logs view;
-  view.Init(*this, submit_, id);
-  view.FromFirstLine = from_first_line;
-  const Error shown = view.Run();
-  if (!view.End) {
+  const LogsSettings settings = LogsSettingsOf(submit_, id);
+  if (!submit_.Script.wait) {
+    const Result<int> shown = Logs(*Client, settings, *Waiter).Run();
     if (!shown.ok()) {
-      return shown;
+      return shown.error();
     }
+    action.status = shown.value();
     return action;
   }
-  return OutcomeOfWait(std::move(action), *view.End,
-                       shown.ok() ? Result<int>(view.ExitStatus) : shown);
+  RunEndWatch watch = NewRunEndWatch<SparkJobRuns>(*this, id);
+  LogWait wait(watch, JobRunReader<SparkJobRuns>(*this, id),
+               WaitTimeout(submit_.Script));
+  const Result<int> status = Logs(*Client, settings, *Waiter, &wait).Run();
+  return OutcomeOfWait(std::move(action), watch, status);
 }
 
 Result<Outcome> CirrunSparkClient::GetClientVersion() {

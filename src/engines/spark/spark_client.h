@@ -42,10 +42,10 @@ class CirrunSparkClient : public BaseClient, public CirrunClientInterface {
   const SparkSubmit& Submit() const { return submit_; }
 
  private:
-  // The driver-log view of the run `id`; with --wait it follows the log
-  // until the run ends, and the outcome is `action`'s, then the wait's.
-  Result<Outcome> ViewDriverLog(const std::string& id, bool from_first_line,
-                                Outcome action);
+  // The driver-log view of the run `id` (from its first line after a
+  // submit); with --wait it follows the log until the run ends, and the
+  // outcome is `action`'s, then the wait's.
+  Result<Outcome> ViewDriverLog(const std::string& id, Outcome action);
 
   SparkSubmit submit_;
 };

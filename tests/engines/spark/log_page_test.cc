@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/output.h"
+#include "support/error_text.h"
 
 namespace cirrun::engines::spark {
 namespace {
@@ -31,7 +32,7 @@ TEST(GetMetaLogTest, SplitsMetaFromPageText) {
     SCOPED_TRACE(c.name);
     console::ScopedOutputCapture capture;
     Result<MetaLog> split = getMetaLog(c.reply);
-    ASSERT_TRUE(split.ok()) << split.error().message();
+    ASSERT_OK(split);
     EXPECT_EQ(split.value().page, c.want_page);
     EXPECT_EQ(split.value().meta.Count, 2);
     EXPECT_EQ(split.value().meta.Total, 9);

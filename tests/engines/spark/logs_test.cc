@@ -2,33 +2,39 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "api/client.h"
 #include "console/output.h"
-#include "engines/base_client.h"
 #include "engines/send_interrupt.h"
 #include "engines/spark/log_fake_service.h"
 #include "engines/spark/log_printer.h"
 #include "engines/spark/log_slow_console.h"
+#include "engines/spark/log_wait.h"
 #include "engines/spark/spark_submit.h"
 #include "engines/waiting/poll_waiter.h"
+#include "engines/waiting/run_end.h"
 #include "mlog/log.h"
+#include "support/error_text.h"
 
 namespace cirrun::engines::spark {
 namespace {
 
+using cirrun::testing::ErrorText;
 using std::chrono::milliseconds;
 
 /// Returns at once and records how long it was asked to wait. Ends following
-/// (a stop through the view's Ctx) on wait number `stop_at`, and in any case
-/// after 100 waits, so no test can loop for ever.
+/// (a stop through `ctx`, the view's stop token) on wait number `stop_at`, and
+/// in any case after 100 waits, so no test can loop for ever.
 class FakePollWaiter : public PollWaiter {
  public:
   std::vector<milliseconds> waits;
@@ -72,14 +78,11 @@ class LogsTest : public ::testing::Test {
     mlog::Init({.DisableStdOut = true,
                 .Level = mlog::kLevelError,
                 .DisableUdpLog = true});
-    auto client = std::make_shared<api::Client>();
-    client->AccessKeyId = "AKID";
-    client->AccessKeySecret = "secret";
-    client->RegionId = "cn-north-1";
-    client->Endpoint = "http://vxo.cn-north-1.api.cirrun.test";
-    client->SetTransport(service_);
-    spark_ = std::make_unique<CirrunSparkClient>(
-        BaseClient{.Connection = nullptr, .Client = client, .AppVersion = ""});
+    client_->AccessKeyId = "AKID";
+    client_->AccessKeySecret = "secret";
+    client_->RegionId = "cn-north-1";
+    client_->Endpoint = "http://vxo.cn-north-1.api.cirrun.test";
+    client_->SetTransport(service_);
   }
 
   /// Sets the view up as the front end does for "--logs jr-1 -n <tail>
@@ -90,31 +93,47 @@ class LogsTest : public ::testing::Test {
     submit.TargetJrId = "jr-1";
     submit.LogTail = tail;
     submit.LogFollow = follow;
-    view_.Init(*spark_, submit);
-    waiter_->ctx = std::stop_source();
-    view_.Waiter = waiter_;
-    view_.Ctx = waiter_->ctx.get_token();
+    settings_ = LogsSettingsOf(submit, submit.TargetJrId);
+    printer_ = NewDefaultPrinter();
+    wait_.reset();
+    watch_.reset();
+    waiter_.ctx = std::stop_source();
   }
 
-  /// Runs the view; returns its error and sets `stdout_`.
-  Error Run() {
+  /// Has the view wait for the run's end, reading it through `read`.
+  void WaitForTheRun(RunReader read,
+                     std::optional<std::chrono::seconds> timeout,
+                     bool from_first_line) {
+    watch_.emplace("jr-1", "resume", WaitLinesFor(OutputFormat::kText));
+    wait_.emplace(*watch_, std::move(read), timeout);
+    settings_.from_first_line = from_first_line;
+  }
+
+  /// Runs the view, stopped through the fake clock; returns its exit status
+  /// or error and sets `stdout_`.
+  Result<int> Run() {
     console::ScopedOutputCapture capture;
-    Error result = view_.Run();
+    Logs view(*client_, settings_, waiter_, wait_ ? &*wait_ : nullptr,
+              waiter_.ctx.get_token(), printer_);
+    Result<int> result = view.Run();
     stdout_ = capture.Text();
     return result;
   }
 
   std::shared_ptr<FakeLogService> service_ = std::make_shared<FakeLogService>();
-  std::shared_ptr<FakePollWaiter> waiter_ = std::make_shared<FakePollWaiter>();
-  std::unique_ptr<CirrunSparkClient> spark_;
-  Logs view_;
+  std::shared_ptr<api::Client> client_ = std::make_shared<api::Client>();
+  FakePollWaiter waiter_;
+  LogsSettings settings_;
+  std::shared_ptr<Printer> printer_;
+  std::optional<RunEndWatch> watch_;
+  std::optional<LogWait> wait_;
   std::string stdout_;
 };
 
 TEST_F(LogsTest, EmptyLogWithoutFollowPrintsNoValues) {
   service_->ServeLog(0);
   InitView(200, false);
-  ASSERT_TRUE(Run().ok());
+  ASSERT_OK(Run());
   EXPECT_EQ(stdout_,
             "Print driver logs\nmeta: " + MetaJson(0, 0, 0) + "\nNo Values.\n");
   EXPECT_EQ(service_->queries, std::vector<PageQuery>{LengthQuery()});
@@ -123,7 +142,7 @@ TEST_F(LogsTest, EmptyLogWithoutFollowPrintsNoValues) {
 TEST_F(LogsTest, PrintsTailThenClosesWithEmptyLine) {
   service_->ServeLog(3);
   InitView(2, false);
-  ASSERT_TRUE(Run().ok());
+  ASSERT_OK(Run());
   EXPECT_EQ(stdout_,
             "Print driver logs\n"
             "meta: " +
@@ -151,10 +170,10 @@ TEST_F(LogsTest, FirstTailRequestStartsTailLinesBeforeTheEnd) {
     service_->queries.clear();
     service_->ServeLog(c.total);
     InitView(c.tail, false);
-    ASSERT_TRUE(Run().ok());
+    ASSERT_OK(Run());
     ASSERT_EQ(service_->queries.size(), 2u);
     EXPECT_EQ(service_->queries[1], c.want);
-    EXPECT_TRUE(waiter_->waits.empty());
+    EXPECT_TRUE(waiter_.waits.empty());
   }
 }
 
@@ -162,12 +181,12 @@ TEST_F(LogsTest, LongTailIsFetchedPageByPageAndSlowPrinterPrintsAll) {
   service_->ServeLog(35000);
   InitView(20000, false);
   SlowConsole console;
-  view_.LogPrinter = std::make_shared<defaultPrinter>(console.Writer());
-  ASSERT_TRUE(Run().ok());
+  printer_ = std::make_shared<defaultPrinter>(console.Writer());
+  ASSERT_OK(Run());
   EXPECT_EQ(service_->queries,
             (std::vector<PageQuery>{LengthQuery(), Query(1, 5000), Query(2, 0),
                                     Query(3, 0)}));
-  EXPECT_EQ(waiter_->waits,
+  EXPECT_EQ(waiter_.waits,
             (std::vector<milliseconds>{kTailPagePause, kTailPagePause}));
   EXPECT_EQ(console.Writes(),
             (std::vector<std::string>{LogLines(15000, 5000) + "\n",
@@ -195,9 +214,9 @@ TEST_F(LogsTest, TailPageWithoutLinesOrPastTheEndEndsTail) {
     service_->queries.clear();
     service_->Script({PageReply(1, 35000, 0), c.page});
     InitView(20000, false);
-    ASSERT_TRUE(Run().ok());
+    ASSERT_OK(Run());
     EXPECT_EQ(service_->queries.size(), 2u);
-    EXPECT_TRUE(waiter_->waits.empty());
+    EXPECT_TRUE(waiter_.waits.empty());
     EXPECT_TRUE(
         stdout_.ends_with(c.page.substr(0, c.page.find('}') + 1) + "\n\n"))
         << stdout_;
@@ -214,8 +233,8 @@ TEST_F(LogsTest, FollowCountsNegativeCountAsNoLinesAndHoldsTheLimit) {
       PageReply(0, 100, 0),
   });
   InitView(60, true);
-  waiter_->stop_at = 5;
-  ASSERT_TRUE(Run().ok());
+  waiter_.stop_at = 5;
+  ASSERT_OK(Run());
   EXPECT_EQ(service_->queries,
             (std::vector<PageQuery>{LengthQuery(), Query(0, 40), Query(0, 40),
                                     Query(0, 7), Query(1, 0),
@@ -232,13 +251,13 @@ TEST_F(LogsTest, FollowContinuesAfterTheLinesReceived) {
       PageReply(0, 20008, 20005),
   });
   InitView(10, true);
-  waiter_->stop_at = 5;
-  ASSERT_TRUE(Run().ok());
+  waiter_.stop_at = 5;
+  ASSERT_OK(Run());
   EXPECT_EQ(
       service_->queries,
       (std::vector<PageQuery>{LengthQuery(), Query(0, 9980), Query(0, 9990),
                               Query(1, 0), Query(1, 8), Query(1, 5)}));
-  EXPECT_EQ(waiter_->waits,
+  EXPECT_EQ(waiter_.waits,
             (std::vector<milliseconds>{kFollowFirstDelay, kFollowInterval,
                                        kFollowInterval, kFollowInterval,
                                        kFollowInterval}));
@@ -292,31 +311,166 @@ TEST_F(LogsTest, WaitedFollowDrainsTheLogAfterTheRunsEnd) {
       return http::HttpReply{200, PageReply(1, position + 1, position, "x")};
     };
     InitView(200, false);
-    waiter_->waits.clear();
-    view_.End.emplace("jr-1", "resume", WaitLinesFor(OutputFormat::kText));
-    view_.ReadRun = [](const std::atomic<bool>*) {
-      return RunRead{RunRead::Kind::kRead, {"FAILED", "", "boom"}, {}};
-    };
-    ASSERT_TRUE(Run().ok());
-    EXPECT_EQ(view_.ExitStatus, kExitRunNotSucceeded);
+    waiter_.waits.clear();
+    WaitForTheRun(
+        [](const std::atomic<bool>*) {
+          return RunRead{RunRead::Kind::kRead, {"FAILED", "", "boom"}, {}};
+        },
+        std::nullopt, false);
+    const Result<int> status = Run();
+    ASSERT_OK(status);
+    EXPECT_EQ(status.value(), kExitRunNotSucceeded);
     const size_t drains = c.drain_pages.empty() ? kMaxDrainRequests : 3;
     EXPECT_EQ(service_->queries.size(), 2 + drains);
     std::vector<milliseconds> want_waits = {kFollowFirstDelay};
     if (!c.drain_pages.empty()) {
       want_waits.push_back(kDrainPause);
     }
-    EXPECT_EQ(waiter_->waits, want_waits);
+    EXPECT_EQ(waiter_.waits, want_waits);
     EXPECT_TRUE(stdout_.ends_with(c.tail)) << stdout_;
     EXPECT_NE(stdout_.find("Get JobRunId: 【jr-1】 Status: 【FAILED】\n"),
               std::string::npos);
   }
 }
 
+// How a follow that waits for the run ends: each way has its own exit
+// status, closing line and schedule of pauses and requests. The log has 5
+// lines, all in the tail; each follow poll asks for line 5 again.
+TEST_F(LogsTest, WaitedFollowEndsAsTheWaitEnds) {
+  const RunRead running{RunRead::Kind::kRead, {"RUNNING", "", ""}, {}};
+  const RunReader read_running = [&](const std::atomic<bool>*) {
+    return running;
+  };
+  const RunRead succeeded{RunRead::Kind::kRead, {"SUCCEEDED", "t", ""}, {}};
+  const std::string shown = "Get JobRunId: 【jr-1】 Status: 【RUNNING】\n";
+  const std::string stopped =
+      "已停止等待：作业运行【jr-1】仍未结束，状态：【RUNNING】。"
+      "继续等待：resume\n";
+  struct Case {
+    const char* name;
+    RunReader read;
+    std::optional<std::chrono::seconds> timeout;
+    bool from_first_line = false;
+    size_t interrupt_at_wait = 0;  // 0: never
+    size_t hang_at_request = 0;    // interrupted in flight; 0: never
+    size_t stop_at_wait = 100;
+    std::vector<PageQuery> want_queries;
+    std::vector<milliseconds> want_waits;
+    std::string want_error;  // else success
+    int want_status = 0;
+    std::string want_end;  // of the output
+  };
+  const std::vector<PageQuery> two_polls = {LengthQuery(), Query(0, 0),
+                                            Query(0, 5), Query(0, 5)};
+  const std::vector<PageQuery> one_poll = {LengthQuery(), Query(0, 0),
+                                           Query(0, 5)};
+  const std::vector<Case> cases = {
+      {.name = "time-out caps the last pause",
+       .read = read_running,
+       .timeout = std::chrono::seconds(5),
+       .want_queries = two_polls,
+       .want_waits = {kFollowFirstDelay, kFollowInterval, milliseconds(1000)},
+       .want_status = kExitWaitTimedOut,
+       .want_end = "meta: " + MetaJson(0, 5, 5) + "\n\n" +
+                   "等待超时：作业运行【jr-1】仍未结束，状态：【RUNNING】。"
+                   "继续等待：resume\n"},
+      {.name = "interrupt in a pause",
+       .read = read_running,
+       .interrupt_at_wait = 2,
+       .want_queries = one_poll,
+       .want_waits = {kFollowFirstDelay, kFollowInterval},
+       .want_status = kExitWaitInterrupted,
+       .want_end = shown + "\n" + stopped},
+      {.name = "interrupt in a page request",
+       .read = read_running,
+       .hang_at_request = 2,
+       .want_queries = one_poll,
+       .want_waits = {kFollowFirstDelay},
+       .want_status = kExitWaitInterrupted,
+       .want_end = "meta: " + MetaJson(5, 5, 0) + "\n" + LogLines(0, 5) +
+                   "\n\n" +
+                   "已停止等待：作业运行【jr-1】仍未结束，状态：【】。"
+                   "继续等待：resume\n"},
+      {.name = "termination in the run's read",
+       .read =
+           [&](const std::atomic<bool>*) {
+             SendInterrupt(StopKind::kTermination);
+             return running;
+           },
+       .want_queries = one_poll,
+       .want_waits = {kFollowFirstDelay},
+       .want_status = kExitWaitTerminated,
+       .want_end = "\n已停止等待：作业运行【jr-1】仍未结束，状态：【】。"
+                   "继续等待：resume\n"},
+      {.name = "interrupt in the tail ends the wait unfollowed",
+       .read = read_running,
+       .hang_at_request = 1,
+       .want_queries = {LengthQuery(), Query(0, 0)},
+       .want_waits = {},
+       .want_status = kExitWaitInterrupted,
+       .want_end = "meta: " + MetaJson(1, 5, 0) + "\n\n" +
+                   "已停止等待：作业运行【jr-1】仍未结束，状态：【】。"
+                   "继续等待：resume\n"},
+      {.name = "stop",
+       .read = read_running,
+       .stop_at_wait = 2,
+       .want_queries = one_poll,
+       .want_waits = {kFollowFirstDelay, kFollowInterval},
+       .want_status = kExitWaitInterrupted,
+       .want_end = shown + "stop follow logs\n\n"},
+      {.name = "refused read fails the view",
+       .read =
+           [](const std::atomic<bool>*) {
+             return RunRead{RunRead::Kind::kRefused, {}, Error("refused")};
+           },
+       .want_queries = one_poll,
+       .want_waits = {kFollowFirstDelay},
+       .want_error = "refused",
+       // The last meta may come before or after the tail's lines; the
+       // printer's closing line ends the output either way.
+       .want_end = "\n\n"},
+      {.name = "from the first line, without length request or tail",
+       .read = [&](const std::atomic<bool>*) { return succeeded; },
+       .from_first_line = true,
+       .want_queries = {Query(0, 0), Query(0, 5), Query(0, 5)},
+       .want_waits = {kFollowFirstDelay, kDrainPause},
+       .want_status = kExitRunSucceeded,
+       .want_end = "\n作业运行【jr-1】已结束，状态：【SUCCEEDED】\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    service_->queries.clear();
+    waiter_.waits.clear();
+    service_->reply =
+        [&c](const PageQuery& query, size_t index,
+             const std::atomic<bool>* cancel) -> Result<http::HttpReply> {
+      if (c.hang_at_request != 0 && index == c.hang_at_request) {
+        SendInterrupt();
+        return HangUntilCancelled(cancel);
+      }
+      return http::HttpReply{200, PageOfLog(5, query)};
+    };
+    InitView(200, false);
+    WaitForTheRun(c.read, c.timeout, c.from_first_line);
+    waiter_.interrupt_at = c.interrupt_at_wait;
+    waiter_.stop_at = c.stop_at_wait;
+    const Result<int> result = Run();
+    EXPECT_EQ(ErrorText(result), c.want_error.empty() ? "<ok>" : c.want_error);
+    if (result.ok()) {
+      EXPECT_EQ(result.value(), c.want_status);
+    }
+    EXPECT_EQ(service_->queries, c.want_queries);
+    EXPECT_EQ(waiter_.waits, c.want_waits);
+    EXPECT_TRUE(stdout_.starts_with("Print driver logs\nmeta: "));
+    EXPECT_TRUE(stdout_.ends_with(c.want_end)) << stdout_;
+  }
+}
+
 TEST_F(LogsTest, FollowOfEmptyLogStartsAtTheBeginning) {
   service_->Script({PageReply(0, 0, 0), PageReply(0, 0, 0)});
   InitView(200, true);
-  waiter_->stop_at = 2;
-  ASSERT_TRUE(Run().ok());
+  waiter_.stop_at = 2;
+  ASSERT_OK(Run());
   EXPECT_EQ(service_->queries,
             (std::vector<PageQuery>{LengthQuery(), Query(0, 0)}));
   EXPECT_EQ(stdout_.find("No Values."), std::string::npos);
@@ -331,7 +485,7 @@ TEST_F(LogsTest, InterruptWhileFollowingEndsQuietly) {
        {Case{"request in flight", true}, Case{"between requests", false}}) {
     SCOPED_TRACE(c.name);
     service_->queries.clear();
-    waiter_->waits.clear();
+    waiter_.waits.clear();
     service_->reply =
         [&c](const PageQuery&, size_t index,
              const std::atomic<bool>* cancel) -> Result<http::HttpReply> {
@@ -342,8 +496,8 @@ TEST_F(LogsTest, InterruptWhileFollowingEndsQuietly) {
       return http::HttpReply{200, PageReply(index < 2 ? 5 : 0, 5, 0)};
     };
     InitView(200, true);
-    waiter_->interrupt_at = c.during_request ? 0 : 3;
-    ASSERT_TRUE(Run().ok());
+    waiter_.interrupt_at = c.during_request ? 0 : 3;
+    ASSERT_OK(Run());
     EXPECT_EQ(service_->queries.size(), 4u);
     EXPECT_EQ(stdout_.find("stop follow logs"), std::string::npos);
     EXPECT_TRUE(stdout_.ends_with("\n\n")) << stdout_;
@@ -373,7 +527,7 @@ TEST_F(LogsTest, TailEndedEarlyFollowsFromTheLengthOfTheLogUnlessInterrupted) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     service_->queries.clear();
-    waiter_->waits.clear();
+    waiter_.waits.clear();
     // 35000 lines with a tail of 20000: the second page of the tail fails.
     service_->reply =
         [&c](const PageQuery& query, size_t index,
@@ -397,8 +551,8 @@ TEST_F(LogsTest, TailEndedEarlyFollowsFromTheLengthOfTheLogUnlessInterrupted) {
     };
     InitView(20000, c.follow);
     // One pause in the tail, then two waits of following.
-    waiter_->stop_at = 3;
-    ASSERT_TRUE(Run().ok());
+    waiter_.stop_at = 3;
+    ASSERT_OK(Run());
     std::vector<PageQuery> want = {LengthQuery(), Query(1, 5000), Query(2, 0)};
     if (c.want_follow) {
       want.push_back(Query(3, 5000));
@@ -429,8 +583,7 @@ TEST_F(LogsTest, FailedLengthRequestFailsTheView) {
       return c.reply;
     };
     InitView(200, true);
-    const Error result = Run();
-    EXPECT_EQ(result.message(), c.want_error);
+    EXPECT_EQ(ErrorText(Run()), c.want_error);
     EXPECT_EQ(stdout_, c.want_stdout);
   }
 }

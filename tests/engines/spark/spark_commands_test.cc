@@ -216,7 +216,7 @@ TEST_F(SparkCommandsTest, EachCommandPrintsItsResult) {
     SCOPED_TRACE(c.name);
     transport_->requests.clear();
     Ran outcome = Run(c.args, c.command, Body(c.reply));
-    EXPECT_TRUE(outcome.error.ok()) << outcome.error.message();
+    EXPECT_OK(outcome.error);
     EXPECT_EQ(outcome.output, c.want_output);
     EXPECT_EQ(transport_->requests.size(), 1u);
   }
@@ -420,7 +420,7 @@ TEST_F(SparkCommandsTest, SubmitNeverShowsOrLogsACredential) {
           Body(R"({"Code":0,"Data":{"JobRunId":"jr-1","SparkSubmitData":{)"
                R"("Params":{"--qvs-secret-key":"qvs-s3cr3t",)"
                R"("--token":"tok-s3cr3t"}}}})"));
-  ASSERT_TRUE(outcome.error.ok()) << outcome.error.message();
+  ASSERT_OK(outcome.error);
   EXPECT_THAT(outcome.output,
               HasSubstr(R"("Params":{"--qvs-secret-key":"******",)"
                         R"("--token":"******"})"));
@@ -440,7 +440,7 @@ TEST_F(SparkCommandsTest, DetailMasksTheTokenTheServiceEchoes) {
   Ran outcome = Run({"--detail", "jr-1"}, &CirrunSparkClient::GetJobRun,
                     Body(R"({"Code":0,"Data":{"SparkSubmitData":{)"
                          R"("Params":{"--token":"","--name":"x"}}}})"));
-  ASSERT_TRUE(outcome.error.ok()) << outcome.error.message();
+  ASSERT_OK(outcome.error);
   // Even an empty token is shown as the mask, so its length never shows.
   EXPECT_THAT(outcome.output,
               HasSubstr(R"("Params":{"--name":"x","--token":"******"})"));

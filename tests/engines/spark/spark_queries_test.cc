@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "support/error_text.h"
 #include "support/fake_http_transport.h"
 #include "support/log_capture.h"
 
@@ -17,12 +18,12 @@ TEST(SparkQueriesTest, LogPageQueryNamesThePageInDecimal) {
                                 .AccessKeySecret = "s3cret",
                                 .Region = "cn-north",
                                 .Endpoint = "http://127.0.0.1:8080"});
-  ASSERT_TRUE(client.ok());
+  ASSERT_OK(client);
   auto transport = std::make_shared<api::testing::FakeHttpTransport>();
   client.value()->SetTransport(transport);
   datas::SparkLogRequest request{
       .PodName = "driver 1", .Page = 3, .Size = 10000, .From = -1};
-  ASSERT_TRUE(FetchLogPage(*client.value(), request).ok());
+  ASSERT_OK(FetchLogPage(*client.value(), request));
   ASSERT_EQ(transport->requests.size(), 1u);
   EXPECT_EQ(transport->requests[0].url,
             "http://127.0.0.1:8080?Action=GetSparkLog&Region=cn-north&"

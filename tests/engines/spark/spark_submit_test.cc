@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/render.h"
+#include "support/error_text.h"
 
 namespace cirrun::engines::spark {
 namespace {
@@ -266,7 +267,7 @@ TEST(SparkSubmitTest, ParseSparkArgs) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SparkSubmit got = NewSparkSubmit();
-    EXPECT_TRUE(ParseSparkArgs(got, c.args).ok());
+    EXPECT_OK(ParseSparkArgs(got, c.args));
     SparkSubmit want = Untouched();
     c.want(want);
     EXPECT_EQ(Dump(got), Dump(want));

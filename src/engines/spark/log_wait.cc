@@ -1,0 +1,100 @@
+// The wait of a driver-log view: the run's reads, the drain, the end.
+#include "engines/spark/log_wait.h"
+
+#include <utility>
+
+#include "console/message.h"
+#include "engines/messages.h"
+
+namespace cirrun::engines::spark {
+
+LogWait::LogWait(RunEndWatch& watch, RunReader read,
+                 std::optional<std::chrono::seconds> timeout)
+    : watch_(watch), read_(std::move(read)), timeout_(timeout) {}
+
+void LogWait::Start(PollWaiter& waiter, std::shared_ptr<Printer> printer) {
+  waiter_ = &waiter;
+  printer_ = std::move(printer);
+  deadline_.emplace(waiter, timeout_);
+  // The watch may print after the view is gone; the printer it flushes
+  // stays alive with it, and a finished printer has nothing to wait for.
+  watch_.before_print = [printer = printer_] { printer->Flush(); };
+}
+
+std::chrono::milliseconds LogWait::Cap(std::chrono::milliseconds pause) const {
+  return deadline_ ? deadline_->Cap(pause) : pause;
+}
+
+bool LogWait::TimedOut() const { return deadline_ && deadline_->Passed(); }
+
+Result<LogWait::Verdict> LogWait::AfterPage(const InterruptWatch& interrupt) {
+  if (interrupt.Arrived()) {
+    return Verdict::kInterrupted;
+  }
+  const RunRead read = read_(interrupt.CancelFlag());
+  if (interrupt.Arrived()) {
+    return Verdict::kInterrupted;
+  }
+  switch (watch_.Take(read)) {
+    case RunEndWatch::Verdict::kEnded:
+      return Verdict::kRunEnded;
+    case RunEndWatch::Verdict::kGiveUp:
+      return watch_.GiveUpError();
+    case RunEndWatch::Verdict::kGoOn:
+      break;
+  }
+  return Verdict::kGoOn;
+}
+
+void LogWait::Drain(const NextLogPage& next_page, const std::stop_token& stop,
+                    const InterruptWatch& interrupt) {
+  // The service may still hold lines written just before the run ended: an
+  // empty page is trusted only when a second one, a pause later, is empty
+  // too. The bound keeps a log that never stops growing from holding the
+  // wait's end back for ever.
+  bool paused = false;
+  bool complete = false;
+  for (int requests = 0; requests < kMaxDrainRequests && !complete;
+       ++requests) {
+    const std::optional<int64_t> lines = next_page();
+    if (!lines) {
+      break;  // failed or interrupted: what is left stays unread
+    }
+    if (*lines > 0) {
+      continue;
+    }
+    if (paused) {
+      complete = true;
+    } else if (waiter_->WaitFor(kDrainPause, stop, interrupt) !=
+               WakeReason::kTimeUp) {
+      break;
+    } else {
+      paused = true;
+    }
+  }
+  if (!complete) {
+    printer_->Flush();
+    console::Red(kLogMayBeIncomplete);
+  }
+}
+
+Result<int> LogWait::Report(const Result<FollowEnd>& end) const {
+  if (!end.ok()) {
+    return end.error();
+  }
+  switch (end.value()) {
+    case FollowEnd::kRunEnded:
+      return watch_.ReportEnd();
+    case FollowEnd::kTimedOut:
+      return watch_.ReportTimeOut();
+    case FollowEnd::kInterrupted:
+      return watch_.ReportInterrupt(InterruptWatch::Kind());
+    case FollowEnd::kStopped:
+      break;
+  }
+  // Stopped through the view's token, not by a signal: a wait cut short,
+  // with no line of its own.
+  return kExitWaitInterrupted;
+}
+
+}  // namespace cirrun::engines::spark
