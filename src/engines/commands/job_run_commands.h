@@ -74,18 +74,9 @@ struct JobRunTexts {
   const char* resume_engine_option = "";
 };
 
-/// The records of one engine's job runs: what a submit sends (`SubmitData`
-/// within `StartRequest`) and gets back, and the reply naming one job run.
-template <class SubmitDataT, class StartRequestT, class StartReplyT,
-          class JobRunReplyT>
-struct JobRunRecords {
-  using SubmitData = SubmitDataT;
-  using StartRequest = StartRequestT;
-  using StartReply = StartReplyT;
-  using JobRunReply = JobRunReplyT;
-};
-
-/// One engine's job runs: its JobRunRecords, and as static members kWire and
+/// One engine's job runs: the records of what a submit sends (SubmitData
+/// within StartRequest) and gets back (StartReply), and of the reply naming
+/// one job run (JobRunReply); and as static members kWire and
 /// kTexts (its JobRunWire and JobRunTexts), where the submission data sits
 /// in a start request (kRequestSubmitData), in the run a start reply
 /// returns (kStartedSubmitData) and in the run a read returns

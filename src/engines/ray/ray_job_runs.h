@@ -14,9 +14,11 @@ namespace cirrun::engines::ray {
 /// received and then the judged reply, the detail view logs the decoded
 /// reply before judging it, and failures leave only the client's own log
 /// lines. Every Ray job runs on release 2.30.0.
-struct RayJobRuns
-    : JobRunRecords<datas::RaySubmitData, datas::SubmitRayJobRequest,
-                    datas::SubmitRayJobRsp, datas::GetRayJobRunRsp> {
+struct RayJobRuns {
+  using SubmitData = datas::RaySubmitData;
+  using StartRequest = datas::SubmitRayJobRequest;
+  using StartReply = datas::SubmitRayJobRsp;
+  using JobRunReply = datas::GetRayJobRunRsp;
   static constexpr JobRunWire kWire = {
       "StartRayJobRun", "GetRayJobRun", "CancelRayJobRun",
       "ListRayJobRuns", "ray",          "2.30.0"};

@@ -13,9 +13,12 @@ namespace cirrun::engines::spark {
 /// The Spark engine as a JobRunEngine: it logs the start request and each
 /// failure, and shows the run's state in the submit table. Its list names
 /// each run's application.
-struct SparkJobRuns
-    : JobRunRecords<datas::SparkSubmitData, datas::StartJobRunRequest,
-                    datas::GetJobRunResponse, datas::GetJobRunResponse> {
+struct SparkJobRuns {
+  using SubmitData = datas::SparkSubmitData;
+  using StartRequest = datas::StartJobRunRequest;
+  // A start reply carries the run as a read does.
+  using StartReply = datas::GetJobRunResponse;
+  using JobRunReply = datas::GetJobRunResponse;
   // The service runs every submitted application on release 3.4.3.
   static constexpr JobRunWire kWire = {"StartJobRun",  "GetJobRun",
                                        "CancelJobRun", "ListJobRuns",
@@ -30,7 +33,6 @@ struct SparkJobRuns
       .resume_engine_option = ""};
   static constexpr auto kRequestSubmitData =
       &datas::StartJobRunRequest::SparkSubmitData;
-  // A start reply carries the run as a read does.
   static constexpr auto kStartedSubmitData =
       &datas::GetJobRunResponseBodyJobRun::SparkSubmitData;
   static constexpr auto kRunSubmitData = kStartedSubmitData;
