@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <regex>
@@ -128,10 +129,16 @@ std::string LocalStamp(std::time_t when) {
 TEST_F(LogTest, WritesStampPrefixAndMessageAsOneLine) {
   const Params params = FileParams("log.log");
   Init(params);
-  const std::time_t before = std::time(nullptr);
+  // The log's own clock: time() reads a coarser one, which can still be in
+  // the last second when the entry is stamped.
+  const auto now = [] {
+    return std::chrono::system_clock::to_time_t(
+        std::chrono::system_clock::now());
+  };
+  const std::time_t before = now();
   const int line = __LINE__ + 1;
   Infof("hello {} {}", "world", 42);
-  const std::time_t after = std::time(nullptr);
+  const std::time_t after = now();
 
   const std::string log = ReadFile(params.Path);
   const std::string rest =
