@@ -4,7 +4,7 @@
 #include "common/ascii.h"
 #include "common/utf8.h"
 
-namespace cirrun::datas::json_detail {
+namespace cirrun::json::detail {
 namespace {
 
 constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
@@ -105,4 +105,4 @@ std::string ReplaceInvalidUtf8(std::string_view text) {
   return out;
 }
 
-}  // namespace cirrun::datas::json_detail
+}  // namespace cirrun::json::detail

@@ -7,12 +7,12 @@
 namespace cirrun::engines {
 
 /// In JSON mode, makes the document of `data` (a record or a list of them,
-/// see datas::ToJsonDocument) the one the run ends with; otherwise does
+/// see json::ToJsonDocument) the one the run ends with; otherwise does
 /// nothing.
 template <class Data>
 void SetJsonDocumentOf(const Data& data) {
   if (console::JsonOutputEnabled()) {
-    console::SetJsonDocument(datas::ToJsonDocument(data));
+    console::SetJsonDocument(json::ToJsonDocument(data));
   }
 }
 

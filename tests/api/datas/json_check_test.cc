@@ -73,8 +73,8 @@ TEST(JsonCheckTest, AcceptsExactlyWhatTheParserLibraryAccepts) {
   };
   for (const std::string& text : texts) {
     SCOPED_TRACE(text.substr(0, 60));
-    json_detail::JsonDocument document;
-    auto checked = json_detail::CheckJson(text, document);
+    json::detail::JsonDocument document;
+    auto checked = json::detail::CheckJson(text, document);
     bool deep = text.size() > 2000;
     EXPECT_EQ(checked.ok(), nlohmann::json::accept(text) && !deep);
     if (!checked.ok()) {
