@@ -51,6 +51,8 @@ TEST(WireStyleTest, EscapesStrings) {
       {"beyond U+10FFFF", "\xf4\x90\x80\x80", R"("\ufffd\ufffd\ufffd\ufffd")"},
       {"cut short inside", "\xe4\xb8z", R"("\ufffd\ufffdz")"},
       {"cut short at end", "a\xc3", R"("a\ufffd")"},
+      {"escapes between plain runs", "ab\"cd<ef\x01gh中ij\u2028kl\xffmn\\",
+       R"("ab\"cd\u003cef\u0001gh中ij\u2028kl\ufffdmn\\")"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
