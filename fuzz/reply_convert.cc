@@ -17,10 +17,10 @@ namespace {
 // must be JSON that holds the same data, which reads back to itself.
 template <class D>
 void ReadDocumentBack(const D& data) {
-  const std::string document = cirrun::datas::ToJsonDocument(data);
+  const std::string document = cirrun::json::ToJsonDocument(data);
   D again;
   if (!cirrun::datas::DecodeJson(document, again).ok() ||
-      cirrun::datas::ToJsonDocument(again) != document) {
+      cirrun::json::ToJsonDocument(again) != document) {
     __builtin_trap();
   }
 }
@@ -47,8 +47,8 @@ void CompareListed(std::string_view body, cirrun::Slice<Item>& (*list_of)(R&)) {
   const cirrun::Error whole_error = DecodeJson(body, whole);
   R rest;
   bool used = false;
-  const cirrun::Error error =
-      DecodeJsonLeavingList(body, rest, list_of, [&](ListedItems<Item>& items) {
+  const cirrun::Error error = DecodeJsonLeavingList(
+      body, rest, list_of, [&](cirrun::json::ListedItems<Item>& items) {
         used = true;
         const cirrun::Slice<Item>& want = list_of(whole);
         if (items.size() != (want ? want->size() : 0)) {

@@ -33,7 +33,7 @@ std::optional<std::string> DocumentOf(OutputFormat format, const Data& data) {
   if (format != OutputFormat::kJson) {
     return std::nullopt;
   }
-  return datas::ToJsonDocument(data);
+  return json::ToJsonDocument(data);
 }
 
 /// A successful action whose document, in JSON mode, is that of `data`.

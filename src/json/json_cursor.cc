@@ -11,7 +11,7 @@
 #include "common/utf8.h"
 #include "json/json_text.h"
 
-namespace cirrun::datas::json_detail {
+namespace cirrun::json::detail {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -545,4 +545,4 @@ std::string DescribeJson(JsonCursor cursor) {
   return "value";
 }
 
-}  // namespace cirrun::datas::json_detail
+}  // namespace cirrun::json::detail

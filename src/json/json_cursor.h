@@ -12,7 +12,7 @@
 
 #include "common/error.h"
 
-namespace cirrun::datas::json_detail {
+namespace cirrun::json::detail {
 
 /// Values nested deeper than this fail to parse; no reply comes near it.
 inline constexpr std::size_t kMaxJsonDepth = 1000;
@@ -88,4 +88,4 @@ class JsonCursor {
 /// "number <text>", "string", "array" or "object".
 std::string DescribeJson(JsonCursor cursor);
 
-}  // namespace cirrun::datas::json_detail
+}  // namespace cirrun::json::detail

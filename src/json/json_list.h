@@ -5,22 +5,25 @@
 
 #include <cstddef>
 #include <optional>
+#include <string_view>
 
+#include "common/error.h"
+#include "common/record.h"
 #include "json/json_cursor.h"
 #include "json/json_reader.h"
 
-namespace cirrun::datas {
+namespace cirrun::json {
 
 /// The items of a checked JSON array, decoded when asked for. It reads the
-/// text of a reply, so it is neither copied nor moved: the decoder that
-/// makes one (DecodeJsonLeavingList) lends it to a callback while it holds
+/// text of a reply, so it is neither copied nor moved: the reader that
+/// makes one (ReadRecordLeavingList) lends it to a callback while it holds
 /// the text, and a list cannot be kept past that call.
 template <class Item>
 class ListedItems {
  public:
   /// The `count` items of the array at `array` (no items without one),
   /// whose items have been checked to decode as `Item`.
-  ListedItems(std::optional<json_detail::JsonCursor> array, std::size_t count)
+  ListedItems(std::optional<detail::JsonCursor> array, std::size_t count)
       : array_(array), count_(array ? count : 0) {}
   ListedItems(const ListedItems&) = delete;
   ListedItems& operator=(const ListedItems&) = delete;
@@ -49,18 +52,39 @@ class ListedItems {
     ClearKeepingRoom(item_);
     // The items were checked when the list was left in the text, so the
     // read cannot fail.
-    static_cast<void>(json_detail::ReadJsonValue(cursor_, item_, nullptr));
+    static_cast<void>(detail::ReadJsonValue(cursor_, item_, nullptr));
     ++next_;
     return item_;
   }
 
  private:
-  std::optional<json_detail::JsonCursor> array_;
+  std::optional<detail::JsonCursor> array_;
   std::size_t count_ = 0;
-  json_detail::JsonCursor cursor_{{}};
+  detail::JsonCursor cursor_{{}};
   // Items read so far in the current pass; item_ holds the last of them.
   std::size_t next_ = 0;
   Item item_{};
 };
 
-}  // namespace cirrun::datas
+/// ReadRecord, except for `list` (a list field of `out` or of a record
+/// within it, not within a list): its items are checked as ReadRecord would
+/// read them, with the same messages, but not kept, and the field stays
+/// empty. On success calls `use(items)`, `items` reading the list from
+/// `body` when asked; the items exist only during that call, while `body`
+/// and what the check noted about it can be read. On failure returns
+/// ReadRecord's message and does not call `use`.
+template <Record R, class Item, class Use>
+Error ReadRecordLeavingList(std::string_view body, R& out, Slice<Item>& list,
+                            const Use& use) {
+  detail::JsonDocument document;
+  detail::ReadContext context{.list_to_leave = &list};
+  if (Error error = detail::CheckAndRead(body, document, out, &context);
+      !error.ok()) {
+    return error;
+  }
+  ListedItems<Item> items(context.left_array, context.left_count);
+  use(items);
+  return Error();
+}
+
+}  // namespace cirrun::json

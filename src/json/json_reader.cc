@@ -3,7 +3,7 @@
 
 #include "common/ascii_case.h"
 
-namespace cirrun::datas::json_detail {
+namespace cirrun::json::detail {
 
 std::string PathText(const JsonPath* path) {
   if (path == nullptr) {
@@ -47,4 +47,4 @@ Error NotAnInteger(const JsonCursor& number, const JsonPath* path) {
   return error;
 }
 
-}  // namespace cirrun::datas::json_detail
+}  // namespace cirrun::json::detail

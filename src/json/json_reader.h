@@ -1,5 +1,5 @@
-// The record walk of the JSON decoder (used by DecodeJson in json.h): values
-// are read from the cursor straight into the fields they fill.
+// The JSON reader of records: values are read from the checked text straight
+// into the fields they fill.
 #pragma once
 
 #include <array>
@@ -20,7 +20,8 @@
 #include "common/record.h"
 #include "json/json_cursor.h"
 
-namespace cirrun::datas::json_detail {
+namespace cirrun::json {
+namespace detail {
 
 template <class>
 inline constexpr bool kNoJsonDecoding = false;
@@ -333,4 +334,35 @@ Error ReadJsonValue(JsonCursor& json, T& out, const JsonPath* path,
   return Error();
 }
 
-}  // namespace cirrun::datas::json_detail
+/// The check of `body`, then the walk of its object into `out`; `document`
+/// holds what the check leaves for reading (see CheckJson).
+template <Record R>
+Error CheckAndRead(std::string_view body, JsonDocument& document, R& out,
+                   ReadContext* context) {
+  Result<JsonCursor> checked = CheckJson(body, document);
+  if (!checked.ok()) {
+    return checked.error();
+  }
+  JsonCursor& json = checked.value();
+  if (json.Peek() != JsonCursor::Kind::kObject) {
+    return NotAnObject(json);
+  }
+  return ReadJsonMembers(json, out, nullptr, context);
+}
+
+}  // namespace detail
+
+/// Fills `out`, which should start empty, from `body` (one JSON object).
+/// Keys match their field exactly, else without regard to case; unknown keys
+/// are ignored; null or absent leaves a field empty; a credential read joins
+/// the run's known secrets. Returns the message when the body is not JSON
+/// ("parse error at line L, column C: ...", or nesting deeper than
+/// detail::kMaxJsonDepth), is not an object (null included), or a value has
+/// the wrong type or range; `out` may then be partly filled. Logs nothing.
+template <Record R>
+Error ReadRecord(std::string_view body, R& out) {
+  detail::JsonDocument document;
+  return detail::CheckAndRead(body, document, out, nullptr);
+}
+
+}  // namespace cirrun::json

@@ -4,7 +4,7 @@
 #include "common/ascii.h"
 #include "common/utf8.h"
 
-namespace cirrun::datas::json_detail {
+namespace cirrun::json::detail {
 namespace {
 
 constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
@@ -44,12 +44,32 @@ void AppendAscii(std::string& out, unsigned char byte) {
   AppendHexByte(out, byte, kLowerHexDigits);
 }
 
+// Where the run of bytes from `pos` that stand for themselves ends: printable
+// ASCII but for the quote, the backslash and the HTML characters.
+std::size_t PlainRunEnd(std::string_view text, std::size_t pos) {
+  for (; pos < text.size(); ++pos) {
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    if (byte < 0x20 || byte >= 0x80 || byte == '"' || byte == '\\' ||
+        byte == '<' || byte == '>' || byte == '&') {
+      break;
+    }
+  }
+  return pos;
+}
+
 }  // namespace
 
 void AppendJsonString(std::string& out, std::string_view text) {
   out += '"';
   std::size_t pos = 0;
   while (pos < text.size()) {
+    // Most of a text needs no escape: such a run is copied at once, so that
+    // a long list is not written byte by byte.
+    if (const std::size_t end = PlainRunEnd(text, pos); end > pos) {
+      out.append(text.substr(pos, end - pos));
+      pos = end;
+      continue;
+    }
     const std::size_t length = Utf8SequenceLength(text, pos);
     if (length == 0) {
       out += "\\ufffd";
@@ -105,4 +125,4 @@ std::string ReplaceInvalidUtf8(std::string_view text) {
   return out;
 }
 
-}  // namespace cirrun::datas::json_detail
+}  // namespace cirrun::json::detail

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace cirrun::datas::json_detail {
+namespace cirrun::json::detail {
 
 /// Appends `text` as a quoted JSON string: `"` and `\` escaped with a
 /// backslash; \n \r \t; other controls below 0x20 as \u00XX; < > & as
@@ -21,4 +21,4 @@ bool IsWellFormedUtf8(std::string_view text);
 /// U+FFFD.
 std::string ReplaceInvalidUtf8(std::string_view text);
 
-}  // namespace cirrun::datas::json_detail
+}  // namespace cirrun::json::detail

@@ -10,7 +10,7 @@
 
 #include "common/known_secrets.h"
 
-namespace cirrun::datas {
+namespace cirrun::json {
 namespace {
 
 struct Part {
@@ -180,4 +180,4 @@ TEST(ToJsonDocumentTest, MasksKnownSecretsInsideAnyText) {
 }
 
 }  // namespace
-}  // namespace cirrun::datas
+}  // namespace cirrun::json

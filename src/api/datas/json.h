@@ -39,7 +39,6 @@
 #include "common/error.h"
 #include "common/quoted_body.h"
 #include "common/record.h"
-#include "json/json_cursor.h"
 #include "json/json_list.h"
 #include "json/json_reader.h"
 #include "json/json_writer.h"
@@ -47,51 +46,25 @@
 
 namespace cirrun::datas {
 
-/// Compact JSON of `record`: fields in declaration order, embedded records
-/// flattened, omit-empty fields left out when empty, never-filled lists and
-/// maps as null, map keys in byte order, <>& as \u003c \u003e \u0026,
-/// U+2028/U+2029 escaped, invalid UTF-8 as \ufffd.
+/// Compact JSON of `record` in the wire style: fields in declaration order,
+/// embedded records flattened, omit-empty fields left out when empty,
+/// never-filled lists and maps as null, map keys in byte order, <>& as
+/// \u003c \u003e \u0026, U+2028/U+2029 escaped, invalid UTF-8 as \ufffd.
 template <Record R>
 std::string ToJson(const R& record) {
-  std::string out = "{";
-  bool first = true;
-  json_detail::AppendJsonMembers(out, record, first);
-  out += '}';
-  return out;
+  return json::WriteJson<json::kWireStyle>(record);
 }
 
-namespace json_detail {
-
-// The check, then the record walk into `decoded`.
-template <Record R>
-Error CheckAndDecode(std::string_view body, JsonDocument& document, R& decoded,
-                     ReadContext* context) {
-  Result<JsonCursor> checked = CheckJson(body, document);
-  if (!checked.ok()) {
-    return checked.error();
-  }
-  JsonCursor& json = checked.value();
-  if (json.Peek() != JsonCursor::Kind::kObject) {
-    return NotAnObject(json);
-  }
-  return ReadJsonMembers(json, decoded, nullptr, context);
-}
-
-}  // namespace json_detail
-
-/// Decodes `body` (one JSON object) into `out`, which should start empty.
-/// Keys match their field exactly, else without regard to case; unknown keys
+/// Decodes `body` (one JSON object) into `out` as json::ReadRecord reads it:
+/// keys match their field exactly, else without regard to case; unknown keys
 /// are ignored; null or absent leaves a field empty. Returns the decoder's
 /// message when the body is not JSON, is not an object (null included), or a
 /// value has the wrong type or range; `out` is then left as it was. Logs
 /// nothing.
 template <Record R>
 Error DecodeJson(std::string_view body, R& out) {
-  json_detail::JsonDocument document;
   R decoded{};
-  if (Error error =
-          json_detail::CheckAndDecode(body, document, decoded, nullptr);
-      !error.ok()) {
+  if (Error error = json::ReadRecord(body, decoded); !error.ok()) {
     return error;
   }
   out = std::move(decoded);
@@ -111,18 +84,12 @@ Error DecodeJsonLeavingList(std::string_view body, R& out,
                             const ListOf& list_of, const Use& use) {
   using List = std::remove_cvref_t<std::invoke_result_t<const ListOf&, R&>>;
   using Item = typename List::value_type::value_type;
-  json_detail::JsonDocument document;
   R decoded{};
-  json_detail::ReadContext context{.list_to_leave = &list_of(decoded)};
-  if (Error error =
-          json_detail::CheckAndDecode(body, document, decoded, &context);
-      !error.ok()) {
-    return error;
-  }
-  out = std::move(decoded);
-  ListedItems<Item> items(context.left_array, context.left_count);
-  use(items);
-  return Error();
+  return json::ReadRecordLeavingList(body, decoded, list_of(decoded),
+                                     [&](json::ListedItems<Item>& items) {
+                                       out = std::move(decoded);
+                                       use(items);
+                                     });
 }
 
 /// `message` of the decoder without the input it may echo ("; last read:
@@ -191,7 +158,7 @@ Error ConvertAndJudgeList(std::string_view body, Slice<Item> D::*list,
   Error judged;
   if (Error error = DecodeJsonLeavingList(
           body, reply, list_of,
-          [&](ListedItems<Item>& items) {
+          [&](json::ListedItems<Item>& items) {
             judged = JudgeReply(reply, body);
             if (judged.ok()) {
               use(static_cast<const Response<D>&>(reply), items);

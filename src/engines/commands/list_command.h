@@ -81,7 +81,7 @@ inline constexpr std::array<console::TabColumn, 1> kNumberColumn = {
 /// underline and one line per item, numbered from 1 in a leading "ID"
 /// column when the view numbers its rows.
 template <ListView View, class Item>
-void PrintListTable(datas::ListedItems<Item>& items) {
+void PrintListTable(json::ListedItems<Item>& items) {
   if constexpr (View::kTexts.numbered) {
     static constexpr auto kColumns = JoinColumns(kNumberColumn, View::kColumns);
     console::PrintTabTable(
@@ -100,7 +100,7 @@ void PrintListTable(datas::ListedItems<Item>& items) {
 /// Data of a list reply, for its JSON document.
 template <Record D, class Item>
 D WholeData(const D& data, Slice<Item> D::*list,
-            datas::ListedItems<Item>& items) {
+            json::ListedItems<Item>& items) {
   D whole = data;
   auto& all = (whole.*list).emplace();
   all.reserve(items.size());

@@ -13,7 +13,8 @@
 namespace cirrun::datas {
 namespace {
 
-using json_detail::kLongArray;
+using json::ListedItems;
+using json::detail::kLongArray;
 
 auto RunsOf(ListRayJobRsp& reply) -> Slice<GetRayJobRunRspData>& {
   return reply.Data.JobRuns;

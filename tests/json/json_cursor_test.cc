@@ -1,14 +1,19 @@
 // The one-pass JSON reading: the strict check agrees with the parser
 // library, and strings and numbers read as the library reads them.
+#include "json/json_cursor.h"
+
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "api/datas/json.h"
-#include "api/datas/spark_submit.h"
+#include "common/record.h"
+#include "json/json_reader.h"
+#include "support/error_text.h"
 
-namespace cirrun::datas {
+namespace cirrun::json {
 namespace {
 
 struct Text {
@@ -73,8 +78,8 @@ TEST(JsonCheckTest, AcceptsExactlyWhatTheParserLibraryAccepts) {
   };
   for (const std::string& text : texts) {
     SCOPED_TRACE(text.substr(0, 60));
-    json_detail::JsonDocument document;
-    auto checked = json_detail::CheckJson(text, document);
+    detail::JsonDocument document;
+    auto checked = detail::CheckJson(text, document);
     bool deep = text.size() > 2000;
     EXPECT_EQ(checked.ok(), nlohmann::json::accept(text) && !deep);
     if (!checked.ok()) {
@@ -100,10 +105,8 @@ TEST(JsonCheckTest, ReadsStringsAndNumbersAsTheLibraryDoes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     Text text;
-    ASSERT_TRUE(
-        DecodeJson(R"({"Value":)" + c.value + R"(,"Number":)" + c.number + "}",
-                   text)
-            .ok());
+    ASSERT_OK(ReadRecord(
+        R"({"Value":)" + c.value + R"(,"Number":)" + c.number + "}", text));
     EXPECT_EQ(text.Value, nlohmann::json::parse(c.value).get<std::string>());
     EXPECT_EQ(text.Number, nlohmann::json::parse(c.number).get<int64_t>());
   }
@@ -125,15 +128,41 @@ TEST(JsonCheckTest, ReadsEscapesWhereverTheyFallInAWord) {
         const std::string want =
             nlohmann::json::parse(value).get<std::string>();
         Text text;
-        ASSERT_TRUE(DecodeJson(R"({"Value":)" + value + "}", text).ok());
+        ASSERT_OK(ReadRecord(R"({"Value":)" + value + "}", text));
         EXPECT_EQ(text.Value, want);
         Keys keys;
-        ASSERT_TRUE(DecodeJson(R"({"Map":{)" + value + R"(:"x"}})", keys).ok());
+        ASSERT_OK(ReadRecord(R"({"Map":{)" + value + R"(:"x"}})", keys));
         EXPECT_TRUE(keys.Map.has_value() && keys.Map->contains(want));
       }
     }
   }
 }
+
+// A list reply as the service sends it: rows under keys other than their
+// fields' names.
+struct Run {
+  std::string JobRunId;
+  int64_t ResourceUsage = 0;
+  static constexpr auto Fields() {
+    return std::make_tuple(
+        KeyedField("JobRunId", "jobRunId", &Run::JobRunId),
+        KeyedField("ResourceUsage", "UsageResource", &Run::ResourceUsage));
+  }
+};
+
+struct Runs {
+  Slice<Run> JobRuns;
+  static constexpr auto Fields() {
+    return std::make_tuple(Field("JobRuns", &Runs::JobRuns));
+  }
+};
+
+struct RunsReply {
+  Runs Data;
+  static constexpr auto Fields() {
+    return std::make_tuple(Field("Data", &RunsReply::Data));
+  }
+};
 
 TEST(JsonCheckTest, LongListsKeepEveryRowAndItsPlaceInMessages) {
   std::string body = R"({"Data":{"JobRuns":[)";
@@ -142,16 +171,17 @@ TEST(JsonCheckTest, LongListsKeepEveryRowAndItsPlaceInMessages) {
             R"(","Skipped":{"x":[1,{"y":"]"}]},"UsageResource":)" +
             std::to_string(i) + "},";
   }
-  ListJobRunsResponse reply;
-  Error error = DecodeJson(body + R"({"UsageResource":"7"}]}})", reply);
-  EXPECT_EQ(error.message(),
+  RunsReply failed;
+  EXPECT_EQ(testing::ErrorText(
+                ReadRecord(body + R"({"UsageResource":"7"}]}})", failed)),
             "field \"Data.JobRuns[3000].UsageResource\": expected integer, "
             "got string");
-  ASSERT_TRUE(DecodeJson(body + R"({"UsageResource":7}]}})", reply).ok());
+  RunsReply reply;
+  ASSERT_OK(ReadRecord(body + R"({"UsageResource":7}]}})", reply));
   ASSERT_EQ(reply.Data.JobRuns->size(), 3001u);
   EXPECT_EQ(reply.Data.JobRuns->at(2999).JobRunId, "jr-2999");
   EXPECT_EQ(reply.Data.JobRuns->at(2999).ResourceUsage, 2999);
 }
 
 }  // namespace
-}  // namespace cirrun::datas
+}  // namespace cirrun::json
