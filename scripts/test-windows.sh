@@ -16,7 +16,7 @@ dir=build-windows
 # Every unit-test program but the emulator's; each leaves out the tests
 # whose fixtures need POSIX calls (sockets, FIFOs, pseudo-terminals).
 tests=(cirrun_common_tests cirrun_mlog_tests cirrun_console_tests
-       cirrun_datas_tests cirrun_http_tests cirrun_api_tests
+       cirrun_json_tests cirrun_datas_tests cirrun_http_tests cirrun_api_tests
        cirrun_engines_tests cirrun_spark_tests cirrun_ray_tests
        cirrun_volume_tests cirrun_sync_tests)
 CIRRUN_WINDOWS_TARGETS="spark-submit wide_launch ${tests[*]}" \
