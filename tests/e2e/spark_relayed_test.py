@@ -72,6 +72,8 @@ for suite in SUITES:
     for relay in (Proxied, OverTls):
         name = f"{suite.__name__}{relay.__name__}"
         globals()[name] = type(name, (relay, suite), {})
+# Else the loader would find the last plain suite here and run it again.
+del suite, relay, name
 
 
 class TlsTrustTest(OverTls, plain.SparkTestCase):
