@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 
 namespace cirrun::emulator {
 
@@ -18,6 +19,22 @@ class Clock {
 class RealClock final : public Clock {
  public:
   TimePoint Now() const override { return std::chrono::system_clock::now(); }
+};
+
+/// The wall clock sped up `factor` times from the moment it is made, so that
+/// tests wait a fraction of every emulated duration. A factor of 1 is the
+/// wall clock itself.
+class ScaledClock final : public Clock {
+ public:
+  explicit ScaledClock(int64_t factor)
+      : factor_(factor), origin_(std::chrono::system_clock::now()) {}
+  TimePoint Now() const override {
+    return origin_ + (std::chrono::system_clock::now() - origin_) * factor_;
+  }
+
+ private:
+  const int64_t factor_;
+  const TimePoint origin_;
 };
 
 }  // namespace cirrun::emulator

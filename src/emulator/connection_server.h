@@ -12,7 +12,8 @@ namespace cirrun::emulator {
 /// and headers are not complete within `head_deadline` of its first byte
 /// (nothing is answered), so that a client sending its head a byte at a
 /// time holds a connection thread only that long. The library's keep-alive
-/// count and timeout and its read and write timeouts still apply.
+/// count and its read and write timeouts still apply; the read timeout is
+/// also how long a connection may wait for its next request.
 class ConnectionServer : public httplib::Server {
  public:
   explicit ConnectionServer(std::chrono::milliseconds head_deadline)

@@ -20,9 +20,6 @@ namespace cirrun::emulator {
 namespace {
 
 constexpr const char* kLoopback = "127.0.0.1";
-// A connection that sends nothing for this long, before its request or
-// between two requests, is closed.
-constexpr std::chrono::seconds kIdleTimeout{5};
 // Clients of a test run are few; the bound only keeps a flood of
 // connections from exhausting the process's threads. It is well above a few
 // hundred slow senders, each of which holds its thread no longer than the
@@ -76,13 +73,15 @@ bool IsChunked(const httplib::Request& request) {
 }  // namespace
 
 HttpServer::HttpServer(Emulator& emulator, RequestRecorder* recorder,
-                       std::chrono::milliseconds head_deadline)
+                       std::chrono::milliseconds head_deadline,
+                       std::chrono::milliseconds idle_timeout)
     : server_(std::make_unique<ConnectionServer>(head_deadline)),
       emulator_(emulator),
       recorder_(recorder) {
   server_->set_payload_max_length(kMaxRequestBodyBytes);
-  server_->set_read_timeout(kIdleTimeout);
-  server_->set_keep_alive_timeout(kIdleTimeout.count());
+  // The connection loop waits for the next request as long as for any
+  // other byte.
+  server_->set_read_timeout(idle_timeout);
   server_->new_task_queue = [] {
     return new ConnectionThreads(kMaxConnections);
   };

@@ -21,12 +21,16 @@ namespace cirrun::emulator {
 /// How long a request's status line and headers may take from its first
 /// byte before its connection is dropped.
 inline constexpr std::chrono::milliseconds kHeadDeadline{10'000};
+/// How long a connection may send nothing, before its request or between
+/// two requests, before it is closed.
+inline constexpr std::chrono::milliseconds kIdleTimeout{5'000};
 
 class HttpServer {
  public:
   /// `emulator` and `recorder` (may be null) must outlive the server.
   HttpServer(Emulator& emulator, RequestRecorder* recorder,
-             std::chrono::milliseconds head_deadline = kHeadDeadline);
+             std::chrono::milliseconds head_deadline = kHeadDeadline,
+             std::chrono::milliseconds idle_timeout = kIdleTimeout);
   ~HttpServer();
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;
