@@ -116,10 +116,13 @@ class EmulatorProcessTest(unittest.TestCase):
                          (200, b"signed"))
 
     def test_idle_connections_neither_stay_nor_hold_up_others(self):
+        # Closed after 2 s of silence, well before the default 5 s.
         emulator = self.start(script={"Actions": [{
             "Action": "GetJobRun", "Replies": [{"Status": 200,
-                                                 "Body": "served"}]}]})
+                                                 "Body": "served"}]}]},
+            args=("--idle-ms", "2000"))
         # More idle connections than a small pool of workers would have.
+        opened = time.monotonic()
         idle = [socket.create_connection(("127.0.0.1", emulator.port),
                                          timeout=30) for _ in range(24)]
         try:
@@ -130,7 +133,7 @@ class EmulatorProcessTest(unittest.TestCase):
             readable, _, _ = select.select(idle, [], [], 0)
             self.assertEqual(readable, [])
             for connection in idle:
-                connection.settimeout(20)
+                connection.settimeout(max(opened + 5 - time.monotonic(), 0))
                 self.assertEqual(connection.recv(1), b"")
         finally:
             for connection in idle:
@@ -170,6 +173,11 @@ class EmulatorProcessTest(unittest.TestCase):
             (["--bogus"], 2, "cirrun-emulator: unknown option --bogus\n"),
             (["--port", "70000"], 2,
              'cirrun-emulator: --port must be 0..65535, got "70000"\n'),
+            (["--time-scale", "0"], 2,
+             'cirrun-emulator: --time-scale must be 1..1000, got "0"\n'),
+            (["--idle-ms=3600001"], 2,
+             'cirrun-emulator: --idle-ms must be 1..3600000, '
+             'got "3600001"\n'),
             (["--access-key-secret", "S"], 2,
              "cirrun-emulator: unknown option --access-key-secret\n"),
             (["--access-key-id", "A", "--access-key-secret-file", secret,

@@ -139,10 +139,13 @@ def make_test_authority(folder):
         subprocess.run(["openssl", *args], cwd=folder, check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
-    openssl("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1",
+    # EC keys: made in milliseconds, where RSA keys take a good part of a
+    # second each.
+    key = ["-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1"]
+    openssl("req", "-x509", *key, "-nodes", "-days", "1",
             "-subj", "/CN=cirrun e2e test authority", "-keyout", "ca.key",
             "-out", "ca.pem")
-    openssl("req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=127.0.0.1",
+    openssl("req", *key, "-nodes", "-subj", "/CN=127.0.0.1",
             "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", "server.key",
             "-out", "server.csr")
     openssl("x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey",

@@ -1,7 +1,6 @@
 """The Spark suite again over the libcurl path: through an HTTP proxy, and
 over https through a TLS terminator trusted by way of SSL_CERT_FILE."""
 
-import os
 import tempfile
 import unittest
 
