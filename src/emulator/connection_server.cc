@@ -24,6 +24,11 @@ void ConnectionServer::EndConnectionAfterReply(const httplib::Request& request,
   end_after_reply = true;
 }
 
+// Listening again on a listening socket only sets its backlog anew.
+bool ConnectionServer::WidenBacklog(int backlog) {
+  return ::listen(svr_sock_, backlog) == 0;
+}
+
 bool ConnectionServer::process_and_close_socket(socket_t sock) {
   const auto idle_timeout = std::chrono::seconds(read_timeout_sec_) +
                             std::chrono::microseconds(read_timeout_usec_);

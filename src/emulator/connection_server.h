@@ -25,6 +25,12 @@ class ConnectionServer : public httplib::Server {
   static void EndConnectionAfterReply(const httplib::Request& request,
                                       httplib::Response& response);
 
+  /// Lets the kernel hold up to `backlog` connections not yet accepted; the
+  /// library listens with a backlog of 5, and the kernel drops what does
+  /// not fit until the client tries again a second or more later. Call
+  /// after binding. Returns false when the socket refuses.
+  bool WidenBacklog(int backlog);
+
  private:
   bool process_and_close_socket(socket_t sock) override;
 

@@ -151,16 +151,19 @@ HttpServer::HttpServer(Emulator& emulator, RequestRecorder* recorder,
 HttpServer::~HttpServer() = default;
 
 Result<int> HttpServer::Bind(int port) {
+  int bound = 0;
   if (port == 0) {
-    const int bound = server_->bind_to_any_port(kLoopback);
-    if (bound > 0) {
-      return bound;
-    }
+    bound = server_->bind_to_any_port(kLoopback);
   } else if (server_->bind_to_port(kLoopback, port)) {
-    return port;
+    bound = port;
   }
-  return Error("cannot listen on " + std::string(kLoopback) + ":" +
-               std::to_string(port));
+  // A burst of test clients (or a flood) waits in the kernel's queue for
+  // its turn instead of being dropped.
+  if (bound <= 0 || !server_->WidenBacklog(static_cast<int>(kMaxConnections))) {
+    return Error("cannot listen on " + std::string(kLoopback) + ":" +
+                 std::to_string(port));
+  }
+  return bound;
 }
 
 void HttpServer::Run() {

@@ -12,11 +12,9 @@
 #include "emulator/emulator.h"
 #include "emulator/request_recorder.h"
 
-namespace httplib {
-class Server;
-}
-
 namespace cirrun::emulator {
+
+class ConnectionServer;
 
 /// How long a request's status line and headers may take from its first
 /// byte before its connection is dropped.
@@ -47,7 +45,7 @@ class HttpServer {
   void Stop();
 
  private:
-  std::unique_ptr<httplib::Server> server_;
+  std::unique_ptr<ConnectionServer> server_;
   Emulator& emulator_;
   RequestRecorder* recorder_;
   std::mutex mutex_;
