@@ -11,7 +11,7 @@ import subprocess
 import tempfile
 import time
 
-from harness import BUILD_DIR, ClientTestCase
+from harness import BUILD_DIR, WAIT_TIMEOUT, ClientTestCase
 from sigv4_verify import signature_problem
 
 EMULATOR = os.path.join(BUILD_DIR, "cirrun-emulator")
@@ -23,7 +23,6 @@ WORKSPACE = "ws-e2e"
 
 START_TIMEOUT = 10
 STOP_TIMEOUT = 10
-WAIT_TIMEOUT = 30  # seconds a test waits for something it expects
 
 
 def settings_text(endpoint, region=REGION, workspace=WORKSPACE,
@@ -213,11 +212,8 @@ class EmulatorTestCase(ClientTestCase):
     def wait_for_requests(self, done):
         """Polls the requests recorded so far until `done(requests)` holds;
         fails after WAIT_TIMEOUT seconds."""
-        deadline = time.monotonic() + WAIT_TIMEOUT
-        while not done(self.requests()):
-            if time.monotonic() > deadline:
-                self.fail("the requests waited for never came")
-            time.sleep(0.02)
+        self.wait_until(lambda: done(self.requests()),
+                        "the requests waited for")
 
     def state(self, job_run_id, *engine):
         """The State that --status prints for the run; `engine` holds the

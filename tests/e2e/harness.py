@@ -15,6 +15,8 @@ BUILD_DIR = os.environ.get("CIRRUN_BUILD_DIR", os.path.join(
 CLIENT = os.environ.get("CIRRUN_CLIENT") or os.path.join(BUILD_DIR,
                                                          "spark-submit")
 
+WAIT_TIMEOUT = 30  # seconds a test waits for something it expects
+
 DEFAULT_SETTINGS = """[Properties]
 AccessKeyId = "AKIDE2E"
 AccessKeySecret = "e2e-secret-value"
@@ -126,6 +128,15 @@ class ClientTestCase(unittest.TestCase):
 
     def log_text(self):
         return log_text(self.cwd)
+
+    def wait_until(self, done, what):
+        """Polls `done()` until it holds; fails, saying that `what` never
+        came, after WAIT_TIMEOUT seconds."""
+        deadline = time.monotonic() + WAIT_TIMEOUT
+        while not done():
+            if time.monotonic() > deadline:
+                self.fail(f"{what} never came")
+            time.sleep(0.02)
 
     def start_client(self, *args, env=None, cwd=None, timeout=60,
                      client=CLIENT):

@@ -36,7 +36,6 @@ class _Relay:
         self.listener.bind(("127.0.0.1", 0))
         self.listener.listen(16)
         self.port = self.listener.getsockname()[1]
-        self.requests = 0
         self._thread = threading.Thread(target=self._accept, daemon=True)
         self._thread.start()
 
@@ -85,7 +84,6 @@ class HttpProxy(_Relay):
                 length = int(value)
         while len(body) < length:
             body += conn.recv(65536)
-        self.requests += 1
         # The proxy's own hop header, as proxies add; it is never signed.
         kept = [h for h in headers
                 if not h.lower().startswith(b"proxy-connection:")]

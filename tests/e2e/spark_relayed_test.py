@@ -82,7 +82,9 @@ class TlsTrustTest(OverTls, plain.SparkTestCase):
         self.assertEqual(run.status, 1)
         self.assertIn("certificate", run.stdout)
         self.assertEqual(self.requests(), [])
-        self.assertGreater(self.tls.handshakes_failed, 0)
+        # The terminator may see the handshake fail after the client ended.
+        self.wait_until(lambda: self.tls.handshakes_failed > 0,
+                        "the failed handshake")
 
         run = self.run_client("--status", "jr-1")
         self.assertEqual(len(self.requests()), 1)

@@ -11,8 +11,7 @@ import time
 import unittest
 
 import spark_commands_test as spark
-from emulator import WAIT_TIMEOUT
-from harness import CLIENT
+from harness import CLIENT, WAIT_TIMEOUT
 
 # A reply message that would clear the screen and change colours if shown
 # as received: ESC, CR, BEL, DEL and the C1 CSI (U+009B).
