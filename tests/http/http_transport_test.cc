@@ -235,37 +235,24 @@ TEST_P(TransportTest, StalledRepliesFailByTheirLimits) {
   struct Case {
     const char* name;
     std::string reply;
-    Trickle trickle;
+    // Sent again and again after the reply, every 50 ms, when not empty.
+    std::string trickle;
     std::string want;
     std::string curl_want;  // libcurl sees a head only in whole lines
   };
   const Case cases[] = {
-      {"never answers", "", {}, idle, idle},
-      {"body stops",
-       "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc",
-       {},
-       idle,
-       idle},
-      {"head a byte at a time",
-       "HTTP/1.1 200 OK\r\nX-Slow: ",
-       {"a", 50ms},
-       head,
-       idle},
-      {"endless headers",
-       "HTTP/1.1 200 OK\r\n",
-       {"X-More: 1\r\n", 50ms},
-       head,
-       head},
-      {"flood of interim replies",
-       "",
-       {"HTTP/1.1 100 Continue\r\n\r\n", 50ms},
-       head,
+      {"never answers", "", "", idle, idle},
+      {"body stops", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc", "",
+       idle, idle},
+      {"head a byte at a time", "HTTP/1.1 200 OK\r\nX-Slow: ", "a", head, idle},
+      {"endless headers", "HTTP/1.1 200 OK\r\n", "X-More: 1\r\n", head, head},
+      {"flood of interim replies", "", "HTTP/1.1 100 Continue\r\n\r\n", head,
        head},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto server =
-        Serve(c.reply, CannedServer::Ending::kHold, AF_INET, c.trickle);
+    const Trickle trickle{c.trickle, c.trickle.empty() ? 0ms : 50ms};
+    auto server = Serve(c.reply, CannedServer::Ending::kHold, AF_INET, trickle);
     auto reply = Make(limits)->Send({"GET", server->Url(), {}, ""}, nullptr);
     EXPECT_EQ(ErrorText(reply), "Get \"" + server->Url() +
                                     "\": " + (curl() ? c.curl_want : c.want));
