@@ -13,6 +13,9 @@ class Clock {
  public:
   virtual ~Clock() = default;
   virtual TimePoint Now() const = 0;
+  /// The time a request's signature is dated against: the client's clock is
+  /// the wall clock, however fast job runs go.
+  virtual TimePoint WallNow() const { return Now(); }
 };
 
 /// The system's wall clock.
@@ -30,6 +33,9 @@ class ScaledClock final : public Clock {
       : factor_(factor), origin_(std::chrono::system_clock::now()) {}
   TimePoint Now() const override {
     return origin_ + (std::chrono::system_clock::now() - origin_) * factor_;
+  }
+  TimePoint WallNow() const override {
+    return std::chrono::system_clock::now();
   }
 
  private:

@@ -84,7 +84,7 @@ Reply Emulator::Answer(const Exchange& exchange, std::string& action) {
                         exchange.request_id);
   }
   if (Error error = CheckSignature(request, config_.access_key, config_.region,
-                                   exchange.now);
+                                   clock_.WallNow());
       !error.ok()) {
     return FailureReply(403, "signature check failed: " + error.message(),
                         exchange.request_id);
