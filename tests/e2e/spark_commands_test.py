@@ -217,16 +217,19 @@ class SparkLifeCycleTest(SparkTestCase):
         self.assertEqual(ended - started, datetime.timedelta(seconds=2))
         self.assertRegex(run.stdout, r"\n  CU最大资源占用 +\| 5 +\n")
 
-    def test_a_ten_minute_run_ends_within_a_second_on_a_faster_clock(self):
-        # Within the wait's bound only when the clock runs faster.
+    def test_a_twenty_minute_run_ends_in_seconds_on_a_faster_clock(self):
+        # Within the wait's bound only when the clock runs faster; by then
+        # the emulated clock is further ahead than a signature's date may
+        # be, which signatures are not checked against.
         self.start_emulator(args=("--pending-ms", "0", "--running-ms",
-                                  "600000", "--time-scale", "1000"))
+                                  "1200000", "--time-scale", "1000"))
         job_run_id = self.submit()
         self.wait_for_state(job_run_id, "SUCCEEDED")
         run = self.run_client("--detail", job_run_id)
+        self.assertEqual(run.status, 0, run.stdout)
         started, ended = (self.detail_time(run.stdout, label)
                           for label in ("开始时间", "结束时间"))
-        self.assertEqual(ended - started, datetime.timedelta(minutes=10))
+        self.assertEqual(ended - started, datetime.timedelta(minutes=20))
 
     def test_a_run_without_pending_time_runs_at_once(self):
         self.start_emulator(args=("--pending-ms", "0", "--running-ms",
