@@ -122,18 +122,14 @@ def run_end_script(action, state, reason=""):
 
 
 class Service:
-    """An emulator with client folders of its own beside the test's: `conf`,
-    whose settings point at it, and `cwd`; for runs that overlap the test's
-    own. `env` is what start_client needs to run against it."""
+    """An emulator with client folders of its own beside the test's, for
+    runs that overlap the test's own: start_client(..., env=service.env,
+    cwd=service.cwd) runs against it."""
 
     def __init__(self, emulator, conf, cwd):
         self.emulator = emulator
-        self.conf = conf
-        self.cwd = cwd
         self.env = {"SPARK_CONF_DIR": conf}
-
-    def requests(self):
-        return self.emulator.requests()
+        self.cwd = cwd
 
 
 class EmulatorTestCase(ClientTestCase):

@@ -208,7 +208,8 @@ class WaitTest(JsonOutputTestCase):
 
     def test_a_run_that_fails(self):
         # Read RUNNING, then FAILED, however the reads are timed.
-        self.start_emulator(script=run_end_script("GetJobRun", "FAILED", "boom"))
+        self.start_emulator(
+            script=run_end_script("GetJobRun", "FAILED", "boom"))
         run = self.run_client_json(*SPARK_SUBMIT, "--wait", *JSON, "app.jar")
         self.assertEqual(run.status, 2, run.stderr)
         document = json.loads(run.stdout)

@@ -24,8 +24,9 @@ def main():
     modules = sorted(name[:-3] for name in os.listdir(folder)
                      if name.endswith("_test.py"))
     # A test class imported into another module is still one test.
-    ids = dict.fromkeys(test_id for module in modules
-                        for test_id in test_ids(loader.loadTestsFromName(module)))
+    ids = dict.fromkeys(
+        test_id for module in modules
+        for test_id in test_ids(loader.loadTestsFromName(module)))
     if loader.errors:
         sys.stderr.write("".join(loader.errors))
         return 1
