@@ -13,7 +13,8 @@ if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake "${launcher[@]}" "$@" \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+  -DCIRRUN_WARNINGS_AS_ERRORS=ON "${launcher[@]}" "$@" \
   >/dev/null
 # CIRRUN_WINDOWS_TARGETS: blank-separated targets to build (test programs).
 read -ra targets <<<"${CIRRUN_WINDOWS_TARGETS:-spark-submit}"

@@ -19,7 +19,7 @@ if [ -f "$dir/CMakeCache.txt" ]; then
   generator=()
 fi
 cmake -S . -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug \
-  "${launcher[@]}" "$@" >/dev/null
+  -DCIRRUN_WARNINGS_AS_ERRORS=ON "${launcher[@]}" "$@" >/dev/null
 targets=()
 for target in ${CIRRUN_BUILD_TARGETS:-}; do
   targets+=(--target "$target")

@@ -23,7 +23,7 @@ if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 CC=$cc CXX=$cxx cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DCIRRUN_FUZZ=ON -DCIRRUN_BUILD_TESTS=OFF \
+  -DCIRRUN_FUZZ=ON -DCIRRUN_BUILD_TESTS=OFF -DCIRRUN_WARNINGS_AS_ERRORS=ON \
   "-DCIRRUN_SANITIZERS=address;undefined" "${launcher[@]}" >/dev/null
 cmake --build build-fuzz --target cirrun_fuzz
 

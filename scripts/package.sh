@@ -14,6 +14,7 @@ fi
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release \
   "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
   -DCIRRUN_BUILD_TESTS=OFF -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON \
+  -DCIRRUN_WARNINGS_AS_ERRORS=ON \
   "-DCMAKE_CXX_FLAGS=-ffunction-sections -fdata-sections" \
   -DCMAKE_EXE_LINKER_FLAGS=-Wl,--gc-sections "${launcher[@]}" >/dev/null
 cmake --build build-release

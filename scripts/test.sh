@@ -23,7 +23,7 @@ scripts/deps.sh test
 
 start=$SECONDS
 scripts/build.sh build
-(cd build && ctest --output-on-failure -j2)
+(cd build && ctest --output-on-failure -j"$(nproc)")
 step_time "build and tests" "$start"
 
 if ! $quick; then
@@ -31,7 +31,7 @@ if ! $quick; then
   export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
   start=$SECONDS
   scripts/build.sh build-asan "-DCIRRUN_SANITIZERS=address;undefined"
-  (cd build-asan && ctest --output-on-failure -j2)
+  (cd build-asan && ctest --output-on-failure -j"$(nproc)")
   step_time "address and undefined-behaviour sanitizers" "$start"
 
   # The test binaries of the code with a second thread: the driver-log view
@@ -43,7 +43,7 @@ if ! $quick; then
   labels=$(IFS='|'; echo "${tsan_tests[*]}")
   (cd build-tsan &&
     TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/../tests/tsan.supp \
-      ctest --output-on-failure -j2 -L "^($labels)\$")
+      ctest --output-on-failure -j"$(nproc)" -L "^($labels)\$")
   step_time "thread sanitizer" "$start"
 
   start=$SECONDS

@@ -31,7 +31,7 @@ class ClientCallTest : public ::testing::Test {
                              .AccessKeySecret = "s3cret",
                              .Region = "cn-north",
                              .Endpoint = "http://127.0.0.1:8080"});
-    EXPECT_EQ(ErrorText(client), "<ok>");
+    EXPECT_OK(client);
     client_ = client.value();
     client_->SetTransport(transport_);
   }
@@ -54,7 +54,7 @@ TEST_F(ClientCallTest, SendsTheEnvelopeAndDecodesTheReply) {
       200,
       R"({"Code":0,"RequestId":"r","Data":{"JobRunId":"j-1","State":"Running"}})");
   auto reply = GetJobRun();
-  ASSERT_EQ(ErrorText(reply), "<ok>");
+  ASSERT_OK(reply);
   EXPECT_EQ(reply.value().Data.State, "Running");
   ASSERT_EQ(transport_->requests.size(), 1u);
   EXPECT_EQ(transport_->requests[0].method, "POST");
@@ -67,9 +67,8 @@ TEST_F(ClientCallTest, SendsTheEnvelopeAndDecodesTheReply) {
 TEST_F(ClientCallTest, EachCallSetsItsActionAndKeepsTheRequestId) {
   datas::ListJobRunsRequest list;
   datas::CancelJobRunRequest cancel;
-  ASSERT_EQ(ErrorText(client_->Call<datas::HttpResponse>("ListJobRuns", list)),
-            "<ok>");
-  ASSERT_EQ(ErrorText(client_->CallRaw("CancelJobRun", cancel)), "<ok>");
+  ASSERT_OK(client_->Call<datas::HttpResponse>("ListJobRuns", list));
+  ASSERT_OK(client_->CallRaw("CancelJobRun", cancel));
   ASSERT_EQ(transport_->requests.size(), 2u);
   EXPECT_EQ(transport_->HeaderOf(0, "Action"), "ListJobRuns");
   EXPECT_EQ(transport_->HeaderOf(1, "Action"), "CancelJobRun");
@@ -86,7 +85,7 @@ TEST_F(ClientCallTest, EachCallSetsItsActionAndKeepsTheRequestId) {
 TEST_F(ClientCallTest, ReplyIsJudgedByCodeNotStatus) {
   transport_->Reply(503, R"({"Code":0,"Data":{"JobRunId":"j-1"}})");
   auto reply = GetJobRun();
-  ASSERT_EQ(ErrorText(reply), "<ok>");
+  ASSERT_OK(reply);
   EXPECT_EQ(reply.value().Data.JobRunId, "j-1");
 }
 

@@ -36,7 +36,7 @@ CirrunConnection Settings(std::string endpoint = "http://127.0.0.1:8080") {
 // What a server would see of `request`, for checking its signature.
 ReceivedRequest AsReceived(const http::HttpRequest& request) {
   auto url = http::SplitUrl(request.url);
-  EXPECT_EQ(ErrorText(url), "<ok>");
+  EXPECT_OK(url);
   return {request.method, url.value().path, url.value().query, request.headers,
           request.body};
 }
@@ -45,7 +45,7 @@ class ClientTest : public ::testing::Test {
  protected:
   std::shared_ptr<Client> MakeClient(CirrunConnection settings = Settings()) {
     auto client = NewClient(settings);
-    EXPECT_EQ(ErrorText(client), "<ok>");
+    EXPECT_OK(client);
     client.value()->SetTransport(transport_);
     return client.value();
   }
@@ -88,7 +88,7 @@ TEST_F(ClientTest, CallApiPostsBodyToEndpointSigned) {
   client->Header["Action"] = "GetJobRun";
   transport_->Reply(200, "reply");
   auto body = client->CallApi("POST", R"({"a":"<&>"})", client->Header);
-  ASSERT_EQ(ErrorText(body), "<ok>");
+  ASSERT_OK(body);
   EXPECT_EQ(body.value(), "reply");
 
   ASSERT_EQ(transport_->requests.size(), 1u);
@@ -124,7 +124,7 @@ TEST_F(ClientTest, CallApiPostsBodyToEndpointSigned) {
             "aws4_request, SignedHeaders=action;content-type;host;version;"
             "x-amz-date;x-zvk-product;x-zvk-region;x-zvk-request-id;"
             "x-zvk-source, Signature=<signature>");
-  EXPECT_EQ(ErrorText(VerifySigV4(AsReceived(sent), "s3cret")), "<ok>");
+  EXPECT_OK(VerifySigV4(AsReceived(sent), "s3cret"));
 }
 
 TEST_F(ClientTest, HostIsTheEndpointAuthority) {
@@ -142,13 +142,11 @@ TEST_F(ClientTest, HostIsTheEndpointAuthority) {
     SCOPED_TRACE(c.endpoint);
     transport_->requests.clear();
     auto client = MakeClient(Settings(c.endpoint));
-    ASSERT_EQ(ErrorText(client->CallApi("POST", "{}", client->Header)), "<ok>");
+    ASSERT_OK(client->CallApi("POST", "{}", client->Header));
     ASSERT_EQ(transport_->requests.size(), 1u);
     EXPECT_EQ(transport_->requests[0].url, c.endpoint);
     EXPECT_EQ(transport_->HeaderOf(0, "Host"), c.host);
-    EXPECT_EQ(
-        ErrorText(VerifySigV4(AsReceived(transport_->requests[0]), "s3cret")),
-        "<ok>");
+    EXPECT_OK(VerifySigV4(AsReceived(transport_->requests[0]), "s3cret"));
   }
 }
 
@@ -164,7 +162,7 @@ TEST_F(ClientTest, QueryApiSortsAndEscapesParametersAndAsksForJson) {
   auto client = MakeClient();
   transport_->Reply(200, "2.0.0");
   auto body = client->QueryApi("GetClientVersion", {{"version", "1.2 3&x"}});
-  ASSERT_EQ(ErrorText(body), "<ok>");
+  ASSERT_OK(body);
   EXPECT_EQ(body.value(), "2.0.0");
   std::string want_url =
       "http://127.0.0.1:8080?Action=GetClientVersion&Region=cn-north&"
@@ -179,7 +177,7 @@ TEST_F(ClientTest, QueryApiSortsAndEscapesParametersAndAsksForJson) {
   EXPECT_EQ(transport_->HeaderOf(0, "Accept"), "application/json");
   EXPECT_THAT(*transport_->HeaderOf(0, "Authorization"),
               HasSubstr("SignedHeaders=accept;action;content-type;host;"));
-  EXPECT_EQ(ErrorText(VerifySigV4(AsReceived(sent), "s3cret")), "<ok>");
+  EXPECT_OK(VerifySigV4(AsReceived(sent), "s3cret"));
   EXPECT_THAT(log_.Text(), HasSubstr("[D] "));
   EXPECT_THAT(log_.Text(), HasSubstr("): requestURL: " + want_url + "\n"));
 }
@@ -215,7 +213,7 @@ TEST_F(ClientTest, ErrorStatusStillReturnsTheBody) {
   auto client = MakeClient();
   transport_->Reply(500, R"({"Code":500,"Message":"boom"})");
   auto body = client->CallApi("POST", "{}", client->Header);
-  ASSERT_EQ(ErrorText(body), "<ok>");
+  ASSERT_OK(body);
   EXPECT_EQ(body.value(), R"({"Code":500,"Message":"boom"})");
 }
 

@@ -57,7 +57,7 @@ class LoadSettingsTest : public ::testing::Test {
 TEST_F(LoadSettingsTest, ReadsPropertiesAndFirstVersionWord) {
   WriteConf(kFullSettings, " \n\t1.2.3\nmore words\n");
   auto settings = LoadSettings();
-  ASSERT_EQ(ErrorText(settings), "<ok>");
+  ASSERT_OK(settings);
   const CirrunConnection& c = settings.value().connection;
   EXPECT_EQ(c.AccessKeyId, "AKID");
   EXPECT_EQ(c.AccessKeySecret, "s3cret");
@@ -82,7 +82,7 @@ enginetype = "sync"
 )",
             "1");
   auto settings = LoadSettings();
-  ASSERT_EQ(ErrorText(settings), "<ok>");
+  ASSERT_OK(settings);
   EXPECT_EQ(settings.value().connection.AccessKeyId, "AKID");
   EXPECT_EQ(settings.value().connection.Region, "cn-north");
   EXPECT_EQ(settings.value().connection.Endpoint, "http://e");
@@ -106,7 +106,7 @@ TEST_F(LoadSettingsTest, MissingEndpointGetsTheRegionalDefault) {
     SCOPED_TRACE(c.name);
     WriteConf(c.settings, "1");
     auto settings = LoadSettings();
-    ASSERT_EQ(ErrorText(settings), "<ok>");
+    ASSERT_OK(settings);
     const CirrunConnection& connection = settings.value().connection;
     EXPECT_EQ(connection.Endpoint, DefaultEndpoint(connection.Region));
     EXPECT_TRUE(connection.Endpoint.starts_with(c.want_prefix))
@@ -298,7 +298,7 @@ TEST(LoadSettingsDefaultDirTest, EmptyConfDirUsesConfBesideWorkingDir) {
   auto settings = LoadSettings();
   std::filesystem::current_path(old_cwd);
 
-  ASSERT_EQ(ErrorText(settings), "<ok>");
+  ASSERT_OK(settings);
   EXPECT_EQ(settings.value().connection.Region, "from-default");
   EXPECT_EQ(settings.value().app_version, "9.9");
   EXPECT_THAT(log.Text(),

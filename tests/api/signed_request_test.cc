@@ -17,7 +17,6 @@ namespace cirrun::api {
 namespace {
 
 using cirrun::testing::EnvGuard;
-using cirrun::testing::ErrorText;
 using cirrun::testing::LogCapture;
 using testing::ChildProcess;
 using ::testing::StartsWith;
@@ -57,7 +56,7 @@ class BotocoreSignatureTest : public RealTransportTest {
                              .AccessKeySecret = kSecret,
                              .Region = region_,
                              .Endpoint = endpoint});
-    EXPECT_EQ(ErrorText(client), "<ok>");
+    EXPECT_OK(client);
     return client.value();
   }
 
@@ -88,7 +87,7 @@ TEST_F(BotocoreSignatureTest, JsonPostIsSignedOverEveryHeaderAndTheBody) {
   client->Header["Action"] = "StartJobRun";
   std::string body = R"({"Name":"a <b> & c","Note":"作业"})";
   auto answer = client->CallApi("POST", body, client->Header);
-  ASSERT_EQ(ErrorText(answer), "<ok>");
+  ASSERT_OK(answer);
   EXPECT_EQ(Field(answer.value(), "verdict"), "match") << answer.value();
   EXPECT_EQ(Field(answer.value(), "signed"), kClientHeaders);
   // Content-Length travels unsigned, as it may.
@@ -104,7 +103,7 @@ TEST_F(BotocoreSignatureTest, EmptyRegionHeaderArrivesSigned) {
   auto client = MakeClient(endpoint_);
   client->Header["Action"] = "GetJobRun";
   auto answer = client->CallApi("POST", "{}", client->Header);
-  ASSERT_EQ(ErrorText(answer), "<ok>");
+  ASSERT_OK(answer);
   EXPECT_EQ(Field(answer.value(), "verdict"), "match") << answer.value();
   EXPECT_EQ(Field(answer.value(), "signed"), kClientHeaders);
 }
@@ -120,7 +119,7 @@ TEST_F(BotocoreSignatureTest, QueriesWithBlankAndAmpersandAreSigned) {
     auto client = MakeClient(endpoint_ + c.path);
     auto version =
         client->QueryApi("GetClientVersion", {{"version", "1.2 3&x"}});
-    ASSERT_EQ(ErrorText(version), "<ok>");
+    ASSERT_OK(version);
     EXPECT_EQ(Field(version.value(), "verdict"), "match") << version.value();
     EXPECT_EQ(Field(version.value(), "signed"),
               std::string("accept;") + kClientHeaders);
@@ -133,7 +132,7 @@ TEST_F(BotocoreSignatureTest, QueriesWithBlankAndAmpersandAreSigned) {
     auto page = client->QueryApi(
         "GetSparkLog",
         {{"pod", "driver & co"}, {"from", "0"}, {"page", "2"}, {"size", "5"}});
-    ASSERT_EQ(ErrorText(page), "<ok>");
+    ASSERT_OK(page);
     EXPECT_EQ(Field(page.value(), "verdict"), "match") << page.value();
   }
 }

@@ -39,7 +39,7 @@ std::string HeaderValue(const http::HttpRequest& request,
 
 ReceivedRequest AsReceived(const http::HttpRequest& request) {
   auto url = http::SplitUrl(request.url);
-  EXPECT_EQ(ErrorText(url), "<ok>");
+  EXPECT_OK(url);
   return {request.method, url.value().path, url.value().query, request.headers,
           request.body};
 }
@@ -55,7 +55,7 @@ TEST(SignV4Test, MatchesIndependentlyComputedSignatures) {
                           {"X-Zvk-Note", "  a   b  "},
                           {"User-Agent", "agent/1"}},
                          R"({"Action":"GetJobRun"})"};
-  ASSERT_EQ(ErrorText(SignV4(post, {kKeyId, kSecret}, Scope())), "<ok>");
+  ASSERT_OK(SignV4(post, {kKeyId, kSecret}, Scope()));
   EXPECT_EQ(HeaderValue(post, "X-Amz-Date"), "20250131T090503Z");
   EXPECT_EQ(
       HeaderValue(post, "Authorization"),
@@ -65,7 +65,7 @@ TEST(SignV4Test, MatchesIndependentlyComputedSignatures) {
       "675c6edf92b1e88d521");
 
   http::HttpRequest get{"GET", "http://h:8/api/v1?b=x+y&a=1%262&a=0", {}, ""};
-  ASSERT_EQ(ErrorText(SignV4(get, {kKeyId, kSecret}, Scope())), "<ok>");
+  ASSERT_OK(SignV4(get, {kKeyId, kSecret}, Scope()));
   EXPECT_EQ(HeaderValue(get, "Authorization"),
             "AWS4-HMAC-SHA256 Credential=AKIDEXAMPLE/20250131/cn-north/vxo/"
             "aws4_request, SignedHeaders=host;x-amz-date, Signature=6168097a60f"
@@ -74,13 +74,13 @@ TEST(SignV4Test, MatchesIndependentlyComputedSignatures) {
 
 TEST(SignV4Test, ResigningReplacesDateAndAuthorization) {
   http::HttpRequest request{"GET", "http://h", {{"Host", "h"}}, ""};
-  ASSERT_EQ(ErrorText(SignV4(request, {kKeyId, kSecret}, Scope())), "<ok>");
+  ASSERT_OK(SignV4(request, {kKeyId, kSecret}, Scope()));
   SigningScope later = Scope();
   later.time += 24h;
-  ASSERT_EQ(ErrorText(SignV4(request, {kKeyId, kSecret}, later)), "<ok>");
+  ASSERT_OK(SignV4(request, {kKeyId, kSecret}, later));
   ASSERT_EQ(request.headers.size(), 3u);
   EXPECT_EQ(HeaderValue(request, "X-Amz-Date"), "20250201T090503Z");
-  EXPECT_EQ(ErrorText(VerifySigV4(AsReceived(request), kSecret)), "<ok>");
+  EXPECT_OK(VerifySigV4(AsReceived(request), kSecret));
 }
 
 TEST(SignV4Test, EmptyCredentialsFail) {
@@ -97,10 +97,9 @@ TEST(VerifySigV4Test, AcceptsEquivalentFormsAndRejectsTampering) {
                                    "http://h:8/p?q=a+b",
                                    {{"Host", "h:8"}, {"Action", "GetJobRun"}},
                                    R"({"a":1})"};
-  ASSERT_EQ(ErrorText(SignV4(signed_request, {kKeyId, kSecret}, Scope())),
-            "<ok>");
+  ASSERT_OK(SignV4(signed_request, {kKeyId, kSecret}, Scope()));
   const ReceivedRequest original = AsReceived(signed_request);
-  ASSERT_EQ(ErrorText(VerifySigV4(original, kSecret)), "<ok>");
+  ASSERT_OK(VerifySigV4(original, kSecret));
 
   auto set_header = [](ReceivedRequest& r, std::string name,
                        std::string value) {
@@ -184,7 +183,7 @@ TEST(ParseAuthorizationTest, ReadsScopeAndRejectsMalformedHeaders) {
   auto parsed = ParseAuthorization(
       "AWS4-HMAC-SHA256 Credential=AK/ID/20250131/cn-north/vxo/aws4_request, "
       "SignedHeaders=host;x-amz-date, Signature=abc");
-  ASSERT_EQ(ErrorText(parsed), "<ok>");
+  ASSERT_OK(parsed);
   EXPECT_EQ(parsed.value().access_key_id, "AK/ID");
   EXPECT_EQ(parsed.value().date, "20250131");
   EXPECT_EQ(parsed.value().region, "cn-north");

@@ -5,7 +5,6 @@ end time, for Spark and Ray alike."""
 import http.client
 import json
 import re
-import time
 import unittest
 
 from botocore.auth import SigV4Auth
@@ -16,7 +15,6 @@ from emulator import (ACCESS_KEY_ID, ACCESS_KEY_SECRET, REGION, WORKSPACE,
                       EmulatorTestCase)
 
 TIME = r"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d"
-WAIT_TIMEOUT = 30
 
 CHOSEN = ["--conf", "cirrun.emulator.outcome=FAILED",
           "--conf", "cirrun.emulator.error-reason=boom"]
@@ -38,17 +36,6 @@ class ChosenOutcomeTest(EmulatorTestCase):
         run = self.run_client(*args)
         self.assertEqual(run.status, 0, run.stdout)
         return re.search(r"JobRunId: (jr-\d+)", run.stdout).group(1)
-
-    def wait_for_state(self, engine, job_run_id, wanted):
-        deadline = time.monotonic() + WAIT_TIMEOUT
-        while time.monotonic() < deadline:
-            run = self.run_client("--engine", engine, "--status", job_run_id)
-            self.assertEqual(run.status, 0, run.stdout)
-            state = re.search(r"Status: 【(\w*)】", run.stdout).group(1)
-            if state == wanted:
-                return
-            time.sleep(0.1)
-        self.fail(f"{job_run_id} never reached {wanted}")
 
     def read_run(self, action, job_run_id):
         """The Data of the emulator's reply to `action`, asked with a
@@ -79,7 +66,7 @@ class ChosenOutcomeTest(EmulatorTestCase):
         for engine, submit, action in cases:
             with self.subTest(engine):
                 job_run_id = self.submit(submit)
-                self.wait_for_state(engine, job_run_id, "FAILED")
+                self.wait_for_state(job_run_id, "FAILED", "--engine", engine)
 
                 run = self.run_client("--engine", engine, "--detail",
                                       job_run_id)

@@ -71,8 +71,9 @@ class EmulatorProcessTest(unittest.TestCase):
                     self.assertEqual(got_status, status)
                     self.assertEqual(reply["Code"], code)
 
-    def signed_post(self, emulator, action):
-        """A POST of `action` signed by botocore, as http.client sends it."""
+    @staticmethod
+    def signed(emulator, action):
+        """The body and headers of a POST of `action` signed by botocore."""
         body = json.dumps({"Action": action, "Version": "2024-08-14"})
         request = AWSRequest(
             method="POST", url=f"http://127.0.0.1:{emulator.port}/",
@@ -80,8 +81,11 @@ class EmulatorProcessTest(unittest.TestCase):
             headers={"Action": action, "Content-Type": "application/json"})
         SigV4Auth(Credentials(ACCESS_KEY_ID, ACCESS_KEY_SECRET), "vxo",
                   REGION).add_auth(request)
-        return self.send(emulator, "POST", body.encode(),
-                         dict(request.headers.items()))
+        return body.encode(), dict(request.headers.items())
+
+    def signed_post(self, emulator, action):
+        """A POST of `action` signed by botocore, as http.client sends it."""
+        return self.send(emulator, "POST", *self.signed(emulator, action))
 
     def test_records_requests_and_plays_scripted_replies_with_delay(self):
         emulator = self.start(script={"Actions": [{
@@ -118,12 +122,16 @@ class EmulatorProcessTest(unittest.TestCase):
     def test_idle_connections_neither_stay_nor_hold_up_others(self):
         emulator = self.start(script={"Actions": [{
             "Action": "GetJobRun", "Replies": [{"Status": 200,
-                                                 "Body": "served"}]}]})
+                                                 "Body": "served"}]}]},
+            args=("--idle-ms", "3000"))
+        # Signed beforehand: between the idle connections' start and the
+        # check that they are open, there is only the request to serve.
+        request = self.signed(emulator, "GetJobRun")
         # More idle connections than a small pool of workers would have.
         idle = [socket.create_connection(("127.0.0.1", emulator.port),
                                          timeout=30) for _ in range(24)]
         try:
-            self.assertEqual(self.signed_post(emulator, "GetJobRun"),
+            self.assertEqual(self.send(emulator, "POST", *request),
                              (200, b"served"))
             # Served while every idle connection was still open: none of
             # them had to be dropped first to make room.
@@ -135,6 +143,16 @@ class EmulatorProcessTest(unittest.TestCase):
         finally:
             for connection in idle:
                 connection.close()
+
+    def test_a_silent_connection_is_closed_after_the_idle_limit_given(self):
+        emulator = self.start(args=("--idle-ms", "100"))
+        opened = time.monotonic()
+        connection = socket.create_connection(("127.0.0.1", emulator.port),
+                                              timeout=30)
+        with connection:
+            self.assertEqual(connection.recv(1), b"")
+        # Far sooner than after the default 5 s.
+        self.assertLess(time.monotonic() - opened, 4)
 
     def test_a_stop_cuts_a_scripted_delay_short(self):
         emulator = self.start(script={"Actions": [{
@@ -170,6 +188,11 @@ class EmulatorProcessTest(unittest.TestCase):
             (["--bogus"], 2, "cirrun-emulator: unknown option --bogus\n"),
             (["--port", "70000"], 2,
              'cirrun-emulator: --port must be 0..65535, got "70000"\n'),
+            (["--time-scale", "0"], 2,
+             'cirrun-emulator: --time-scale must be 1..1000, got "0"\n'),
+            (["--idle-ms=3600001"], 2,
+             'cirrun-emulator: --idle-ms must be 1..3600000, '
+             'got "3600001"\n'),
             (["--access-key-secret", "S"], 2,
              "cirrun-emulator: unknown option --access-key-secret\n"),
             (["--access-key-id", "A", "--access-key-secret-file", secret,

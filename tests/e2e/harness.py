@@ -5,6 +5,7 @@ import pty
 import select
 import subprocess
 import tempfile
+import time
 import unittest
 
 BUILD_DIR = os.environ.get("CIRRUN_BUILD_DIR", os.path.join(
@@ -13,6 +14,8 @@ BUILD_DIR = os.environ.get("CIRRUN_BUILD_DIR", os.path.join(
 # behind a Wine wrapper, for one).
 CLIENT = os.environ.get("CIRRUN_CLIENT") or os.path.join(BUILD_DIR,
                                                          "spark-submit")
+
+WAIT_TIMEOUT = 30  # seconds a test waits for something it expects
 
 DEFAULT_SETTINGS = """[Properties]
 AccessKeyId = "AKIDE2E"
@@ -31,6 +34,61 @@ class Run:
         self.stdout = stdout
         self.log = log
         self.stderr = stderr
+
+
+def log_text(cwd):
+    """./log.log of a run in `cwd`, or None when there is none."""
+    path = os.path.join(cwd, "log.log")
+    if not os.path.isfile(path):  # a FIFO there would block the read
+        return None
+    with open(path, encoding="utf-8", errors="replace") as f:
+        return f.read()
+
+
+class Started:
+    """A client run going on in the background, so that independent runs
+    can overlap: start them all, then finish each."""
+
+    def __init__(self, case, proc, cwd, timeout):
+        self._case = case
+        self.proc = proc
+        self._cwd = cwd
+        self._timeout = timeout
+        self._read = b""
+
+    def read_until(self, done):
+        """Reads standard output as it comes until `done(text so far)`
+        holds; fails when it ends first or after the time-out."""
+        deadline = time.monotonic() + self._timeout
+        fd = self.proc.stdout.fileno()
+        while not done(self._read.decode("utf-8", errors="replace")):
+            left = deadline - time.monotonic()
+            ready, _, _ = select.select([fd], [], [], max(left, 0))
+            chunk = os.read(fd, 65536) if ready else b""
+            if not chunk:
+                self._case.fail(f"output stopped early: {self._read!r}")
+            self._read += chunk
+        return self._read.decode("utf-8")
+
+    def finish(self):
+        """Waits for the end (killing the client after its time-out) and
+        checks that it wrote nothing to standard error. The output holds
+        what read_until read too."""
+        try:
+            out, err = self.proc.communicate(timeout=self._timeout)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.communicate()
+            raise
+        self._case.assertEqual(err, b"", "standard error is never written")
+        return Run(self.proc.returncode, (self._read + out).decode("utf-8"),
+                   log_text(self._cwd))
+
+
+def _kill_if_running(proc):
+    if proc.poll() is None:
+        proc.kill()
+        proc.communicate()
 
 
 class ClientTestCase(unittest.TestCase):
@@ -69,19 +127,32 @@ class ClientTestCase(unittest.TestCase):
         return {k: v for k, v in env.items() if v is not None}
 
     def log_text(self):
-        path = os.path.join(self.cwd, "log.log")
-        if not os.path.isfile(path):  # a FIFO there would block the read
-            return None
-        with open(path, encoding="utf-8", errors="replace") as f:
-            return f.read()
+        return log_text(self.cwd)
+
+    def wait_until(self, done, what):
+        """Polls `done()` until it holds; fails, saying that `what` never
+        came, after WAIT_TIMEOUT seconds."""
+        deadline = time.monotonic() + WAIT_TIMEOUT
+        while not done():
+            if time.monotonic() > deadline:
+                self.fail(f"{what} never came")
+            time.sleep(0.02)
+
+    def start_client(self, *args, env=None, cwd=None, timeout=60,
+                     client=CLIENT):
+        """Starts a run in `cwd` (the test's working folder when None); its
+        `env` may name another SPARK_CONF_DIR. A run left unfinished is
+        killed when the test ends."""
+        cwd = cwd or self.cwd
+        proc = subprocess.Popen([client, *args], cwd=cwd, env=self.env(env),
+                                stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE)
+        self.addCleanup(_kill_if_running, proc)
+        return Started(self, proc, cwd, timeout)
 
     def run_client(self, *args, env=None, timeout=60, client=CLIENT):
-        proc = subprocess.run([client, *args], cwd=self.cwd, env=self.env(env),
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                              timeout=timeout, check=False)
-        self.assertEqual(proc.stderr, b"", "standard error is never written")
-        return Run(proc.returncode, proc.stdout.decode("utf-8"),
-                   self.log_text())
+        return self.start_client(*args, env=env, timeout=timeout,
+                                 client=client).finish()
 
     def run_client_json(self, *args, env=None, timeout=60):
         """Runs in JSON mode, the one mode that writes to standard error:

@@ -66,7 +66,9 @@ class HttpsTest(plain.SparkTestCase):
             stderr=subprocess.PIPE)
         conn, _ = listener.accept()  # the hello is never answered
         self.addCleanup(conn.close)
-        time.sleep(0.3)
+        # Interrupted once its hello has come: the handshake is under way.
+        conn.settimeout(10)
+        self.assertNotEqual(conn.recv(1, socket.MSG_PEEK), b"")
         client.send_signal(signal.SIGINT)
         start = time.monotonic()
         try:

@@ -3,13 +3,12 @@ the reply's Data with every declared field, stdout holds nothing else, and
 each kind of failure leaves stdout empty and one error object on stderr."""
 
 import json
-import os
 import signal
 import subprocess
-import time
 import unittest
 
-from emulator import ACCESS_KEY_SECRET, EmulatorTestCase, header
+from emulator import (ACCESS_KEY_SECRET, EmulatorTestCase, header,
+                      run_end_script)
 from harness import CLIENT
 
 SPARK_SUBMIT = ["--name", "pi", "--class", "org.example.Pi",
@@ -208,9 +207,10 @@ class WaitTest(JsonOutputTestCase):
     EMULATOR_ARGS = ("--pending-ms", "200", "--running-ms", "1500")
 
     def test_a_run_that_fails(self):
-        run = self.run_client_json(
-            *SPARK_SUBMIT, "--wait", "--conf", "cirrun.emulator.outcome=FAILED",
-            "--conf", "cirrun.emulator.error-reason=boom", *JSON, "app.jar")
+        # Read RUNNING, then FAILED, however the reads are timed.
+        self.start_emulator(
+            script=run_end_script("GetJobRun", "FAILED", "boom"))
+        run = self.run_client_json(*SPARK_SUBMIT, "--wait", *JSON, "app.jar")
         self.assertEqual(run.status, 2, run.stderr)
         document = json.loads(run.stdout)
         self.assertEqual((document["State"], document["ErrorReason"]),
@@ -243,7 +243,10 @@ class WaitTest(JsonOutputTestCase):
         waiting = subprocess.Popen(
             [CLIENT, "--status", run_id, "--wait", *JSON], cwd=self.cwd,
             env=self.env(), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        time.sleep(1.5)
+        self.addCleanup(waiting.kill)
+        # The first read of the wait: it is waiting, and catching SIGINT.
+        self.wait_for_requests(lambda requests: [
+            header(r, "Action") for r in requests].count("GetJobRun") >= 2)
         waiting.send_signal(signal.SIGINT)
         out, err = waiting.communicate(timeout=30)
         self.assertEqual(waiting.returncode, 130, err)

@@ -36,7 +36,6 @@ class _Relay:
         self.listener.bind(("127.0.0.1", 0))
         self.listener.listen(16)
         self.port = self.listener.getsockname()[1]
-        self.requests = 0
         self._thread = threading.Thread(target=self._accept, daemon=True)
         self._thread.start()
 
@@ -85,7 +84,6 @@ class HttpProxy(_Relay):
                 length = int(value)
         while len(body) < length:
             body += conn.recv(65536)
-        self.requests += 1
         # The proxy's own hop header, as proxies add; it is never signed.
         kept = [h for h in headers
                 if not h.lower().startswith(b"proxy-connection:")]
@@ -139,10 +137,13 @@ def make_test_authority(folder):
         subprocess.run(["openssl", *args], cwd=folder, check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
-    openssl("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1",
+    # EC keys: made in milliseconds, where RSA keys take a good part of a
+    # second each.
+    key = ["-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1"]
+    openssl("req", "-x509", *key, "-nodes", "-days", "1",
             "-subj", "/CN=cirrun e2e test authority", "-keyout", "ca.key",
             "-out", "ca.pem")
-    openssl("req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=127.0.0.1",
+    openssl("req", *key, "-nodes", "-subj", "/CN=127.0.0.1",
             "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", "server.key",
             "-out", "server.csr")
     openssl("x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey",

@@ -13,6 +13,7 @@ import os
 import re
 import shutil
 import subprocess
+import tempfile
 import unittest
 
 from emulator import EmulatorProcess, header, write_settings
@@ -359,72 +360,73 @@ def leaks_in(command, where, text, secrets):
     return found
 
 
-@unittest.skipUnless(shutil.which("strace"),
-                     "strace reads the track datagrams")
-class SecretsSweepTest(ClientTestCase):
+class TracedRun:
+    """One command against an emulator of its own, in folders of its own,
+    so that the runs of a sweep go on at once: the emulator answers every
+    action from `replies`, and the client runs under strace."""
 
-    def setUp(self):
-        super().setUp()
-        self.emulator = None
-        self.addCleanup(self.stop_emulator)
-
-    def stop_emulator(self):
-        if self.emulator is not None:
-            self.emulator.stop()
-            self.emulator = None
-
-    def start_service(self, replies, status):
-        """An emulator answering every action from `replies`."""
-        self.stop_emulator()
-        write_settings(self.conf, "http://127.0.0.1:9",
-                       secret=SETTINGS_SECRET)
-        script = os.path.join(self.root, "script.json")
+    def __init__(self, case, folder, replies, status, args):
+        self.folder = folder
+        conf = os.path.join(folder, "conf")
+        self.cwd = os.path.join(folder, "work")
+        os.makedirs(conf)
+        os.makedirs(self.cwd)
+        shutil.copy(os.path.join(case.conf, "appversion"), conf)
+        write_settings(conf, "http://127.0.0.1:9", secret=SETTINGS_SECRET)
+        script = os.path.join(folder, "script.json")
         with open(script, "w", encoding="utf-8") as f:
             json.dump({"Actions": [
                 {"Action": action, "Replies": [{"Status": status,
                                                 "Body": body}]}
                 for action, body in replies.items()]}, f)
-        record = os.path.join(self.root, "requests.jsonl")
-        if os.path.exists(record):
-            os.remove(record)
-        self.emulator = EmulatorProcess(self.conf, record, script)
-        write_settings(self.conf, self.emulator.endpoint,
-                       secret=SETTINGS_SECRET)
-
-    def run_traced(self, args):
-        """Runs the client under strace; returns (stdout, stderr, log,
-        track datagrams)."""
-        log_path = os.path.join(self.cwd, "log.log")
-        if os.path.exists(log_path):
-            os.remove(log_path)
-        trace = os.path.join(self.root, "trace.txt")
-        proc = subprocess.run(
+        self.emulator = EmulatorProcess(
+            conf, os.path.join(folder, "requests.jsonl"), script)
+        case.addCleanup(self.emulator.stop)
+        write_settings(conf, self.emulator.endpoint, secret=SETTINGS_SECRET)
+        self.trace = os.path.join(folder, "trace.txt")
+        self.proc = subprocess.Popen(
             ["strace", "-f", "-qq", "-e", "trace=sendto,write", "-e",
-             "signal=none", "-yy", "-xx", "-s", "1048576", "-o", trace,
+             "signal=none", "-yy", "-xx", "-s", "1048576", "-o", self.trace,
              CLIENT, *args],
-            cwd=self.cwd, env=self.env(), stdout=subprocess.PIPE,
-            stderr=subprocess.PIPE, timeout=120, check=False)
+            cwd=self.cwd, env=case.env({"SPARK_CONF_DIR": conf}),
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        case.addCleanup(self.proc.kill)
+
+    def finish(self):
+        """Waits for the client; returns (stdout, stderr, log, track
+        datagrams, the actions the emulator was asked for)."""
+        stdout, stderr = self.proc.communicate(timeout=120)
         log = b""
+        log_path = os.path.join(self.cwd, "log.log")
         if os.path.exists(log_path):
             with open(log_path, "rb") as f:
                 log = f.read()
-        return proc.stdout, proc.stderr, log, track_datagrams(trace)
+        asked = [header(r, "Action") for r in self.emulator.requests()]
+        return stdout, stderr, log, track_datagrams(self.trace), asked
+
+
+@unittest.skipUnless(shutil.which("strace"),
+                     "strace reads the track datagrams")
+class SecretsSweepTest(ClientTestCase):
 
     def sweep(self, make_replies, status=200, extra_args=()):
         """Runs every command, with `extra_args` added, against the service
         of `make_replies`; fails with every leak found. With --output json
         the driver-log view is left out: it refuses JSON before asking."""
-        leaks, datagrams_seen, marks_seen = [], 0, 0
+        runs = []
         for name, args, action, handed_over in COMMANDS:
             if extra_args and action == "GetSparkLog":
                 continue
-            args = [*args, *extra_args]
             secrets = RUN_SECRETS + handed_over
             service = Service(secrets)
-            self.start_service({action: service.finish(body) for action, body
-                                in make_replies(service).items()}, status)
-            stdout, stderr, log, datagrams = self.run_traced(args)
-            asked = [header(r, "Action") for r in self.emulator.requests()]
+            replies = {action: service.finish(body) for action, body
+                       in make_replies(service).items()}
+            folder = tempfile.mkdtemp(dir=self.root)
+            runs.append((name, action, secrets, TracedRun(
+                self, folder, replies, status, [*args, *extra_args])))
+        leaks, datagrams_seen, marks_seen = [], 0, 0
+        for name, action, secrets, run in runs:
+            stdout, stderr, log, datagrams, asked = run.finish()
             self.assertIn(action, asked, f"{name} asked the service")
             datagrams_seen += len(datagrams)
             marks_seen += MARK.encode() in stdout + log

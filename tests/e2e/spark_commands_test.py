@@ -3,18 +3,13 @@ status and the exact requests, then scripted service failures."""
 
 import datetime
 import json
-import os
 import re
-import select
 import signal
 import socket
-import subprocess
-import time
 import unittest
 
 from emulator import (ACCESS_KEY_SECRET, EmulatorTestCase, header,
                       write_settings)
-from harness import CLIENT
 
 SUBMIT_ARGS = ["--name", "pi", "--class", "org.example.Pi",
                "--driver-cores", "1", "--driver-memory", "1g",
@@ -37,7 +32,6 @@ SUBMIT_ENVELOPE = (
 
 TIME = r"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d"
 LOG_LINE = re.compile(TIME + r"\.\d{3} INFO driver: step (\d+)")
-WAIT_TIMEOUT = 30
 
 
 def meta(count, total, position, page, size, offset):
@@ -61,23 +55,6 @@ class SparkTestCase(EmulatorTestCase):
         run = self.run_client(*args[:-2], *extra, *args[-2:])
         self.assertEqual(run.status, 0, run.stdout)
         return re.search(r"JobRunId: (jr-\d+)", run.stdout).group(1)
-
-    def state(self, job_run_id):
-        run = self.run_client("--status", job_run_id)
-        self.assertEqual(run.status, 0, run.stdout)
-        return re.search(r"Status: 【(\w+)】", run.stdout).group(1)
-
-    def wait_for_state(self, job_run_id, wanted):
-        seen = []
-        deadline = time.monotonic() + WAIT_TIMEOUT
-        while time.monotonic() < deadline:
-            state = self.state(job_run_id)
-            if not seen or seen[-1] != state:
-                seen.append(state)
-            if state == wanted:
-                return seen
-            time.sleep(0.2)
-        self.fail(f"{job_run_id} never reached {wanted}: {seen}")
 
     def bodies(self, action):
         return [r["body"] for r in self.requests()
@@ -209,12 +186,14 @@ class SparkCommandsTest(SparkTestCase):
 
 
 class SparkLifeCycleTest(SparkTestCase):
-    """Runs are pending for 2 s, then running for 2 s. Which states a poll
-    catches depends on when it lands, so the checks hold for any timing:
-    the submit answers at the moment of submission, the polls never see a
-    state go back, and the detail view's times lie one phase apart."""
+    """Runs are pending for 2 s, then running for 2 s, on a clock ten times
+    as fast as the wall clock. Which states a poll catches depends on when
+    it lands, so the checks hold for any timing: the submit answers at the
+    moment of submission, the polls never see a state go back, and the
+    detail view's times lie one phase apart."""
 
-    EMULATOR_ARGS = ("--pending-ms", "2000", "--running-ms", "2000")
+    EMULATOR_ARGS = ("--pending-ms", "2000", "--running-ms", "2000",
+                     "--time-scale", "10")
     STATES = ["PENDING", "RUNNING", "SUCCEEDED"]
 
     def detail_time(self, stdout, label):
@@ -238,6 +217,20 @@ class SparkLifeCycleTest(SparkTestCase):
         self.assertEqual(ended - started, datetime.timedelta(seconds=2))
         self.assertRegex(run.stdout, r"\n  CU最大资源占用 +\| 5 +\n")
 
+    def test_a_twenty_minute_run_ends_in_seconds_on_a_faster_clock(self):
+        # Within the wait's bound only when the clock runs faster; by then
+        # the emulated clock is further ahead than a signature's date may
+        # be, which signatures are not checked against.
+        self.start_emulator(args=("--pending-ms", "0", "--running-ms",
+                                  "1200000", "--time-scale", "1000"))
+        job_run_id = self.submit()
+        self.wait_for_state(job_run_id, "SUCCEEDED")
+        run = self.run_client("--detail", job_run_id)
+        self.assertEqual(run.status, 0, run.stdout)
+        started, ended = (self.detail_time(run.stdout, label)
+                          for label in ("开始时间", "结束时间"))
+        self.assertEqual(ended - started, datetime.timedelta(minutes=20))
+
     def test_a_run_without_pending_time_runs_at_once(self):
         self.start_emulator(args=("--pending-ms", "0", "--running-ms",
                                   "600000"))
@@ -245,9 +238,11 @@ class SparkLifeCycleTest(SparkTestCase):
 
 
 class SparkLogsTest(SparkTestCase):
-    """Runs start at once and write one line each 200 ms for 2 s."""
+    """Runs start at once and write one line each 200 ms for 2 s, on a
+    clock ten times as fast as the wall clock."""
 
-    EMULATOR_ARGS = ("--pending-ms", "0", "--running-ms", "2000")
+    EMULATOR_ARGS = ("--pending-ms", "0", "--running-ms", "2000",
+                     "--time-scale", "10")
 
     def finished_run(self, name="pi"):
         job_run_id = self.submit(name=name)
@@ -295,42 +290,22 @@ class SparkLogsTest(SparkTestCase):
     def test_follow_prints_new_lines_until_interrupted(self):
         self.start_emulator(args=("--pending-ms", "0", "--running-ms",
                                   "60000"))
-        job_run_id = self.submit()
-        proc = subprocess.Popen([CLIENT, "--logs", job_run_id, "-f"],
-                                cwd=self.cwd, env=self.env(),
-                                stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE)
-        try:
-            # The first follow page comes 1 s after the tail, the next 3 s
-            # later; interrupt once both have been printed.
-            out = self.read_until(proc, lambda text: text.count("meta: ") >= 4)
-            proc.send_signal(signal.SIGINT)
-            rest, err = proc.communicate(timeout=WAIT_TIMEOUT)
-        finally:
-            if proc.poll() is None:
-                proc.kill()
-                proc.communicate()
-        stdout = out + rest.decode("utf-8")
-        self.assertEqual(proc.returncode, 0, stdout)
-        self.assertEqual(err, b"")
+        # A long log, so that there is always a tail page to print.
+        job_run_id = self.submit(name="long-log-follow")
+        follow = self.start_client("--logs", job_run_id, "-f")
+        # The first follow page comes 1 s after the tail, the next 3 s
+        # later; interrupt once both have been printed.
+        follow.read_until(lambda out: out.count("meta: ") >= 4)
+        follow.proc.send_signal(signal.SIGINT)
+        run = follow.finish()
+        stdout = run.stdout
+        self.assertEqual(run.status, 0, stdout)
         steps = log_steps(stdout)
         self.assertGreater(len(steps), 10, stdout)
         self.assertEqual(steps, list(range(steps[0], steps[0] + len(steps))),
                          "each line once, in order")
         self.assertNotIn("stop follow logs", stdout)
         self.assertGreaterEqual(len(self.queries("GetSparkLog")), 4)
-
-    def read_until(self, proc, done):
-        text = b""
-        deadline = time.monotonic() + WAIT_TIMEOUT
-        while not done(text.decode("utf-8", errors="replace")):
-            left = deadline - time.monotonic()
-            ready, _, _ = select.select([proc.stdout], [], [], max(left, 0))
-            chunk = os.read(proc.stdout.fileno(), 65536) if ready else b""
-            if not chunk:
-                self.fail(f"output stopped early: {text!r}")
-            text += chunk
-        return text.decode("utf-8")
 
 
 def reply_script(action, *replies):

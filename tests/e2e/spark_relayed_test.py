@@ -1,7 +1,6 @@
 """The Spark suite again over the libcurl path: through an HTTP proxy, and
 over https through a TLS terminator trusted by way of SSL_CERT_FILE."""
 
-import os
 import tempfile
 import unittest
 
@@ -72,6 +71,8 @@ for suite in SUITES:
     for relay in (Proxied, OverTls):
         name = f"{suite.__name__}{relay.__name__}"
         globals()[name] = type(name, (relay, suite), {})
+# Else the loader would find the last plain suite here and run it again.
+del suite, relay, name
 
 
 class TlsTrustTest(OverTls, plain.SparkTestCase):
@@ -81,7 +82,9 @@ class TlsTrustTest(OverTls, plain.SparkTestCase):
         self.assertEqual(run.status, 1)
         self.assertIn("certificate", run.stdout)
         self.assertEqual(self.requests(), [])
-        self.assertGreater(self.tls.handshakes_failed, 0)
+        # The terminator may see the handshake fail after the client ended.
+        self.wait_until(lambda: self.tls.handshakes_failed > 0,
+                        "the failed handshake")
 
         run = self.run_client("--status", "jr-1")
         self.assertEqual(len(self.requests()), 1)

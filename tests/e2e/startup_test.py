@@ -1,7 +1,6 @@
 """Start-up of the client: usage, settings, engine selection, log, colour."""
 
 import os
-import re
 import socket
 import subprocess
 import unittest

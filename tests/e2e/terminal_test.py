@@ -11,7 +11,7 @@ import time
 import unittest
 
 import spark_commands_test as spark
-from harness import CLIENT
+from harness import CLIENT, WAIT_TIMEOUT
 
 # A reply message that would clear the screen and change colours if shown
 # as received: ESC, CR, BEL, DEL and the C1 CSI (U+009B).
@@ -63,9 +63,11 @@ class ServiceTextTest(spark.SparkTestCase):
 
 
 class InterruptedLogViewTest(spark.SparkTestCase):
-    """Runs start at once and write their long log in 2 s."""
+    """Runs start at once and write their long log in 2 s, on a clock ten
+    times as fast as the wall clock."""
 
-    EMULATOR_ARGS = ("--pending-ms", "0", "--running-ms", "2000")
+    EMULATOR_ARGS = ("--pending-ms", "0", "--running-ms", "2000",
+                     "--time-scale", "10")
 
     def test_interrupt_ends_the_view_when_nobody_reads_the_output(self):
         job_run_id = self.submit(name="long-log-etl")
@@ -87,7 +89,7 @@ class InterruptedLogViewTest(spark.SparkTestCase):
             # page of it) and stays so: the client is then stuck on its
             # output.
             capacity = fcntl.fcntl(unread, 1032)  # F_GETPIPE_SZ
-            deadline = time.monotonic() + spark.WAIT_TIMEOUT
+            deadline = time.monotonic() + WAIT_TIMEOUT
             pending = [-1, self.pending_bytes(unread)]
             while pending[-1] < capacity // 2 or pending[-1] != pending[-2]:
                 self.assertLess(time.monotonic(), deadline, "pipe never full")
@@ -95,7 +97,7 @@ class InterruptedLogViewTest(spark.SparkTestCase):
                 pending.append(self.pending_bytes(unread))
             proc.send_signal(stop)
             # The client has 2 s to hand its output over; then it ends.
-            status = proc.wait(timeout=spark.WAIT_TIMEOUT)
+            status = proc.wait(timeout=WAIT_TIMEOUT)
         finally:
             if proc.poll() is None:
                 proc.kill()

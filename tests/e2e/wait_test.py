@@ -4,12 +4,9 @@ driver-log follow that ends with the run having printed every line once."""
 
 import re
 import signal
-import subprocess
-import time
 import unittest
 
-from emulator import EmulatorTestCase, header
-from harness import CLIENT
+from emulator import EmulatorTestCase, header, run_end_script
 
 RESOURCES = ["--driver-cores", "1", "--driver-memory", "1g",
              "--executor-cores", "1", "--executor-memory", "1g",
@@ -48,41 +45,48 @@ class WaitEndTest(WaitTestCase):
             .split("\n", 1)[1]
 
     def test_each_end_has_its_line_and_status(self):
+        # Each case waits on an emulator of its own, all at once.
         cases = [
-            ("spark", spark_submit("--wait"), 0,
+            ("spark", spark_submit("--wait"), "GetJobRun", "SUCCEEDED", "", 0,
              "Get JobRunId: 【{id}】 Status: 【RUNNING】\n"
              "Get JobRunId: 【{id}】 Status: 【SUCCEEDED】\n"
              "作业运行【{id}】已结束，状态：【SUCCEEDED】\n"),
-            ("spark", spark_submit("--wait", *FAILED), 2,
+            ("spark", spark_submit("--wait"), "GetJobRun", "FAILED", "boom", 2,
              "Get JobRunId: 【{id}】 Status: 【RUNNING】\n"
              "Get JobRunId: 【{id}】 Status: 【FAILED】\n"
              "作业运行【{id}】未成功结束，状态：【FAILED】，原因：boom\n"),
-            ("spark",
-             spark_submit("--wait", "--conf", "cirrun.emulator.outcome=Weird"),
-             2,
+            ("spark", spark_submit("--wait"), "GetJobRun", "Weird", "", 2,
              "Get JobRunId: 【{id}】 Status: 【RUNNING】\n"
              "Get JobRunId: 【{id}】 Status: 【Weird】\n"
              "作业运行【{id}】未成功结束，状态：【Weird】\n"),
-            ("ray", [*RAY, "--wait", *FAILED], 2,
+            ("ray", [*RAY, "--wait"], "GetRayJobRun", "FAILED", "boom", 2,
              "Get JobRunId: 【{id}】 Status: 【RUNNING】\n"
              "Get JobRunId: 【{id}】 Status: 【FAILED】\n"
              "作业运行【{id}】未成功结束，状态：【FAILED】，原因：boom\n"),
-            ("ray", [*RAY, "--wait"], 0,
+            ("ray", [*RAY, "--wait"], "GetRayJobRun", "SUCCEEDED", "", 0,
              "Get JobRunId: 【{id}】 Status: 【RUNNING】\n"
              "Get JobRunId: 【{id}】 Status: 【SUCCEEDED】\n"
              "作业运行【{id}】已结束，状态：【SUCCEEDED】\n"),
         ]
-        for engine, args, status, tail in cases:
-            with self.subTest(engine=engine, args=args):
-                run = self.run_client(*args)
+        waits = []
+        for _, args, action, state, reason, _, _ in cases:
+            service = self.start_service(run_end_script(action, state, reason))
+            waits.append(self.start_client(*args, env=service.env,
+                                           cwd=service.cwd))
+        for (engine, args, _, state, _, status, tail), wait in zip(cases,
+                                                                   waits):
+            with self.subTest(engine=engine, state=state):
+                run = wait.finish()
                 self.assertEqual(run.status, status, run.stdout)
                 job_run_id = self.submitted_id(run)
                 self.assertTrue(run.stdout.endswith(
                     tail.format(id=job_run_id)), run.stdout)
 
     def test_status_of_a_finished_run_answers_at_once(self):
+        self.start_emulator(args=["--time-scale", "10",
+                                  *self.EMULATOR_ARGS])
         job_run_id = self.submitted_id(self.run_client(*spark_submit()))
-        time.sleep(2)
+        self.wait_for_state(job_run_id, "SUCCEEDED")
         before = len(self.requests())
         run = self.run_client("--status", job_run_id, "--wait")
         self.assertEqual(run.status, 0)
@@ -97,16 +101,15 @@ class WaitEndTest(WaitTestCase):
         self.start_emulator(args=["--pending-ms", "0", "--running-ms",
                                   "60000"])
         job_run_id = self.submitted_id(self.run_client(*spark_submit()))
-        waiting = subprocess.Popen(
-            [CLIENT, "--status", job_run_id, "--wait"], cwd=self.cwd,
-            env=self.env(), stdout=subprocess.PIPE)
-        time.sleep(0.5)
+        waiting = self.start_client("--status", job_run_id, "--wait")
+        # Killed once the waiter has seen it run.
+        waiting.read_until(lambda out: "Status: 【RUNNING】" in out)
         self.assertEqual(self.run_client("--kill", job_run_id).status, 0)
-        out, _ = waiting.communicate(timeout=30)
-        self.assertEqual(waiting.returncode, 2)
-        self.assertTrue(out.decode().endswith(
+        run = waiting.finish()
+        self.assertEqual(run.status, 2)
+        self.assertTrue(run.stdout.endswith(
             f"作业运行【{job_run_id}】未成功结束，状态：【CANCELLED】，"
-            "原因：job run was cancelled\n"), out.decode())
+            "原因：job run was cancelled\n"), run.stdout)
 
     def test_timeout_leaves_the_run_going(self):
         self.start_emulator(args=["--pending-ms", "0", "--running-ms",
@@ -122,11 +125,15 @@ class WaitEndTest(WaitTestCase):
         self.assertIn("Status: 【RUNNING】", again.stdout)
 
     def test_follow_until_the_end_prints_every_line_once(self):
+        follows = []
         for args in (["--wait"], ["--wait", "-f"]):
+            job_run_id = self.submitted_id(
+                self.run_client(*spark_submit(*FAILED)))
+            follows.append((args, job_run_id, self.start_client(
+                "--logs", job_run_id, *args)))
+        for args, job_run_id, follow in follows:
             with self.subTest(args=args):
-                job_run_id = self.submitted_id(
-                    self.run_client(*spark_submit(*FAILED)))
-                run = self.run_client("--logs", job_run_id, *args)
+                run = follow.finish()
                 self.assertEqual(run.status, 2, run.stdout)
                 steps = [int(n) for n in STEP.findall(run.stdout)]
                 # 1.5 s of running: a line at every 200 ms before the end.
@@ -160,15 +167,19 @@ class WaitSignalTest(WaitTestCase):
         ray_id = self.submitted_id(self.run_client(*RAY))
         for sig, status in ((signal.SIGINT, 130), (signal.SIGTERM, 143)):
             with self.subTest(signal=sig):
-                waiting = subprocess.Popen(
-                    [CLIENT, "--engine", "ray", "--status", ray_id, "--wait"],
-                    cwd=self.cwd, env=self.env(), stdout=subprocess.PIPE)
-                time.sleep(1.5)
-                waiting.send_signal(sig)
-                out, _ = waiting.communicate(timeout=30)
-                self.assertEqual(waiting.returncode, status)
+                before = actions(self.requests()).count("GetRayJobRun")
+                waiting = self.start_client("--engine", "ray", "--status",
+                                            ray_id, "--wait")
+                # The first read of the wait: it is waiting, and catching
+                # the signals.
+                self.wait_for_requests(
+                    lambda requests, before=before:
+                    actions(requests).count("GetRayJobRun") >= before + 2)
+                waiting.proc.send_signal(sig)
+                run = waiting.finish()
+                self.assertEqual(run.status, status)
                 self.assertEqual(
-                    out.decode(),
+                    run.stdout,
                     "正在执行【STATUS】操作...\n"
                     f"Get JobRunId: 【{ray_id}】 Status: 【RUNNING】\n"
                     f"已停止等待：作业运行【{ray_id}】仍未结束，状态：【RUNNING】。"
@@ -177,15 +188,16 @@ class WaitSignalTest(WaitTestCase):
         self.assertNotIn("CancelRayJobRun", actions(self.requests()))
 
     def test_without_wait_follow_sends_what_it_always_sent(self):
-        job_run_id = self.submitted_id(self.run_client(*spark_submit()))
+        # A long log, so that there is always a tail page to print.
+        job_run_id = self.submitted_id(self.run_client(
+            *spark_submit("--name", "long-log-follow")))
         before = len(self.requests())
-        waiting = subprocess.Popen([CLIENT, "--logs", job_run_id, "-f"],
-                                   cwd=self.cwd, env=self.env(),
-                                   stdout=subprocess.PIPE)
-        time.sleep(2.5)
-        waiting.send_signal(signal.SIGINT)
-        waiting.communicate(timeout=30)
-        self.assertEqual(waiting.returncode, 0)
+        waiting = self.start_client("--logs", job_run_id, "-f")
+        # Interrupted once a follow page has come after the length and the
+        # tail.
+        waiting.read_until(lambda out: out.count("meta: ") >= 3)
+        waiting.proc.send_signal(signal.SIGINT)
+        self.assertEqual(waiting.finish().status, 0)
         self.assertEqual(set(actions(self.requests()[before:])),
                          {"GetSparkLog"})
 

@@ -153,10 +153,10 @@ TEST(HttpReplyParserTest, FramesRepliesHoweverTheBytesArrive) {
       EXPECT_EQ(ErrorText(error), c.body_or_error);
       continue;
     }
-    ASSERT_EQ(ErrorText(whole), "<ok>");
+    ASSERT_OK(whole);
     EXPECT_EQ(whole.value().status, c.status);
     EXPECT_EQ(whole.value().body, c.body_or_error);
-    ASSERT_EQ(ErrorText(error), "<ok>");
+    ASSERT_OK(error);
     HttpReply split = parser.TakeReply();
     EXPECT_EQ(split.status, c.status);
     EXPECT_EQ(split.body, c.body_or_error);
@@ -169,7 +169,7 @@ TEST(HttpReplyParserTest, BodyOfMoreThan64MiBFailsHoweverFramed) {
   std::string body(kMaxReplyBody, 'x');
   auto at_limit = ParseHttpReply("HTTP/1.1 200 OK\r\nContent-Length: " + limit +
                                  "\r\n\r\n" + body);
-  ASSERT_EQ(ErrorText(at_limit), "<ok>");
+  ASSERT_OK(at_limit);
   EXPECT_EQ(at_limit.value().body.size(), kMaxReplyBody);
 
   body += 'x';

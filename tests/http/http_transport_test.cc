@@ -97,7 +97,7 @@ TEST_P(TransportTest, SendsTheHeadersGivenWithHostAndLength) {
        {{"Host", authority}, {"X-Zvk-Region", ""}, {"Action", "StartJobRun"}},
        R"({"a":1})"},
       nullptr);
-  ASSERT_EQ(ErrorText(reply), "<ok>");
+  ASSERT_OK(reply);
   std::string request = server->Request();
   EXPECT_THAT(request, StartsWith("POST /api/v1?b=2&a=1 HTTP/1.1\r\nHost: " +
                                   authority + "\r\n"));
@@ -112,7 +112,7 @@ TEST_P(TransportTest, SendsTheHeadersGivenWithHostAndLength) {
 TEST_P(TransportTest, GetWithoutHostGetsOneFromTheUrlAndNoLength) {
   auto server = Serve("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
   auto reply = Make()->Send({"GET", server->Url(""), {}, ""}, nullptr);
-  ASSERT_EQ(ErrorText(reply), "<ok>");
+  ASSERT_OK(reply);
   std::string request = server->Request();
   EXPECT_THAT(request, StartsWith("GET / HTTP/1.1\r\nHost: 127.0.0.1:"));
   EXPECT_THAT(request, ::testing::Not(HasSubstr("Content-Length")));
@@ -166,7 +166,7 @@ TEST_P(TransportTest, ReadsRepliesAsFramed) {
       EXPECT_THAT(ErrorText(reply), StartsWith(prefix));
       continue;
     }
-    ASSERT_EQ(ErrorText(reply), "<ok>");
+    ASSERT_OK(reply);
     EXPECT_EQ(reply.value().status, c.status);
     EXPECT_EQ(reply.value().body, c.body);
   }
@@ -193,7 +193,7 @@ TEST_P(TransportTest, ReachesIpv6AndIpv4Hosts) {
     auto server = Serve("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok",
                         CannedServer::Ending::kClose, family);
     auto reply = Make()->Send({"GET", server->Url(), {}, ""}, nullptr);
-    ASSERT_EQ(ErrorText(reply), "<ok>");
+    ASSERT_OK(reply);
     EXPECT_EQ(reply.value().body, "ok");
   }
 }
@@ -235,37 +235,24 @@ TEST_P(TransportTest, StalledRepliesFailByTheirLimits) {
   struct Case {
     const char* name;
     std::string reply;
-    Trickle trickle;
+    // Sent again and again after the reply, every 50 ms, when not empty.
+    std::string trickle;
     std::string want;
     std::string curl_want;  // libcurl sees a head only in whole lines
   };
   const Case cases[] = {
-      {"never answers", "", {}, idle, idle},
-      {"body stops",
-       "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc",
-       {},
-       idle,
-       idle},
-      {"head a byte at a time",
-       "HTTP/1.1 200 OK\r\nX-Slow: ",
-       {"a", 50ms},
-       head,
-       idle},
-      {"endless headers",
-       "HTTP/1.1 200 OK\r\n",
-       {"X-More: 1\r\n", 50ms},
-       head,
-       head},
-      {"flood of interim replies",
-       "",
-       {"HTTP/1.1 100 Continue\r\n\r\n", 50ms},
-       head,
+      {"never answers", "", "", idle, idle},
+      {"body stops", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc", "",
+       idle, idle},
+      {"head a byte at a time", "HTTP/1.1 200 OK\r\nX-Slow: ", "a", head, idle},
+      {"endless headers", "HTTP/1.1 200 OK\r\n", "X-More: 1\r\n", head, head},
+      {"flood of interim replies", "", "HTTP/1.1 100 Continue\r\n\r\n", head,
        head},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto server =
-        Serve(c.reply, CannedServer::Ending::kHold, AF_INET, c.trickle);
+    const Trickle trickle{c.trickle, c.trickle.empty() ? 0ms : 50ms};
+    auto server = Serve(c.reply, CannedServer::Ending::kHold, AF_INET, trickle);
     auto reply = Make(limits)->Send({"GET", server->Url(), {}, ""}, nullptr);
     EXPECT_EQ(ErrorText(reply), "Get \"" + server->Url() +
                                     "\": " + (curl() ? c.curl_want : c.want));
@@ -280,7 +267,7 @@ TEST_P(TransportTest, ReplyThatKeepsComingOutlastsTheHeadLimit) {
                 "\r\n\r\n",
             CannedServer::Ending::kHold, AF_INET, {"x", 50ms});
   auto reply = Make(limits)->Send({"GET", server->Url(), {}, ""}, nullptr);
-  ASSERT_EQ(ErrorText(reply), "<ok>");
+  ASSERT_OK(reply);
   EXPECT_EQ(reply.value().body, std::string(length, 'x'));
 }
 
@@ -316,7 +303,7 @@ TEST_P(TransportTest, LocalhostNamesReachEitherLoopbackWithoutTheResolver) {
       const std::string url =
           Scheme() + host + ":" + std::to_string(server->port()) + "/";
       auto reply = Make()->Send({"GET", url, {}, ""}, nullptr);
-      ASSERT_EQ(ErrorText(reply), "<ok>");
+      ASSERT_OK(reply);
       EXPECT_EQ(reply.value().body, "ok");
     }
   }
@@ -389,7 +376,7 @@ TEST(RealTransportTest, ProxyVariablesSendThroughLibcurl) {
   RealHttpTransport transport;
   auto reply =
       transport.Send({"GET", "http://service.invalid/x", {}, ""}, nullptr);
-  ASSERT_EQ(ErrorText(reply), "<ok>");
+  ASSERT_OK(reply);
   EXPECT_EQ(reply.value().body, "proxy");
   EXPECT_THAT(proxy.Request(),
               StartsWith("GET http://service.invalid/x HTTP/1.1\r\n"));

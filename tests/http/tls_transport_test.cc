@@ -93,7 +93,7 @@ TEST_F(TlsTransportTest, VerifiesTheServerAndNamesWhyItRefuses) {
                             std::to_string(server->port()) + "/";
     auto reply = TlsHttpTransport().Send({"GET", url, {}, ""}, nullptr);
     if (each.want == "<ok>") {
-      ASSERT_EQ(ErrorText(reply), "<ok>");
+      ASSERT_OK(reply);
       EXPECT_EQ(reply.value().body, "ok");
     } else {
       EXPECT_EQ(ErrorText(reply), "Get \"" + url + "\": " + each.want);

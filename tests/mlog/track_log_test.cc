@@ -14,7 +14,6 @@
 namespace mlog {
 namespace {
 
-using cirrun::testing::ErrorText;
 using cirrun::testing::ReadFile;
 using cirrun::testing::TempDir;
 
@@ -129,13 +128,13 @@ TEST_F(TrackLogTest, NothingIsSentWhenUdpLogIsDisabledOrErrorsAreFiltered) {
   Init(params);
   Errorf("not sent");
   // The direct call is the first datagram to arrive.
-  EXPECT_EQ(ErrorText(TrackLog("E", "direct")), "<ok>");
+  EXPECT_OK(TrackLog("E", "direct"));
   EXPECT_EQ(receiver_.Receive(), std::string(kHeader) + "direct" + '\0');
 }
 
 TEST_F(TrackLogTest, EmptyIdentityGivesBareHeader) {
   Init(Params{.DisableStdOut = true, .TrackLogPort = receiver_.port()});
-  EXPECT_EQ(ErrorText(TrackLog("E", "text %s")), "<ok>");
+  EXPECT_OK(TrackLog("E", "text %s"));
   EXPECT_EQ(receiver_.Receive(), std::string("[E ::0]: text %s") + '\0');
 }
 
@@ -156,12 +155,12 @@ TEST_F(TrackLogTest, EntriesReachTheFileWhenNothingListens) {
 
 TEST_F(TrackLogTest, InitAgainSendsToTheNewPort) {
   Init(TrackParams());
-  EXPECT_EQ(ErrorText(TrackLog("E", "first")), "<ok>");
+  EXPECT_OK(TrackLog("E", "first"));
   UdpReceiver second;
   Params params = TrackParams();
   params.TrackLogPort = second.port();
   Init(params);
-  EXPECT_EQ(ErrorText(TrackLog("E", "second")), "<ok>");
+  EXPECT_OK(TrackLog("E", "second"));
   EXPECT_EQ(receiver_.Receive(), std::string(kHeader) + "first" + '\0');
   EXPECT_EQ(second.Receive(), std::string(kHeader) + "second" + '\0');
 }

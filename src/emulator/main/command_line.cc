@@ -34,6 +34,12 @@ only and prints "listening on 127.0.0.1:<port>" once it accepts requests.
   --latest-version V       what GetClientVersion answers (default 1.2.0)
   --pending-ms N           how long a job run stays PENDING (default 2000)
   --running-ms N           how long it then stays RUNNING (default 10000)
+  --time-scale F           run the emulated clock F times as fast (1..1000,
+                           default 1): job runs start and end, and driver
+                           logs grow, F times sooner; the times the service
+                           reports run ahead of the wall clock alike
+  --idle-ms N              close a connection that sends nothing for N ms,
+                           before a request or between two (default 5000)
   --script FILE            answer the actions named in FILE from it
   --record FILE            append every request received to FILE, one JSON
                            object per line (created owner-only: request
@@ -74,6 +80,10 @@ constexpr int kMaxPort = 65535;
 constexpr int64_t kMaxPhaseMs = int64_t{24} * 60 * 60 * 1000;
 // More processes at once than this is a typing mistake on any machine.
 constexpr int64_t kMaxRuns = 1024;
+// Beyond this, a run's phases would be shorter than a request takes.
+constexpr int64_t kMaxTimeScale = 1000;
+// A connection kept for more than an hour in silence is a mistake.
+constexpr int64_t kMaxIdleMs = int64_t{60} * 60 * 1000;
 
 Result<int64_t> WholeNumber(std::string_view option, std::string_view text,
                             int64_t max) {
@@ -114,6 +124,20 @@ Setter Milliseconds(std::string_view option,
   };
 }
 
+// A whole number of 1..`max`: zero would stop the clock or every connection.
+Setter Positive(std::string_view option, int64_t max,
+                std::optional<int64_t> CommandLine::*field) {
+  return [option, max, field](CommandLine& line, const std::string& value) {
+    Result<int64_t> number = WholeNumber(option, value, max);
+    if (!number.ok() || number.value() == 0) {
+      return Error(
+          fmt::format("{} must be 1..{}, got \"{}\"", option, max, value));
+    }
+    line.*field = number.value();
+    return Error();
+  };
+}
+
 const std::map<std::string, Setter, std::less<>>& Options() {
   static const auto& options = *new std::map<std::string, Setter, std::less<>>{
       {"--port",
@@ -133,6 +157,9 @@ const std::map<std::string, Setter, std::less<>>& Options() {
       {"--latest-version", OptionalText(&CommandLine::latest_version)},
       {"--pending-ms", Milliseconds("--pending-ms", &CommandLine::pending_ms)},
       {"--running-ms", Milliseconds("--running-ms", &CommandLine::running_ms)},
+      {"--time-scale",
+       Positive("--time-scale", kMaxTimeScale, &CommandLine::time_scale)},
+      {"--idle-ms", Positive("--idle-ms", kMaxIdleMs, &CommandLine::idle_ms)},
       {"--script", Text(&CommandLine::script_path)},
       {"--record", Text(&CommandLine::record_path)},
       {"--log", Text(&CommandLine::log_path)},

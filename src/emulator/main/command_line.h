@@ -26,6 +26,8 @@ struct CommandLine {
   std::optional<std::string> latest_version;
   std::optional<int64_t> pending_ms;
   std::optional<int64_t> running_ms;
+  std::optional<int64_t> time_scale;
+  std::optional<int64_t> idle_ms;
   std::string script_path;
   std::string record_path;
   std::string log_path;

@@ -1,4 +1,5 @@
 // cirrun-emulator: start-up of the local stand-in for the service.
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -74,9 +75,12 @@ int Main(int argc, char** argv) {
     recorder = std::move(opened).value();
   }
 
-  RealClock clock;
+  ScaledClock clock(options.time_scale.value_or(1));
   Emulator emulator(std::move(config).value(), clock, std::move(script));
-  HttpServer server(emulator, recorder.get());
+  HttpServer server(emulator, recorder.get(), kHeadDeadline,
+                    options.idle_ms
+                        ? std::chrono::milliseconds(*options.idle_ms)
+                        : kIdleTimeout);
   auto port = server.Bind(options.port);
   if (!port.ok()) {
     return Fail(port.error().message());

@@ -24,17 +24,22 @@ void ConnectionServer::EndConnectionAfterReply(const httplib::Request& request,
   end_after_reply = true;
 }
 
+// Listening again on a listening socket only sets its backlog anew.
+bool ConnectionServer::WidenBacklog(int backlog) {
+  return ::listen(svr_sock_, backlog) == 0;
+}
+
 bool ConnectionServer::process_and_close_socket(socket_t sock) {
-  ConnectionStream stream(sock,
-                          std::chrono::seconds(read_timeout_sec_) +
-                              std::chrono::microseconds(read_timeout_usec_),
+  const auto idle_timeout = std::chrono::seconds(read_timeout_sec_) +
+                            std::chrono::microseconds(read_timeout_usec_);
+  ConnectionStream stream(sock, idle_timeout,
                           std::chrono::seconds(write_timeout_sec_) +
                               std::chrono::microseconds(write_timeout_usec_),
                           head_deadline_);
   bool served = false;
   for (size_t left = keep_alive_max_count_;
        svr_sock_ != INVALID_SOCKET && left > 0 &&
-       stream.WaitForRequest(std::chrono::seconds(keep_alive_timeout_sec_));
+       stream.WaitForRequest(idle_timeout);
        --left) {
     end_after_reply = false;
     bool connection_closed = false;

@@ -12,7 +12,8 @@ namespace cirrun::emulator {
 /// and headers are not complete within `head_deadline` of its first byte
 /// (nothing is answered), so that a client sending its head a byte at a
 /// time holds a connection thread only that long. The library's keep-alive
-/// count and timeout and its read and write timeouts still apply.
+/// count and its read and write timeouts still apply; the read timeout is
+/// also how long a connection may wait for its next request.
 class ConnectionServer : public httplib::Server {
  public:
   explicit ConnectionServer(std::chrono::milliseconds head_deadline)
@@ -23,6 +24,12 @@ class ConnectionServer : public httplib::Server {
   /// body was left unread.
   static void EndConnectionAfterReply(const httplib::Request& request,
                                       httplib::Response& response);
+
+  /// Lets the kernel hold up to `backlog` connections not yet accepted; the
+  /// library listens with a backlog of 5, and the kernel drops what does
+  /// not fit until the client tries again a second or more later. Call
+  /// after binding. Returns false when the socket refuses.
+  bool WidenBacklog(int backlog);
 
  private:
   bool process_and_close_socket(socket_t sock) override;

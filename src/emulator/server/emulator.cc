@@ -121,7 +121,8 @@ Reply Emulator::Answer(const Exchange& exchange, std::string& action) {
     return FailureReply(404, "no such path: " + request.path,
                         exchange.request_id);
   }
-  if (Error error = CheckSignature(request, access_key_, region_, exchange.now);
+  if (Error error =
+          CheckSignature(request, access_key_, region_, clock_.WallNow());
       !error.ok()) {
     return FailureReply(403, "signature check failed: " + error.message(),
                         exchange.request_id);

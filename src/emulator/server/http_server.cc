@@ -20,9 +20,6 @@ namespace cirrun::emulator {
 namespace {
 
 constexpr const char* kLoopback = "127.0.0.1";
-// A connection that sends nothing for this long, before its request or
-// between two requests, is closed.
-constexpr std::chrono::seconds kIdleTimeout{5};
 // Clients of a test run are few; the bound only keeps a flood of
 // connections from exhausting the process's threads. It is well above a few
 // hundred slow senders, each of which holds its thread no longer than the
@@ -76,13 +73,15 @@ bool IsChunked(const httplib::Request& request) {
 }  // namespace
 
 HttpServer::HttpServer(Emulator& emulator, RequestRecorder* recorder,
-                       std::chrono::milliseconds head_deadline)
+                       std::chrono::milliseconds head_deadline,
+                       std::chrono::milliseconds idle_timeout)
     : server_(std::make_unique<ConnectionServer>(head_deadline)),
       emulator_(emulator),
       recorder_(recorder) {
   server_->set_payload_max_length(kMaxRequestBodyBytes);
-  server_->set_read_timeout(kIdleTimeout);
-  server_->set_keep_alive_timeout(kIdleTimeout.count());
+  // The connection loop waits for the next request as long as for any
+  // other byte.
+  server_->set_read_timeout(idle_timeout);
   server_->new_task_queue = [] {
     return new ConnectionThreads(kMaxConnections);
   };
@@ -152,16 +151,19 @@ HttpServer::HttpServer(Emulator& emulator, RequestRecorder* recorder,
 HttpServer::~HttpServer() = default;
 
 Result<int> HttpServer::Bind(int port) {
+  int bound = 0;
   if (port == 0) {
-    const int bound = server_->bind_to_any_port(kLoopback);
-    if (bound > 0) {
-      return bound;
-    }
+    bound = server_->bind_to_any_port(kLoopback);
   } else if (server_->bind_to_port(kLoopback, port)) {
-    return port;
+    bound = port;
   }
-  return Error("cannot listen on " + std::string(kLoopback) + ":" +
-               std::to_string(port));
+  // A burst of test clients (or a flood) waits in the kernel's queue for
+  // its turn instead of being dropped.
+  if (bound <= 0 || !server_->WidenBacklog(static_cast<int>(kMaxConnections))) {
+    return Error("cannot listen on " + std::string(kLoopback) + ":" +
+                 std::to_string(port));
+  }
+  return bound;
 }
 
 void HttpServer::Run() {

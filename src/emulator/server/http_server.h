@@ -13,24 +13,26 @@
 #include "emulator/server/emulator.h"
 #include "emulator/server/request_recorder.h"
 
-namespace httplib {
-class Server;
-}
-
 namespace cirrun::emulator {
 
 /// Largest request body accepted.
 inline constexpr size_t kMaxRequestBodyBytes = 1 << 20;
 
+class ConnectionServer;
+
 /// How long a request's status line and headers may take from its first
 /// byte before its connection is dropped.
 inline constexpr std::chrono::milliseconds kHeadDeadline{10'000};
+/// How long a connection may send nothing, before its request or between
+/// two requests, before it is closed.
+inline constexpr std::chrono::milliseconds kIdleTimeout{5'000};
 
 class HttpServer {
  public:
   /// `emulator` and `recorder` (may be null) must outlive the server.
   HttpServer(Emulator& emulator, RequestRecorder* recorder,
-             std::chrono::milliseconds head_deadline = kHeadDeadline);
+             std::chrono::milliseconds head_deadline = kHeadDeadline,
+             std::chrono::milliseconds idle_timeout = kIdleTimeout);
   ~HttpServer();
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;
@@ -47,7 +49,7 @@ class HttpServer {
   void Stop();
 
  private:
-  std::unique_ptr<httplib::Server> server_;
+  std::unique_ptr<ConnectionServer> server_;
   Emulator& emulator_;
   RequestRecorder* recorder_;
   std::mutex mutex_;
