@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/error_text.h"
 #include "support/log_capture.h"
 
 namespace cirrun::engines {
@@ -102,7 +103,7 @@ TEST(ScanArgsTest, TakesValuesAsTheOptionKindSays) {
     EXPECT_EQ(handler.calls, c.calls);
     EXPECT_EQ(result.end, ScanEnd::kAllScanned);
     EXPECT_EQ(result.rest, c.args.size());
-    EXPECT_TRUE(result.error.ok());
+    EXPECT_OK(result.error);
   }
 }
 
@@ -153,7 +154,7 @@ TEST(ScanArgsTest, MissingValueIsLoggedAndEndsWithoutFailure) {
   const ScanResult result = handler.Scan(args, kNoValueOpts);
   EXPECT_EQ(result.end, ScanEnd::kMissingValue);
   EXPECT_EQ(result.rest, args.size());
-  EXPECT_TRUE(result.error.ok());
+  EXPECT_OK(result.error);
   EXPECT_EQ(handler.calls, (std::vector<std::string>{"--kill=a"}));
   const std::string text = log.Text();
   EXPECT_NE(text.find("[E] "), std::string::npos) << text;

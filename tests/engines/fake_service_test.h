@@ -10,6 +10,7 @@
 #include "api/client.h"
 #include "api/connection.h"
 #include "console/message.h"
+#include "support/error_text.h"
 #include "support/fake_http_transport.h"
 #include "support/log_capture.h"
 
@@ -27,7 +28,7 @@ class FakeServiceTest : public ::testing::Test {
     connection_->Endpoint = "http://127.0.0.1:8080";
     connection_->WorkspaceId = "ws-1";
     auto client = api::NewClient(*connection_);
-    EXPECT_TRUE(client.ok());
+    EXPECT_OK(client);
     client_ = client.value();
     client_->SetTransport(transport_);
   }

@@ -21,6 +21,7 @@
 #include "engines/fake_service_test.h"
 #include "engines/ray/ray_job_runs.h"
 #include "engines/spark/spark_job_runs.h"
+#include "support/error_text.h"
 #include "support/fake_http_transport.h"
 
 namespace cirrun::engines {
@@ -141,7 +142,7 @@ TEST_F(JobRunCommandsTest, SubmitShowsTheRunWithEachEnginesExtras) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.engine.name);
     Ran outcome = Run(c.engine.submit, c.reply);
-    EXPECT_TRUE(outcome.error.ok()) << outcome.error.message();
+    EXPECT_OK(outcome.error);
     EXPECT_EQ(outcome.output, c.want_output);
   }
 }
@@ -251,7 +252,7 @@ TEST_F(JobRunCommandsTest, ShowsTheRunItsStateAndTheKill) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Ran outcome = Run(c.command, c.reply);
-    EXPECT_TRUE(outcome.error.ok()) << outcome.error.message();
+    EXPECT_OK(outcome.error);
     EXPECT_EQ(outcome.output, c.want_output);
   }
 }

@@ -16,6 +16,7 @@
 #include "console/output.h"
 #include "engines/base_client.h"
 #include "engines/fake_service_test.h"
+#include "support/error_text.h"
 #include "support/fake_http_transport.h"
 
 namespace cirrun::engines {
@@ -71,7 +72,7 @@ TEST_F(ListCommandTest, HeadingCountsAndNumbersFollowTheView) {
             "---- |--   |--      |\n"
             "1    |pi   |RUNNING |\n"
             "2    |etl  |        |\n");
-  EXPECT_TRUE(error.ok()) << error.message();
+  EXPECT_OK(error);
   // The count asked for, not the counts the reply gives.
   EXPECT_EQ(
       (Listed<RunsList<ListHeadingCounts::kAsked, false>>(kTwoRuns, error)),

@@ -11,6 +11,7 @@
 #include "console/output.h"
 #include "engines/fake_waiter.h"
 #include "engines/send_interrupt.h"
+#include "support/error_text.h"
 
 namespace cirrun::engines {
 namespace {
@@ -104,7 +105,7 @@ TEST(RunEndTest, PausesGrowByHalfUpToTenSecondsAndStatesPrintOnChange) {
   script.front() = Read("PENDING");
   script.push_back(Read("FAILED", "t"));
   const Waited waited = Wait(waiter, script);
-  ASSERT_TRUE(waited.status.ok());
+  ASSERT_OK(waited.status);
   EXPECT_EQ(waited.status.value(), kExitRunNotSucceeded);
   EXPECT_EQ(waiter.waits,
             (std::vector<milliseconds>{

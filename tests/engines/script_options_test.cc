@@ -17,6 +17,7 @@
 #include "engines/spark/spark_client.h"
 #include "engines/sync/sync_client.h"
 #include "engines/volume/volume_client.h"
+#include "support/error_text.h"
 #include "support/log_capture.h"
 
 namespace cirrun::engines {
@@ -99,7 +100,7 @@ TEST(ScriptOptionsTest, CheckedAfterParsingInTheirOrder) {
     cirrun::testing::LogCapture log;
     std::unique_ptr<CirrunClientInterface> client = kEngines.at(c.engine)();
     client->InitSubmit();
-    ASSERT_TRUE(client->ParseArgs(c.args).ok());
+    ASSERT_OK(client->ParseArgs(c.args));
     EXPECT_EQ(log.Text().find("Unknown option"), std::string::npos);
     const Error valid = client->Valid();
     EXPECT_EQ(valid.ok(), c.refusal.empty());
@@ -112,10 +113,8 @@ TEST(ScriptOptionsTest, CheckedAfterParsingInTheirOrder) {
 TEST(ScriptOptionsTest, NeverReachSparkParams) {
   spark::CirrunSparkClient client{BaseClient{}};
   client.InitSubmit();
-  ASSERT_TRUE(client
-                  .ParseArgs(SparkSubmit({"--wait", "--timeout", "5m",
-                                          "--output", "text", "--status"}))
-                  .ok());
+  ASSERT_OK(client.ParseArgs(SparkSubmit(
+      {"--wait", "--timeout", "5m", "--output", "text", "--status"})));
   const auto& params = *client.Submit().SparkSubmitData.Params;
   EXPECT_EQ(params.count("--wait") + params.count("--timeout") +
                 params.count("--output"),
@@ -136,7 +135,7 @@ TEST(ScriptOptionsTest, Durations) {
   for (const auto& [text, want] : valid) {
     SCOPED_TRACE(text);
     Result<seconds> parsed = ParseWaitDuration(text);
-    ASSERT_TRUE(parsed.ok());
+    ASSERT_OK(parsed);
     EXPECT_EQ(parsed.value(), want);
   }
   for (const char* text : {"", "s", "0", "0s", "00m", "-5s", "+5s", "5 s", " 5",

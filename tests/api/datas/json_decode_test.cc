@@ -11,6 +11,7 @@
 #include "api/datas/json.h"
 #include "api/datas/spark_submit.h"
 #include "api/datas/workspace.h"
+#include "support/error_text.h"
 
 namespace cirrun::datas {
 namespace {
@@ -45,7 +46,7 @@ TEST(DecodeJsonTest, MatchesKeysExactlyElseIgnoringCase) {
     SCOPED_TRACE(c.name);
     ListJobRunsResponse reply;
     const std::string body = R"({"Data":{"JobRuns":[)" + c.row + "]}}";
-    ASSERT_TRUE(DecodeJson(body, reply).ok());
+    ASSERT_OK(DecodeJson(body, reply));
     ASSERT_TRUE(reply.Data.JobRuns.has_value());
     ASSERT_EQ(reply.Data.JobRuns->size(), 1u);
     EXPECT_EQ(reply.Data.JobRuns->at(0).JobRunId, c.want_id);
@@ -65,7 +66,7 @@ TEST(DecodeJsonTest, ReadsMembersInAnyOrderAlike) {
   };
   const std::string want = "{" + Join(members) + "}";
   ListJobRunResponseBodyJobRun in_order;
-  ASSERT_TRUE(DecodeJson(want, in_order).ok());
+  ASSERT_OK(DecodeJson(want, in_order));
   EXPECT_EQ(ToJson(in_order), want);
 
   std::vector<std::string> reversed(members.rbegin(), members.rend());
@@ -80,7 +81,7 @@ TEST(DecodeJsonTest, ReadsMembersInAnyOrderAlike) {
   for (const auto& order : {reversed, rotated, interrupted}) {
     SCOPED_TRACE(Join(order));
     ListJobRunResponseBodyJobRun run;
-    ASSERT_TRUE(DecodeJson("{" + Join(order) + "}", run).ok());
+    ASSERT_OK(DecodeJson("{" + Join(order) + "}", run));
     EXPECT_EQ(ToJson(run), want);
   }
 }
@@ -97,18 +98,17 @@ struct CaseTwins {
 
 TEST(DecodeJsonTest, PrefersTheExactKeyThenTheFirstFieldIgnoringCase) {
   CaseTwins twins;
-  ASSERT_TRUE(DecodeJson(R"({"NAME":"exact","Name":"folded"})", twins).ok());
+  ASSERT_OK(DecodeJson(R"({"NAME":"exact","Name":"folded"})", twins));
   EXPECT_EQ(twins.Upper, "exact");
   EXPECT_EQ(twins.Lower, "folded");
 }
 
 TEST(DecodeJsonTest, FillsEmbeddedFieldsFromTheSameLevel) {
   DetailWorkspaceResponse reply;
-  ASSERT_TRUE(DecodeJson(R"({"Code":0,"Data":{"WorkspaceId":"ws-1",)"
-                         R"("workspacename":"main","AllocatedResources":12,)"
-                         R"("SparkUser":"u","RunningJob":true}})",
-                         reply)
-                  .ok());
+  ASSERT_OK(DecodeJson(R"({"Code":0,"Data":{"WorkspaceId":"ws-1",)"
+                       R"("workspacename":"main","AllocatedResources":12,)"
+                       R"("SparkUser":"u","RunningJob":true}})",
+                       reply));
   EXPECT_EQ(reply.Data.WorkspaceData.WorkspaceId, "ws-1");
   EXPECT_EQ(reply.Data.WorkspaceData.WorkspaceName, "main");
   EXPECT_EQ(reply.Data.WorkspaceData.AllocatedResources, 12);
@@ -116,10 +116,9 @@ TEST(DecodeJsonTest, FillsEmbeddedFieldsFromTheSameLevel) {
   EXPECT_TRUE(reply.Data.RunningJob);
 
   RequestBody<GetJobRunRequest> request;
-  ASSERT_TRUE(DecodeJson(R"({"Action":"GetJobRun","Version":"2024-08-14",)"
-                         R"("WorkspaceId":"ws-1","JobRunId":"jr-1"})",
-                         request)
-                  .ok());
+  ASSERT_OK(DecodeJson(R"({"Action":"GetJobRun","Version":"2024-08-14",)"
+                       R"("WorkspaceId":"ws-1","JobRunId":"jr-1"})",
+                       request));
   EXPECT_EQ(request.Envelope.Action, "GetJobRun");
   EXPECT_EQ(request.Envelope.Region, "");
   EXPECT_EQ(request.Request.Base.WorkspaceId, "ws-1");
@@ -137,7 +136,7 @@ TEST(DecodeJsonTest, LeavesNullAndAbsentValuesEmpty) {
                std::string(999, ']') + "}"}) {
     SCOPED_TRACE(body);
     GetJobRunResponse reply;
-    ASSERT_TRUE(DecodeJson(body, reply).ok());
+    ASSERT_OK(DecodeJson(body, reply));
     EXPECT_EQ(reply.Code, 0);
     EXPECT_EQ(reply.Message, "");
     EXPECT_EQ(ToJson(reply.Data), ToJson(GetJobRunResponseBodyJobRun{}));
@@ -146,11 +145,10 @@ TEST(DecodeJsonTest, LeavesNullAndAbsentValuesEmpty) {
 
 TEST(DecodeJsonTest, KeepsEmptyListsAndMapsApartFromNull) {
   GetJobRunResponse reply;
-  ASSERT_TRUE(DecodeJson(R"({"Data":{"SparkSubmitData":{"Conf":[],)"
-                         R"("Jars":null,"ExtraArgs":["a",null],)"
-                         R"("Params":{"k":"1","k":"2","n":null}}}})",
-                         reply)
-                  .ok());
+  ASSERT_OK(DecodeJson(R"({"Data":{"SparkSubmitData":{"Conf":[],)"
+                       R"("Jars":null,"ExtraArgs":["a",null],)"
+                       R"("Params":{"k":"1","k":"2","n":null}}}})",
+                       reply));
   const SparkSubmitData& data = reply.Data.SparkSubmitData;
   EXPECT_EQ(data.Conf, std::vector<std::string>{});
   EXPECT_EQ(data.Jars, std::nullopt);
@@ -159,8 +157,7 @@ TEST(DecodeJsonTest, KeepsEmptyListsAndMapsApartFromNull) {
   EXPECT_EQ(data.Params,
             (std::map<std::string, std::string>{{"k", "2"}, {"n", ""}}));
 
-  ASSERT_TRUE(
-      DecodeJson(R"({"Data":{"SparkSubmitData":{"Params":{}}}})", reply).ok());
+  ASSERT_OK(DecodeJson(R"({"Data":{"SparkSubmitData":{"Params":{}}}})", reply));
   EXPECT_EQ(reply.Data.SparkSubmitData.Params,
             (std::map<std::string, std::string>{}));
 }
@@ -176,8 +173,7 @@ TEST(DecodeJsonTest, ReadsIntegersAcrossTheWholeRange) {
                                          {"42", 42}}) {
     SCOPED_TRACE(c.number);
     HttpResponse reply;
-    ASSERT_TRUE(
-        DecodeJson(std::string(R"({"Code":)") + c.number + "}", reply).ok());
+    ASSERT_OK(DecodeJson(std::string(R"({"Code":)") + c.number + "}", reply));
     EXPECT_EQ(reply.Code, c.want);
   }
 }
@@ -278,7 +274,7 @@ TEST(DecodeJsonTest, RejectsBodiesThatAreNotOneObject) {
 
 TEST(DecodeJsonTest, ReadsInvalidUtf8InStringsAsReplacementCharacters) {
   HttpResponse reply;
-  ASSERT_TRUE(DecodeJson("{\"Message\":\"a\xff\xc0\xafz\"}", reply).ok());
+  ASSERT_OK(DecodeJson("{\"Message\":\"a\xff\xc0\xafz\"}", reply));
   EXPECT_EQ(reply.Message, "a\uFFFD\uFFFD\uFFFDz");
 }
 
@@ -293,7 +289,7 @@ TEST(DecodeJsonTest, ReadsBackWhatTheWriterWrote) {
   sent.Data.SparkSubmitData.HighPriority = true;
 
   GetJobRunResponse received;
-  ASSERT_TRUE(DecodeJson(ToJson(sent), received).ok());
+  ASSERT_OK(DecodeJson(ToJson(sent), received));
   EXPECT_EQ(received.Message, sent.Message);
   EXPECT_EQ(ToJson(received), ToJson(sent));
 }

@@ -9,6 +9,7 @@
 
 #include "api/datas/json.h"
 #include "api/datas/ray_submit.h"
+#include "support/error_text.h"
 
 namespace cirrun::datas {
 namespace {
@@ -23,7 +24,7 @@ auto RunsOf(ListRayJobRsp& reply) -> Slice<GetRayJobRunRspData>& {
 // Each item as JSON, from the whole decode of `body`.
 std::vector<std::string> WholeItems(const std::string& body) {
   ListRayJobRsp reply;
-  EXPECT_TRUE(DecodeJson(body, reply).ok());
+  EXPECT_OK(DecodeJson(body, reply));
   std::vector<std::string> items;
   for (const GetRayJobRunRspData& run :
        reply.Data.JobRuns.value_or(std::vector<GetRayJobRunRspData>())) {

@@ -12,6 +12,7 @@
 #include "api/datas/spark_submit.h"
 #include "common/known_secrets.h"
 #include "mlog/log.h"
+#include "support/error_text.h"
 
 namespace cirrun::datas {
 namespace {
@@ -66,7 +67,7 @@ class ReplyTest : public ::testing::Test {
 
 TEST_F(ReplyTest, ConvertDecodesAReplyAndLogsNothing) {
   GetJobRunResponse reply;
-  ASSERT_TRUE(Convert(R"({"Code":0,"Data":{"JobRunId":"jr-1"}})", reply).ok());
+  ASSERT_OK(Convert(R"({"Code":0,"Data":{"JobRunId":"jr-1"}})", reply));
   EXPECT_EQ(reply.Data.JobRunId, "jr-1");
   EXPECT_EQ(NewLog(), "");
 }
@@ -102,7 +103,7 @@ TEST_F(ReplyTest, ConvertFailureLogsTheBodyAndReturnsIt) {
 TEST_F(ReplyTest, JudgeReplyTakesCodeZeroAsSuccess) {
   HttpResponse reply;
   reply.Message = "ignored";
-  EXPECT_TRUE(JudgeReply(reply, "").ok());
+  EXPECT_OK(JudgeReply(reply, ""));
   EXPECT_EQ(NewLog(), "");
 }
 
@@ -131,7 +132,7 @@ TEST_F(ReplyTest, RefusalEchoingACredentialOfItsBodyShowsItMasked) {
       R"({"Code":500,"Message":"bad pw-of-refusal","sparkpassword":)"
       R"("pw-of-refusal"})";
   HttpResponse reply;
-  ASSERT_TRUE(Convert(body, reply).ok());
+  ASSERT_OK(Convert(body, reply));
   const Error error = JudgeReply(reply, body);
   EXPECT_EQ(MaskKnownSecrets(error.message()), "bad ******");
   ExpectOneErrorLine(NewLog(), "result code: 500, message: bad ******\n");

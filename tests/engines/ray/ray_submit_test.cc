@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/render.h"
+#include "support/error_text.h"
 #include "support/log_capture.h"
 
 namespace cirrun::engines::ray {
@@ -210,7 +211,7 @@ TEST(RaySubmitTest, ParserLogsWhatItIgnores) {
   RaySubmit missing;
   ASSERT_TRUE(ParseRayArgs(missing, {"--bogus"}).message() ==
               "Unknown option: --bogus");
-  ASSERT_TRUE(ParseRayArgs(missing, {"--list", "--name"}).ok());
+  ASSERT_OK(ParseRayArgs(missing, {"--list", "--name"}));
   EXPECT_THAT(log.Text(), HasSubstr("[I] "));
   EXPECT_THAT(log.Text(), HasSubstr("): Unknown option: --bogus\n"));
   EXPECT_THAT(log.Text(), HasSubstr("): Missing value for option: --name\n"));
@@ -242,22 +243,22 @@ TEST(RaySubmitTest, ValidRaySubmitChecksInOrder) {
       args.insert(args.end(), checks[i].fail.begin(), checks[i].fail.end());
     }
     RaySubmit submit;
-    ASSERT_TRUE(ParseRayArgs(submit, args).ok());
+    ASSERT_OK(ParseRayArgs(submit, args));
     EXPECT_EQ(ValidRaySubmit(submit).message(), checks[first].want);
   }
   for (const std::vector<std::string>& args :
        {kValid, ValidWith({"--mount-path", "/data"}),
         std::vector<std::string>{"--status", "r1"}}) {
     RaySubmit submit;
-    ASSERT_TRUE(ParseRayArgs(submit, args).ok());
+    ASSERT_OK(ParseRayArgs(submit, args));
     EXPECT_EQ(ValidRaySubmit(submit).message(), "");
   }
 }
 
 TEST(RaySubmitTest, ValidNormalisesMemoryToGi) {
   RaySubmit submit;
-  ASSERT_TRUE(ParseRayArgs(submit, kValid).ok());
-  ASSERT_TRUE(ValidRaySubmit(submit).ok());
+  ASSERT_OK(ParseRayArgs(submit, kValid));
+  ASSERT_OK(ValidRaySubmit(submit));
   EXPECT_EQ(submit.RaySubmitData.RayHeadMemory, "4Gi");
   EXPECT_EQ(submit.RaySubmitData.RayWorkerMemory, "8Gi");
 }

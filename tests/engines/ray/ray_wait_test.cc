@@ -119,7 +119,7 @@ TEST_F(RayWaitTest, EachWayAWaitEndsGivesItsStatusAndClosingFailure) {
     ASSERT_OK(outcome);
     EXPECT_EQ(outcome.value().status, c.want_status);
     EXPECT_EQ(outcome.value().shown_failure, c.want_closing);
-    EXPECT_TRUE(outcome.value().failure.ok());
+    EXPECT_OK(outcome.value().failure);
     EXPECT_EQ(waiter_->waits.front(), milliseconds(1000));
   }
 }

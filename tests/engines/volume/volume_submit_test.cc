@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/error_text.h"
 #include "support/log_capture.h"
 
 namespace cirrun::engines::volume {
@@ -129,7 +130,7 @@ TEST(JuiceFsSubmitTest, ParseAndValidate) {
 TEST(JuiceFsSubmitTest, LogNamesIgnoredOptionsAndFailedChecks) {
   cirrun::testing::LogCapture log;
   JuiceFsSubmit submit;
-  ASSERT_TRUE(ParseJuiceFsArgs(submit, {"--engine", "tarn", "--name"}).ok());
+  ASSERT_OK(ParseJuiceFsArgs(submit, {"--engine", "tarn", "--name"}));
   EXPECT_EQ(ValidJuiceFsSubmit(submit).message(),
             "missing required option: --sub-path");
   const std::string text = log.Text();
