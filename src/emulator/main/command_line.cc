@@ -15,6 +15,7 @@
 #include "api/input_file.h"
 #include "api/settings_decoder.h"
 #include "common/parse_int.h"
+#include "emulator/server/emulator.h"
 
 namespace cirrun::emulator {
 
@@ -41,6 +42,14 @@ only and prints "listening on 127.0.0.1:<port>" once it accepts requests.
   --idle-ms N              close a connection that sends nothing for N ms,
                            before a request or between two (default 5000)
   --script FILE            answer the actions named in FILE from it
+  --fault ACTION:KIND[:COUNT]
+                           answer the next COUNT (default 1) requests of
+                           ACTION (a service action, or * for any) with
+                           KIND instead: 503 or 429 (with Retry-After: 1),
+                           html502 (an HTML page), reset (close the
+                           connection, the action not done) or reset-after
+                           (do the action, then close without a reply);
+                           repeatable, used in the order given
   --record FILE            append every request received to FILE, one JSON
                            object per line (created owner-only: request
                            bodies hold the client's credentials)
@@ -161,6 +170,15 @@ const std::map<std::string, Setter, std::less<>>& Options() {
        Positive("--time-scale", kMaxTimeScale, &CommandLine::time_scale)},
       {"--idle-ms", Positive("--idle-ms", kMaxIdleMs, &CommandLine::idle_ms)},
       {"--script", Text(&CommandLine::script_path)},
+      {"--fault",
+       [](CommandLine& line, const std::string& value) {
+         Result<Fault> fault = ParseFault(value, IsServiceAction);
+         if (!fault.ok()) {
+           return fault.error();
+         }
+         line.faults.push_back(std::move(fault).value());
+         return Error();
+       }},
       {"--record", Text(&CommandLine::record_path)},
       {"--log", Text(&CommandLine::log_path)},
       {"--run-jobs", Text(&CommandLine::run_jobs_dir)},

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/error.h"
+#include "emulator/server/fault.h"
 #include "emulator/service/emulator_config.h"
 
 namespace cirrun::emulator {
@@ -33,11 +34,12 @@ struct CommandLine {
   std::string log_path;
   std::string run_jobs_dir;
   std::optional<int64_t> max_runs;
+  std::vector<Fault> faults;  // in the order given
 };
 
 /// Reads "--name value" and "--name=value" options. Errors: "unknown option
 /// X", "option X needs a value", "--port must be 0..65535, got \"...\"" and
-/// the like.
+/// the like; --fault may be given more than once.
 Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args);
 
 /// The configuration: the Properties of DIR/connection.properties when

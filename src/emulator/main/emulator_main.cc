@@ -76,7 +76,8 @@ int Main(int argc, char** argv) {
   }
 
   ScaledClock clock(options.time_scale.value_or(1));
-  Emulator emulator(std::move(config).value(), clock, std::move(script));
+  Emulator emulator(std::move(config).value(), clock, std::move(script),
+                    FaultQueue(options.faults));
   HttpServer server(emulator, recorder.get(), kHeadDeadline,
                     options.idle_ms
                         ? std::chrono::milliseconds(*options.idle_ms)

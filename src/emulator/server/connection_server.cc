@@ -12,6 +12,7 @@ namespace {
 // One thread serves one connection for its whole life, so a handler and the
 // loop of its connection meet on this flag.
 thread_local bool end_after_reply = false;
+thread_local ConnectionStream* serving = nullptr;
 
 }  // namespace
 
@@ -22,6 +23,15 @@ void ConnectionServer::EndConnectionAfterReply(const httplib::Request& request,
     response.set_header("Connection", "close");
   }
   end_after_reply = true;
+}
+
+// The library writes a reply whatever the handler does; a stream that
+// refuses every write keeps all of it off the wire, and the failed write
+// ends the connection.
+void ConnectionServer::DropConnection() {
+  if (serving != nullptr) {
+    serving->Silence();
+  }
 }
 
 // Listening again on a listening socket only sets its backlog anew.
@@ -36,6 +46,7 @@ bool ConnectionServer::process_and_close_socket(socket_t sock) {
                           std::chrono::seconds(write_timeout_sec_) +
                               std::chrono::microseconds(write_timeout_usec_),
                           head_deadline_);
+  serving = &stream;
   bool served = false;
   for (size_t left = keep_alive_max_count_;
        svr_sock_ != INVALID_SOCKET && left > 0 &&
@@ -52,6 +63,7 @@ bool ConnectionServer::process_and_close_socket(socket_t sock) {
       break;
     }
   }
+  serving = nullptr;
   ::shutdown(sock, SHUT_RDWR);
   ::close(sock);
   return served;

@@ -25,6 +25,11 @@ class ConnectionServer : public httplib::Server {
   static void EndConnectionAfterReply(const httplib::Request& request,
                                       httplib::Response& response);
 
+  /// Call from a handler: the connection of the request being handled is
+  /// closed without a byte of its reply, whatever the handler leaves in
+  /// its response.
+  static void DropConnection();
+
   /// Lets the kernel hold up to `backlog` connections not yet accepted; the
   /// library listens with a backlog of 5, and the kernel drops what does
   /// not fit until the client tries again a second or more later. Call

@@ -77,7 +77,8 @@ bool ConnectionStream::is_readable() const {
 }
 
 bool ConnectionStream::is_writable() const {
-  return !head_deadline_passed_ && WaitFor(socket_, POLLOUT, write_timeout_);
+  return !head_deadline_passed_ && !silenced_ &&
+         WaitFor(socket_, POLLOUT, write_timeout_);
 }
 
 bool ConnectionStream::WaitForData() {

@@ -30,6 +30,8 @@ class ConnectionStream final : public httplib::Stream {
   void StartHead();
   /// Disarms it: the status line and headers are complete.
   void EndHead();
+  /// From now on, refuses every write, so that nothing more is sent.
+  void Silence() { silenced_ = true; }
   /// True once a head took longer than the deadline.
   bool HeadDeadlinePassed() const { return head_deadline_passed_; }
 
@@ -52,6 +54,7 @@ class ConnectionStream final : public httplib::Stream {
   const Duration head_deadline_;
   bool reading_head_ = false;
   bool head_deadline_passed_ = false;
+  bool silenced_ = false;
   std::chrono::steady_clock::time_point head_ends_by_;
   // The library reads a head one byte at a time.
   std::array<char, 4096> buffer_{};

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <map>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -90,12 +91,15 @@ Result<std::string> ActionOf(const api::ReceivedRequest& request) {
 
 }  // namespace
 
+bool IsServiceAction(std::string_view name) { return Routes().contains(name); }
+
 Emulator::Emulator(EmulatorConfig config, const Clock& clock,
-                   std::optional<Script> script)
+                   std::optional<Script> script, FaultQueue faults)
     : access_key_(config.access_key),
       region_(config.region),
       clock_(clock),
       script_(std::move(script)),
+      faults_(std::move(faults)),
       service_(std::move(config), clock) {}
 
 Reply Emulator::Handle(const api::ReceivedRequest& request) {
@@ -111,7 +115,8 @@ Reply Emulator::Handle(const api::ReceivedRequest& request) {
   std::string action;
   Reply reply = Answer(exchange, action);
   mlog::Infof("{} {} action={} -> {}", request.method, request.path,
-              action.empty() ? "-" : action, reply.status);
+              action.empty() ? "-" : action,
+              reply.drop_connection ? "reset" : std::to_string(reply.status));
   return reply;
 }
 
@@ -132,6 +137,19 @@ Reply Emulator::Answer(const Exchange& exchange, std::string& action) {
     return FailureReply(400, named.error().message(), exchange.request_id);
   }
   action = named.value();
+  if (std::optional<FaultKind> fault = faults_.Next(action)) {
+    if (*fault != FaultKind::kResetAfter) {
+      return FaultReply(*fault, exchange.request_id);
+    }
+    Reply done = Act(exchange, action);
+    done.drop_connection = true;
+    return done;
+  }
+  return Act(exchange, action);
+}
+
+Reply Emulator::Act(const Exchange& exchange, const std::string& action) {
+  const api::ReceivedRequest& request = exchange.request;
   if (script_) {
     if (std::optional<ScriptedReply> scripted = script_->Next(action)) {
       return ScriptedReplyOf(*scripted);

@@ -1,15 +1,17 @@
 // The emulated service behind its gate: each request's path, signature and
-// action are checked, and a script may answer it, before it reaches the
-// service's action.
+// action are checked, and a fault or a script may answer it, before it
+// reaches the service's action.
 #pragma once
 
 #include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "api/sigv4.h"
 #include "emulator/model/clock.h"
+#include "emulator/server/fault.h"
 #include "emulator/server/script.h"
 #include "emulator/service/access_key.h"
 #include "emulator/service/emulator_config.h"
@@ -18,12 +20,17 @@
 
 namespace cirrun::emulator {
 
+/// True when `name` is an action the service serves.
+bool IsServiceAction(std::string_view name);
+
 class Emulator {
  public:
   /// `clock` must outlive the emulator. With a `script`, the actions it
-  /// names are answered from it instead of from the state.
+  /// names are answered from it instead of from the state. `faults` come
+  /// first: a request they take gets its fault whether or not a script or
+  /// the state would answer it.
   Emulator(EmulatorConfig config, const Clock& clock,
-           std::optional<Script> script = std::nullopt);
+           std::optional<Script> script = std::nullopt, FaultQueue faults = {});
 
   /// Answers one request; safe to call from several threads. JSON actions
   /// are POSTs to "/" naming the action in the Action header and/or the
@@ -31,17 +38,21 @@ class Emulator {
   /// "/?Action=...". Refusals carry a JSON envelope whose Code equals the
   /// HTTP status: 403 for a bad signature or a foreign workspace, 404 for an
   /// unknown path or id, 409 for a duplicate volume, 400 for anything
-  /// malformed or unknown. Logs one line per request, never a body.
+  /// malformed or unknown. A reply may instead drop the connection (a
+  /// fault). Logs one line per request, never a body.
   Reply Handle(const api::ReceivedRequest& request);
 
  private:
   Reply Answer(const Exchange& exchange, std::string& action);
+  // The answer of `action` from the script or the state.
+  Reply Act(const Exchange& exchange, const std::string& action);
 
   const AccessKey access_key_;
   const std::string region_;
   const Clock& clock_;
   std::mutex mutex_;  // guards everything below
   std::optional<Script> script_;
+  FaultQueue faults_;
   int64_t requests_ = 0;
   Service service_;
 };

@@ -98,7 +98,14 @@ HttpServer::HttpServer(Emulator& emulator, RequestRecorder* recorder,
       std::unique_lock lock(mutex_);
       stop_requested_.wait_for(lock, reply.delay, [this] { return stopping_; });
     }
+    if (reply.drop_connection) {
+      ConnectionServer::DropConnection();
+      return;
+    }
     response.status = reply.status;
+    for (const auto& [name, value] : reply.headers) {
+      response.set_header(name, value);
+    }
     response.set_content(reply.body, reply.content_type.c_str());
   };
   server_->Get(".*", [handle](const httplib::Request& request,

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "api/datas/json.h"
 #include "common/record.h"
@@ -20,6 +21,10 @@ struct Reply {
   std::string body;
   std::string content_type = std::string(kJsonContentType);
   std::chrono::milliseconds delay{0};  // wait before answering
+  std::vector<std::pair<std::string, std::string>> headers;  // beyond the usual
+  // Close the connection instead of sending the reply, as a failing network
+  // would.
+  bool drop_connection = false;
 };
 
 /// The success envelope: Code 0, Message "success", the request id and

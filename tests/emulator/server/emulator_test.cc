@@ -438,5 +438,41 @@ TEST_F(EmulatorScriptTest, AnswersScriptedActionsInOrderThenRepeatsTheLast) {
       << "a script does not bypass the signature check";
 }
 
+using EmulatorFaultTest = QuietEmulatorTest;
+
+TEST_F(EmulatorFaultTest, FaultsComeAfterTheSignatureCheckAndBeforeTheAnswer) {
+  FakeClock clock(TestEpoch());
+  Emulator emulator(TestConfig(), clock, std::nullopt,
+                    FaultQueue({{"StartJobRun", FaultKind::kReset, 1},
+                                {"StartJobRun", FaultKind::kResetAfter, 1},
+                                {"*", FaultKind::kUnavailable, 1}}));
+  datas::StartJobRunRequest start{.Base = {kWorkspace},
+                                  .ReleaseVersion = "3.4.3"};
+  start.SparkSubmitData.SparkDriverCores = 1;
+  const auto submit = SignedPost("StartJobRun", start);
+  const auto list = SignedPost("ListJobRuns",
+                               datas::ListJobRunsRequest{.Base = {kWorkspace}});
+  auto runs = [&] {
+    return Decoded<datas::ListJobRunsResponse>(emulator.Handle(list))
+        .Data.TotalCount;
+  };
+
+  auto unsigned_submit = submit;
+  unsigned_submit.body += " ";
+  EXPECT_EQ(emulator.Handle(unsigned_submit).status, 403)
+      << "a refused request takes no fault";
+  EXPECT_TRUE(emulator.Handle(submit).drop_connection);
+  const Reply unavailable = emulator.Handle(list);
+  EXPECT_EQ(unavailable.status, 503) << "any action takes the * fault";
+  EXPECT_EQ(runs(), 0) << "a reset comes before the action";
+  const Reply done = emulator.Handle(submit);
+  EXPECT_TRUE(done.drop_connection);
+  EXPECT_EQ(Decoded<datas::GetJobRunResponse>(done).Data.JobRunId, "jr-1");
+  EXPECT_EQ(runs(), 1) << "reset-after does the action";
+  EXPECT_FALSE(emulator.Handle(submit).drop_connection)
+      << "the faults are used up";
+  EXPECT_EQ(runs(), 2);
+}
+
 }  // namespace
 }  // namespace cirrun::emulator
