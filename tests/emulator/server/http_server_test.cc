@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "api/datas/job_run.h"
 #include "emulator/server/emulator_fixture.h"
 #include "support/error_text.h"
 
@@ -135,6 +137,62 @@ class HttpServerTest : public QuietEmulatorTest {
   int port_ = 0;
   std::thread serving_;
 };
+
+// A signed request as raw HTTP/1.1 bytes, closing its connection after the
+// reply.
+std::string RawSigned(const api::ReceivedRequest& request) {
+  std::string bytes = request.method + " / HTTP/1.1\r\n";
+  for (const auto& [name, value] : request.headers) {
+    bytes += name + ": " + value + "\r\n";
+  }
+  return bytes +
+         fmt::format("Content-Length: {}\r\nConnection: close\r\n\r\n",
+                     request.body.size()) +
+         request.body;
+}
+
+class HttpServerFaultTest : public QuietEmulatorTest {
+ protected:
+  HttpServerFaultTest() {
+    auto bound = server_.Bind(0);
+    EXPECT_OK(bound);
+    port_ = bound.ok() ? bound.value() : 0;
+    serving_ = std::thread([this] { server_.Run(); });
+  }
+  ~HttpServerFaultTest() override {
+    server_.Stop();
+    serving_.join();
+  }
+
+  std::string Exchange(const api::ReceivedRequest& request) {
+    RawConnection connection(port_);
+    EXPECT_TRUE(connection.Send(RawSigned(request)));
+    return connection.ReadToEnd();
+  }
+
+  FakeClock clock_{TestEpoch()};
+  Emulator emulator_{TestConfig(), clock_, std::nullopt,
+                     FaultQueue({{"*", FaultKind::kReset, 1},
+                                 {"*", FaultKind::kResetAfter, 1},
+                                 {"*", FaultKind::kUnavailable, 1}})};
+  HttpServer server_{emulator_, nullptr};
+  int port_ = 0;
+  std::thread serving_;
+};
+
+TEST_F(HttpServerFaultTest, ResetsCloseWithoutAByteAndOthersCarryTheirHeaders) {
+  const auto get = SignedPost(
+      "GetJobRun",
+      datas::GetJobRunRequest{.Base = {kWorkspace}, .JobRunId = "jr-9"});
+  EXPECT_EQ(Exchange(get), "") << "reset";
+  EXPECT_EQ(Exchange(get), "") << "reset after the action";
+  const std::string unavailable = Exchange(get);
+  EXPECT_EQ(StatusLine(unavailable), "HTTP/1.1 503 Service Unavailable");
+  EXPECT_NE(unavailable.find("\r\nRetry-After: 1\r\n"), std::string::npos)
+      << unavailable;
+  EXPECT_EQ(StatusLine(Exchange(get)), "HTTP/1.1 404 Not Found")
+      << "the faults are used up";
+}
 
 TEST_F(HttpServerTest, SlowHeadIsDroppedAtItsDeadlineWhileOthersAreServed) {
   RawConnection slow(port_);
