@@ -1,6 +1,7 @@
 """The emulator as a process: start-up, what its HTTP layer refuses,
 requests signed by botocore, reply delays, recording, and stopping."""
 
+import contextlib
 import http.client
 import json
 import os
@@ -18,7 +19,7 @@ from botocore.awsrequest import AWSRequest
 from botocore.credentials import Credentials
 
 from emulator import (ACCESS_KEY_ID, ACCESS_KEY_SECRET, EMULATOR, REGION,
-                      EmulatorProcess, write_settings)
+                      WORKSPACE, EmulatorProcess, write_settings)
 
 
 class EmulatorProcessTest(unittest.TestCase):
@@ -72,9 +73,11 @@ class EmulatorProcessTest(unittest.TestCase):
                     self.assertEqual(reply["Code"], code)
 
     @staticmethod
-    def signed(emulator, action):
-        """The body and headers of a POST of `action` signed by botocore."""
-        body = json.dumps({"Action": action, "Version": "2024-08-14"})
+    def signed(emulator, action, **members):
+        """The body and headers of a POST of `action`, with `members` in its
+        body, signed by botocore."""
+        body = json.dumps({"Action": action, "Version": "2024-08-14",
+                           **members})
         request = AWSRequest(
             method="POST", url=f"http://127.0.0.1:{emulator.port}/",
             data=body.encode(),
@@ -106,6 +109,49 @@ class EmulatorProcessTest(unittest.TestCase):
         self.assertIn({"name": "Action", "value": "GetJobRun"},
                       recorded[0]["headers"])
         self.assertEqual(os.stat(self.record).st_mode & 0o777, 0o600)
+
+    @staticmethod
+    def raw_exchange(emulator, body, headers):
+        """Every byte the emulator sends back to one POST until it closes;
+        the POST is sent as http.client sends it, Host first."""
+        head = f"Host: 127.0.0.1:{emulator.port}\r\n" + "".join(f"{name}: {value}\r\n"
+                       for name, value in headers.items())
+        with socket.create_connection(("127.0.0.1", emulator.port),
+                                      timeout=30) as connection:
+            connection.sendall(
+                f"POST / HTTP/1.1\r\n{head}Content-Length: {len(body)}\r\n"
+                "Connection: close\r\n\r\n".encode() + body)
+            received = b""
+            while chunk := connection.recv(4096):
+                received += chunk
+            return received
+
+    def test_faults_answer_in_place_of_the_action_then_stop(self):
+        emulator = self.start(args=(
+            "--fault", "GetJobRun:503", "--fault", "StartJobRun:reset",
+            "--fault=StartJobRun:reset-after"))
+        get = self.signed(emulator, "GetJobRun", WorkspaceId=WORKSPACE,
+                          JobRunId="jr-1")
+        connection = http.client.HTTPConnection("127.0.0.1", emulator.port,
+                                                timeout=30)
+        with contextlib.closing(connection):
+            connection.request("POST", "/", body=get[0], headers=get[1])
+            reply = connection.getresponse()
+            self.assertEqual(reply.status, 503)
+            self.assertEqual(reply.getheader("Retry-After"), "1")
+            self.assertEqual(json.loads(reply.read())["Code"], 503)
+        self.assertEqual(self.send(emulator, "POST", *get)[0], 404)
+
+        start = self.signed(emulator, "StartJobRun", WorkspaceId=WORKSPACE,
+                            ReleaseVersion="3.4.3",
+                            SparkSubmitData={"SparkDriverCores": 1})
+        self.assertEqual(self.raw_exchange(emulator, *start), b"")
+        self.assertEqual(self.send(emulator, "POST", *get)[0], 404,
+                         "a reset comes before the run is created")
+        self.assertEqual(self.raw_exchange(emulator, *start), b"")
+        status, body = self.send(emulator, "POST", *get)
+        self.assertEqual((status, json.loads(body)["Code"]), (200, 0),
+                         "reset-after created the run")
 
     def test_secret_file_wins_over_the_settings(self):
         write_settings(self.root, "http://unused", secret="not-this-one")
@@ -193,6 +239,9 @@ class EmulatorProcessTest(unittest.TestCase):
             (["--idle-ms=3600001"], 2,
              'cirrun-emulator: --idle-ms must be 1..3600000, '
              'got "3600001"\n'),
+            (["--fault", "GetJobRun:500"], 2,
+             "cirrun-emulator: --fault KIND must be 503, 429, html502, "
+             'reset or reset-after, got "GetJobRun:500"\n'),
             (["--access-key-secret", "S"], 2,
              "cirrun-emulator: unknown option --access-key-secret\n"),
             (["--access-key-id", "A", "--access-key-secret-file", secret,
