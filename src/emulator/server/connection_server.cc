@@ -10,7 +10,7 @@ namespace cirrun::emulator {
 namespace {
 
 // One thread serves one connection for its whole life, so a handler and the
-// loop of its connection meet on this flag.
+// loop of its connection meet on these.
 thread_local bool end_after_reply = false;
 thread_local ConnectionStream* serving = nullptr;
 

@@ -21,7 +21,8 @@ struct Reply {
   std::string body;
   std::string content_type = std::string(kJsonContentType);
   std::chrono::milliseconds delay{0};  // wait before answering
-  std::vector<std::pair<std::string, std::string>> headers;  // beyond the usual
+  // Sent beside those the HTTP layer always sends.
+  std::vector<std::pair<std::string, std::string>> headers;
   // Close the connection instead of sending the reply, as a failing network
   // would.
   bool drop_connection = false;
