@@ -2,18 +2,22 @@
 // and query requests.
 #include "api/client.h"
 
+#include <fmt/chrono.h>
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <chrono>
 #include <map>
 
+#include "api/max_attempts.h"
 #include "api/query_string.h"
 #include "api/request_id.h"
+#include "api/retry_rule.h"
 #include "api/sigv4.h"
 #include "common/headers.h"
 #include "common/render.h"
 #include "http/real_http_transport.h"
+#include "http/transport_request.h"
 #include "http/url.h"
 #include "mlog/log.h"
 
@@ -30,12 +34,31 @@ http::HttpRequest NewRequest(std::string_view method, std::string url,
   return request;
 }
 
+// The Action a request names in its headers, empty when none.
+std::string_view ActionOf(const HeaderMap& header) {
+  const auto action = header.find("Action");
+  return action == header.end() ? std::string_view() : action->second;
+}
+
+bool Raised(const std::atomic<bool>* cancel) {
+  return cancel != nullptr && cancel->load();
+}
+
 }  // namespace
 
-Client::Client() : transport_(std::make_shared<http::RealHttpTransport>()) {}
+Client::Client()
+    : transport_(std::make_shared<http::RealHttpTransport>()),
+      pauser_(std::make_shared<RealRetryPauser>()),
+      random_(std::make_shared<RealRetryRandom>()) {}
 
 void Client::SetTransport(std::shared_ptr<http::HttpTransport> transport) {
   transport_ = std::move(transport);
+}
+
+void Client::SetRetrySeams(std::shared_ptr<RetryPauser> pauser,
+                           std::shared_ptr<RetryRandom> random) {
+  pauser_ = std::move(pauser);
+  random_ = std::move(random);
 }
 
 Result<std::string> Client::CallApi(std::string_view method,
@@ -43,7 +66,7 @@ Result<std::string> Client::CallApi(std::string_view method,
                                     const HeaderMap& header,
                                     const std::atomic<bool>* cancel) {
   return Send(NewRequest(method, Endpoint, header, std::move(json_body)),
-              cancel);
+              KindOfAction(ActionOf(header)), cancel);
 }
 
 Result<std::string> Client::QueryApi(
@@ -63,10 +86,10 @@ Result<std::string> Client::QueryApi(
   mlog::Debugf("requestURL: {}", url);
   http::HttpRequest request = NewRequest("GET", std::move(url), Header, "");
   SetHeader(request.headers, "Accept", "application/json");
-  return Send(std::move(request), cancel);
+  return Send(std::move(request), RequestKind::kRead, cancel);
 }
 
-Result<std::string> Client::Send(http::HttpRequest request,
+Result<std::string> Client::Send(http::HttpRequest request, RequestKind kind,
                                  const std::atomic<bool>* cancel) {
   auto url = http::SplitUrl(request.url);
   if (!url.ok()) {
@@ -78,19 +101,37 @@ Result<std::string> Client::Send(http::HttpRequest request,
   // Host leads, where HTTP clients put it.
   std::rotate(request.headers.begin(), request.headers.end() - 1,
               request.headers.end());
-  if (Error error = SignV4(request, {AccessKeyId, AccessKeySecret},
-                           {RegionId, std::string(kSigningService),
-                            std::chrono::system_clock::now()});
-      !error.ok()) {
-    return Error("VpcClient sign aws v4 failed: " + error.message());
+  for (int attempt = 1;; ++attempt) {
+    // Signed anew each time: the signature holds its date, which the
+    // service checks against its clock. The new one replaces the old.
+    if (Error error = SignV4(request, {AccessKeyId, AccessKeySecret},
+                             {RegionId, std::string(kSigningService),
+                              std::chrono::system_clock::now()});
+        !error.ok()) {
+      return Error("VpcClient sign aws v4 failed: " + error.message());
+    }
+    // The HTTP status is not judged here: error replies carry a JSON body
+    // that the caller decodes and judges by its Code. It only decides
+    // whether the request is worth sending again.
+    auto reply = transport_->Send(request, cancel);
+    const std::optional<RetryCause> cause =
+        attempt < max_attempts_ && !Raised(cancel) ? RetryCauseOf(kind, reply)
+                                                   : std::nullopt;
+    if (!cause) {
+      if (!reply.ok()) {
+        return reply.error();
+      }
+      return std::move(reply).value().body;
+    }
+    const std::chrono::milliseconds pause =
+        RetryPause(attempt + 1, cause->least_pause, *random_);
+    mlog::Infof("retry {} of {} in {}: {}", attempt + 1, max_attempts_, pause,
+                cause->reason);
+    // An interrupt in the pause ends the call as one in the request would.
+    if (pauser_->Pause(pause, cancel) == PauseEnd::kCancelled) {
+      return http::RequestError(request, http::kCancelled);
+    }
   }
-  // The HTTP status is not judged here: error replies carry a JSON body that
-  // the caller decodes and judges by its Code.
-  auto reply = transport_->Send(request, cancel);
-  if (!reply.ok()) {
-    return reply.error();
-  }
-  return std::move(reply).value().body;
 }
 
 Result<std::shared_ptr<Client>> NewClient(const CirrunConnection& connection) {
@@ -98,7 +139,12 @@ Result<std::shared_ptr<Client>> NewClient(const CirrunConnection& connection) {
   if (!request_id.ok()) {
     return request_id.error();
   }
+  auto max_attempts = ParseMaxAttempts(connection.MaxAttempts);
+  if (!max_attempts.ok()) {
+    return max_attempts.error();
+  }
   auto client = std::make_shared<Client>();
+  client->SetMaxAttempts(max_attempts.value());
   client->AccessKeyId = connection.AccessKeyId;
   client->AccessKeySecret = connection.AccessKeySecret;
   client->RegionId = connection.Region;

@@ -14,6 +14,8 @@
 
 #include "api/connection.h"
 #include "api/datas/json.h"
+#include "api/request_kind.h"
+#include "api/retry_seams.h"
 #include "common/credentials.h"
 #include "common/error.h"
 #include "common/record.h"
@@ -57,8 +59,12 @@ class Client {
   /// Sends a signed JSON request (method, body, headers as given) to
   /// Endpoint and returns the reply body whatever the HTTP status. Fails
   /// with "VpcClient sign aws v4 failed: ..." (nothing sent) when the access
-  /// key id or secret is empty, or with the transport's error. Logs nothing.
-  /// The request is abandoned when `cancel` becomes true.
+  /// key id or secret is empty, or with the transport's error. The request
+  /// is abandoned when `cancel` becomes true. With more than one attempt
+  /// allowed, a failed attempt may be sent again as the header's Action
+  /// permits (see KindOfAction and RetryCauseOf), each retry logged at info
+  /// as "retry <attempt> of <most> in <pause>: <reason>"; the last attempt's
+  /// outcome is the one returned. Logs nothing else.
   Result<std::string> CallApi(std::string_view method, std::string json_body,
                               const HeaderMap& header,
                               const std::atomic<bool>* cancel = nullptr);
@@ -72,7 +78,8 @@ class Client {
   /// Sets the Action header, then sends a signed GET of Endpoint?query with
   /// Action, Version, Region and `params` (names sorted, values escaped),
   /// asking for JSON; logs "requestURL: ..." at debug level and returns the
-  /// reply body whatever the HTTP status. Errors as for CallApi.
+  /// reply body whatever the HTTP status. Errors and retries as for CallApi,
+  /// the request a read whatever its action.
   Result<std::string> QueryApi(
       std::string_view action,
       const std::vector<std::pair<std::string, std::string>>& params,
@@ -150,17 +157,29 @@ class Client {
   /// Replaces the RealHttpTransport it starts with (tests).
   void SetTransport(std::shared_ptr<http::HttpTransport> transport);
 
+  /// How often one request may be sent (1, as it starts: never again).
+  void SetMaxAttempts(int max_attempts) { max_attempts_ = max_attempts; }
+  /// Replaces the real sleeper and random source of the pauses between
+  /// attempts (tests).
+  void SetRetrySeams(std::shared_ptr<RetryPauser> pauser,
+                     std::shared_ptr<RetryRandom> random);
+
  private:
-  // Adds Host, signs and sends; the reply body whatever the status.
-  Result<std::string> Send(http::HttpRequest request,
+  // Adds Host, then signs and sends each attempt; the last reply's body
+  // whatever the status.
+  Result<std::string> Send(http::HttpRequest request, RequestKind kind,
                            const std::atomic<bool>* cancel);
 
   std::shared_ptr<http::HttpTransport> transport_;
+  int max_attempts_ = 1;
+  std::shared_ptr<RetryPauser> pauser_;
+  std::shared_ptr<RetryRandom> random_;
 };
 
-/// Builds the client from the settings: copies the credentials, region and
-/// endpoint, sets the fixed headers with a fresh v4 request id, and logs
-/// "client: &{...}" with the secret masked.
+/// Builds the client from the settings: copies the credentials, region,
+/// endpoint and attempts allowed, sets the fixed headers with a fresh v4
+/// request id, and logs "client: &{...}" with the secret masked. Fails with
+/// ParseMaxAttempts's error.
 Result<std::shared_ptr<Client>> NewClient(const CirrunConnection& connection);
 
 }  // namespace cirrun::api

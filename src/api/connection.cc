@@ -9,6 +9,7 @@
 #include "api/default_endpoint.h"
 #include "api/endpoint_check.h"
 #include "api/input_file.h"
+#include "api/max_attempts.h"
 #include "api/settings_decoder.h"
 #include "common/ascii.h"
 #include "common/environment.h"
@@ -99,6 +100,16 @@ Result<LoadedSettings> LoadSettings() {
   auto connection = ReadSettings(settings_file.value(), settings_path);
   if (!connection.ok()) {
     return connection.error();
+  }
+  // The environment wins, so that one run can ask for retries (or none)
+  // without editing the file; empty counts as unset.
+  if (const char* attempts = EnvironmentValue("CIRRUN_MAX_ATTEMPTS");
+      attempts != nullptr && *attempts != '\0') {
+    connection.value().MaxAttempts = attempts;
+  }
+  if (auto attempts = ParseMaxAttempts(connection.value().MaxAttempts);
+      !attempts.ok()) {
+    return attempts.error();
   }
   RememberSecret(connection.value().AccessKeySecret);
   if (connection.value().Endpoint.empty()) {

@@ -19,6 +19,9 @@ struct CirrunConnection {
   std::string WorkspaceId;
   std::string ReleaseVersion;
   std::string Engine;  // key EngineType
+  /// How often one request may be sent, as given (CIRRUN_MAX_ATTEMPTS in
+  /// the environment takes its place); empty: once.
+  std::string MaxAttempts;
 
   static constexpr auto Fields() {
     using S = CirrunConnection;
@@ -28,7 +31,8 @@ struct CirrunConnection {
         Field("Region", &S::Region), Field("Endpoint", &S::Endpoint),
         Field("WorkspaceId", &S::WorkspaceId),
         Field("ReleaseVersion", &S::ReleaseVersion),
-        KeyedField("Engine", "EngineType", &S::Engine));
+        KeyedField("Engine", "EngineType", &S::Engine),
+        Field("MaxAttempts", &S::MaxAttempts));
   }
 };
 
@@ -39,9 +43,10 @@ struct LoadedSettings {
 
 /// Finds the settings and version files (SPARK_CONF_DIR, else ./../conf/),
 /// decodes the settings, defaults the endpoint and reads the version's first
-/// word, logging each step. Errors: the open/read failure itself, or
-/// "error decoding default config file: <decoder message>", also for an
-/// Endpoint that CheckEndpoint refuses.
+/// word, logging each step. A non-empty CIRRUN_MAX_ATTEMPTS replaces
+/// MaxAttempts. Errors: the open/read failure itself, "error decoding
+/// default config file: <decoder message>", also for an Endpoint that
+/// CheckEndpoint refuses, or ParseMaxAttempts's.
 Result<LoadedSettings> LoadSettings();
 
 }  // namespace cirrun::api

@@ -8,6 +8,15 @@
 
 namespace cirrun {
 
+/// How far a request got before its transport failed: what decides whether
+/// it may be sent again. Every other failure, a cancelled request's
+/// included, is kNone.
+enum class SendFailure {
+  kNone,
+  kNotSent,       // no byte of the request left: no connection was made
+  kAfterSending,  // the request went out, in part or whole; no whole reply
+};
+
 /// The outcome of an operation: success, or a failure with one message.
 /// A failure may carry an empty message (the service can send one), so
 /// success is a flag of its own, never derived from the text.
@@ -29,18 +38,28 @@ class [[nodiscard]] Error {
     return refusal;
   }
 
+  /// A transport's failure `message`, which got as far as `failure` says.
+  static Error InTransport(std::string message, SendFailure failure) {
+    Error error(std::move(message));
+    error.send_failure_ = failure;
+    return error;
+  }
+
   bool ok() const { return !failed_; }
   const std::string& message() const { return message_; }
   /// The service's Code of a refusal; 0 for any other failure.
   int64_t service_code() const { return service_code_; }
   /// The RequestId of a refusal's reply; empty for any other failure.
   const std::string& request_id() const { return request_id_; }
+  /// How far the request got, for a transport's failure; else kNone.
+  SendFailure send_failure() const { return send_failure_; }
 
  private:
   bool failed_ = false;
   std::string message_;
   int64_t service_code_ = 0;
   std::string request_id_;
+  SendFailure send_failure_ = SendFailure::kNone;
 };
 
 /// A value of type T, or the Error that prevented it.

@@ -117,7 +117,8 @@ struct TransferState {
   Clock::time_point sent_at;
   Clock::time_point last_byte;
   curl_off_t uploaded = 0;
-  long status = 0;  // of the reply whose head is being read
+  long status = 0;          // of the reply whose head is being read
+  std::string retry_after;  // of the reply whose head is being read
   bool head_done = false;
   Stop stop = Stop::kNone;
 };
@@ -132,6 +133,15 @@ size_t AppendBody(char* data, size_t size, size_t count, void* target) {
   }
   state->body.append(data, bytes);
   return bytes;
+}
+
+// `text` without the blanks and line break around it.
+std::string_view TrimBlanks(std::string_view text) {
+  const size_t start = text.find_first_not_of(" \t\r\n");
+  if (start == std::string_view::npos) {
+    return {};
+  }
+  return text.substr(start, text.find_last_not_of(" \t\r\n") - start + 1);
 }
 
 // Each line of each head, interim replies' included: the final reply's
@@ -150,8 +160,14 @@ size_t OnHeaderLine(char* data, size_t size, size_t count, void* target) {
     const std::optional<uint64_t> status =
         code.size() == 3 ? ParseDigits(code) : std::nullopt;
     state->status = status ? static_cast<long>(*status) : 0;
+    state->retry_after.clear();
   } else if ((line == "\r\n" || line == "\n") && state->status >= 200) {
     state->head_done = true;
+  } else if (const size_t colon = line.find(':');
+             colon != std::string_view::npos &&
+             EqualsIgnoreCase(line.substr(0, colon), "Retry-After") &&
+             state->retry_after.empty()) {
+    state->retry_after = TrimBlanks(line.substr(colon + 1));
   }
   return bytes;
 }
@@ -198,6 +214,30 @@ int WatchTransfer(void* target, curl_off_t, curl_off_t, curl_off_t,
                       : TransferState::Stop::kIdle;
   }
   return 1;
+}
+
+// How far a transfer that failed with `code` got. A stall the watch
+// caught counts from the request going out; curl's own time-out is only
+// the connect's, as no other is set.
+SendFailure FailureOf(CURLcode code, const TransferState& state) {
+  switch (code) {
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+      return SendFailure::kNotSent;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_GOT_NOTHING:
+      return SendFailure::kAfterSending;
+    case CURLE_ABORTED_BY_CALLBACK:
+      return state.stop == TransferState::Stop::kCancelled
+                 ? SendFailure::kNone
+                 : SendFailure::kAfterSending;
+    default:
+      return SendFailure::kNone;
+  }
 }
 
 // Why the progress watch abandoned the transfer.
@@ -310,19 +350,21 @@ Result<HttpReply> CurlHttpTransport::Send(const HttpRequest& request,
 
   CURLcode code = api.easy_perform(curl);
   if (code == CURLE_ABORTED_BY_CALLBACK) {
-    return RequestError(request, StopReason(state));
+    return RequestError(request, StopReason(state), FailureOf(code, state));
   }
   if (state.too_large) {
     return RequestError(request, kReplyTooLarge);
   }
   if (code != CURLE_OK) {
-    return RequestError(request, error_text[0] != '\0'
-                                     ? std::string_view(error_text)
-                                     : api.easy_strerror(code));
+    return RequestError(request,
+                        error_text[0] != '\0' ? std::string_view(error_text)
+                                              : api.easy_strerror(code),
+                        FailureOf(code, state));
   }
   HttpReply reply;
   api.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
   reply.body = std::move(state.body);
+  reply.retry_after = std::move(state.retry_after);
   return reply;
 }
 

@@ -100,6 +100,7 @@ Error HttpReplyParser::OnStatusLine(std::string_view line) {
   transfer_coded_ = false;
   chunked_ = false;
   has_length_ = false;
+  reply_.retry_after.clear();  // an interim reply's is not the final one's
   state_ = State::kHeaders;
   return {};
 }
@@ -121,6 +122,10 @@ Error HttpReplyParser::OnHeader(std::string_view line) {
   if (EqualsIgnoreCase(name, "Transfer-Encoding")) {
     transfer_coded_ = true;
     chunked_ = EqualsIgnoreCase(LastCoding(value), "chunked");
+  } else if (EqualsIgnoreCase(name, "Retry-After")) {
+    if (reply_.retry_after.empty()) {
+      reply_.retry_after = value;
+    }
   } else if (EqualsIgnoreCase(name, "Content-Length")) {
     // Repeated lengths, in one header or several, must agree.
     while (true) {

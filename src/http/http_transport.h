@@ -45,6 +45,9 @@ struct HttpRequest {
 struct HttpReply {
   long status = 0;
   std::string body;
+  /// The final reply's first Retry-After header, blanks trimmed; empty when
+  /// it has none.
+  std::string retry_after;
 };
 
 /// Sends requests. No overall time-out; the TransportLimits given to each
@@ -54,7 +57,10 @@ class HttpTransport {
   virtual ~HttpTransport() = default;
   /// Sends `request` and reads the whole reply, whatever its status. When
   /// `cancel` is given and becomes true, the request is abandoned and an
-  /// error returned.
+  /// error returned. A failure on the wire says how far the request got
+  /// (Error::send_failure): kNotSent when no connection was made,
+  /// kAfterSending when it failed once the request started to go out (a
+  /// reset, a limit passed, a reply cut short).
   virtual Result<HttpReply> Send(const HttpRequest& request,
                                  const std::atomic<bool>* cancel) = 0;
 };

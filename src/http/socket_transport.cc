@@ -57,6 +57,10 @@ std::string RequestBytes(const HttpRequest& request, const UrlParts& url) {
   return out;
 }
 
+bool Raised(const std::atomic<bool>* cancel) {
+  return cancel != nullptr && cancel->load();
+}
+
 }  // namespace
 
 Result<HttpReply> SocketHttpTransport::Send(const HttpRequest& request,
@@ -72,10 +76,16 @@ Result<HttpReply> SocketHttpTransport::Send(const HttpRequest& request,
   if (Error error = CheckHeaders(request); !error.ok()) {
     return error;
   }
+  // A failure after the flag was raised is the cancel's, whatever step it
+  // interrupted: nothing to send again.
+  auto failed = [&](std::string_view reason, SendFailure failure) {
+    return RequestError(request, reason,
+                        Raised(cancel) ? SendFailure::kNone : failure);
+  };
   auto tcp = ConnectTcp(address.value().host, address.value().port,
                         kConnectTimeout, limits_.idle, cancel);
   if (!tcp.ok()) {
-    return RequestError(request, tcp.error().message());
+    return failed(tcp.error().message(), SendFailure::kNotSent);
   }
   std::unique_ptr<ByteStream> secured;
   ByteStream* stream = &tcp.value();
@@ -83,7 +93,7 @@ Result<HttpReply> SocketHttpTransport::Send(const HttpRequest& request,
     auto made = securer_->Secure(std::move(tcp).value(), address.value().host,
                                  limits_.idle, cancel);
     if (!made.ok()) {
-      return RequestError(request, made.error().message());
+      return failed(made.error().message(), made.error().send_failure());
     }
     secured = std::move(made).value();
     stream = secured.get();
@@ -91,7 +101,7 @@ Result<HttpReply> SocketHttpTransport::Send(const HttpRequest& request,
   if (Error error = stream->WriteAll(RequestBytes(request, url.value()),
                                      limits_.idle, cancel);
       !error.ok()) {
-    return RequestError(request, error.message());
+    return failed(error.message(), SendFailure::kAfterSending);
   }
   // The head deadline holds through interim replies too, so that neither a
   // flood of them nor a head sent a byte at a time keeps the request alive.
@@ -109,21 +119,25 @@ Result<HttpReply> SocketHttpTransport::Send(const HttpRequest& request,
     const bool waits_for_head = limit < limits_.idle;
     auto got = stream->ReadSome(buffer, limit, cancel);
     if (!got.ok()) {
-      return RequestError(request, got.error().message());
+      return failed(got.error().message(), SendFailure::kAfterSending);
     }
     if (!got.value().has_value()) {
-      return RequestError(request, waits_for_head ? HeadReason(limits_.head)
-                                                  : IdleReason(limits_.idle));
+      return failed(
+          waits_for_head ? HeadReason(limits_.head) : IdleReason(limits_.idle),
+          SendFailure::kAfterSending);
     }
     const size_t count = *got.value();
-    Error error = count == 0
-                      ? parser.Finish()
-                      : parser.Feed(std::string_view(buffer.data(), count));
-    if (!error.ok()) {
-      return RequestError(request, error.message());
-    }
     if (count == 0) {
+      // Closed before the reply's end: what came may be repeated.
+      if (Error error = parser.Finish(); !error.ok()) {
+        return failed(error.message(), SendFailure::kAfterSending);
+      }
       break;
+    }
+    // A reply that cannot be read is a verdict, not a mishap on the wire.
+    if (Error error = parser.Feed(std::string_view(buffer.data(), count));
+        !error.ok()) {
+      return RequestError(request, error.message());
     }
   }
   return parser.TakeReply();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
 #include <utility>
 
 #include "http/transport_request.h"
@@ -22,6 +23,11 @@ constexpr size_t kMaxPiece = size_t{1} << 20;
 
 int PieceLength(size_t size) {
   return static_cast<int>(std::min(size, kMaxPiece));
+}
+
+// The handshake's connection failed before any of the request went out.
+Error ConnectionLost(std::string reason) {
+  return Error::InTransport(std::move(reason), SendFailure::kNotSent);
 }
 
 }  // namespace
@@ -77,20 +83,21 @@ Result<std::unique_ptr<TlsStream>> TlsStream::Handshake(
       return Error(stream->HandshakeFailure(result));
     }
     if (Error error = stream->Flush(idle, cancel); !error.ok()) {
-      return error;
+      return ConnectionLost(error.message());
     }
     if (result == 1) {
       return stream;
     }
     auto got = stream->Fill(idle, cancel);
     if (!got.ok()) {
-      return got.error();
+      return ConnectionLost(got.error().message());
     }
     if (!got.value().has_value()) {
-      return Error(IdleReason(idle));
+      return ConnectionLost(IdleReason(idle));
     }
     if (*got.value() == 0) {
-      return Error("TLS handshake failed: connection closed by the server");
+      return ConnectionLost(
+          "TLS handshake failed: connection closed by the server");
     }
   }
 }

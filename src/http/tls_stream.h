@@ -23,7 +23,9 @@ class TlsStream : public ByteStream {
   /// chain: `host` names the server by an IP address or a DNS name (sent as
   /// SNI) that its certificate must carry. Fails with IdleReason(idle) when
   /// the server sends nothing for `idle`, with "TLS certificate refused:
-  /// <why>" or "TLS handshake failed: <why>".
+  /// <why>" or "TLS handshake failed: <why>". Failures of the connection
+  /// (a stall, a reset, the server closing) are SendFailure::kNotSent; a
+  /// refusal or a protocol error is kNone.
   static Result<std::unique_ptr<TlsStream>> Handshake(
       const TlsLibrary& tls, SSL_CTX* context, TcpStream tcp,
       const std::string& host, std::chrono::milliseconds idle,

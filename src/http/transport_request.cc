@@ -42,9 +42,12 @@ std::string LimitText(std::chrono::milliseconds limit) {
 
 }  // namespace
 
-Error RequestError(const HttpRequest& request, std::string_view reason) {
-  return Error(fmt::format("{} \"{}\": {}", MethodLabel(request.method),
-                           request.url, reason));
+Error RequestError(const HttpRequest& request, std::string_view reason,
+                   SendFailure failure) {
+  return Error::InTransport(
+      fmt::format("{} \"{}\": {}", MethodLabel(request.method), request.url,
+                  reason),
+      failure);
 }
 
 Error CheckHeaders(const HttpRequest& request) {

@@ -11,8 +11,9 @@
 namespace cirrun::http {
 
 /// `<Method> "<url>": <reason>`, for example
-/// `Post "http://h/": connection refused`.
-Error RequestError(const HttpRequest& request, std::string_view reason);
+/// `Post "http://h/": connection refused`, which got as far as `failure`.
+Error RequestError(const HttpRequest& request, std::string_view reason,
+                   SendFailure failure = SendFailure::kNone);
 
 /// Fails on a header that cannot be sent as it is (a name that is no token,
 /// a value with a line break or NUL), rather than letting it split in two.

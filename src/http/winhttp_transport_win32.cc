@@ -129,12 +129,47 @@ class CancelWatcher {
   std::thread thread_;
 };
 
-// A failure while waiting for the server: its time-out reads as
-// `timeout_reason`, anything else as the system words it.
+// A failure while waiting for the server, once the request went out: its
+// time-out reads as `timeout_reason`, anything else as the system words it.
 Error WaitFailure(const HttpRequest& http, DWORD code,
                   std::string_view timeout_reason) {
   return RequestError(
-      http, code == ERROR_WINHTTP_TIMEOUT ? timeout_reason : ErrorText(code));
+      http, code == ERROR_WINHTTP_TIMEOUT ? timeout_reason : ErrorText(code),
+      SendFailure::kAfterSending);
+}
+
+// How far a request whose sending failed with `code` got: the system
+// connects as it sends, so a name that does not resolve or a connection
+// not made left nothing on the wire.
+SendFailure SendingFailure(DWORD code) {
+  switch (code) {
+    case ERROR_WINHTTP_NAME_NOT_RESOLVED:
+    case ERROR_WINHTTP_CANNOT_CONNECT:
+      return SendFailure::kNotSent;
+    case ERROR_WINHTTP_SECURE_FAILURE:
+      return SendFailure::kNone;
+    default:
+      return SendFailure::kAfterSending;
+  }
+}
+
+// The reply's Retry-After header, empty when it has none (or longer than
+// any number of seconds worth waiting for).
+std::string RetryAfter(HINTERNET request) {
+  wchar_t value[64] = {};
+  DWORD size = sizeof(value);
+  if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_RETRY_AFTER,
+                           WINHTTP_HEADER_NAME_BY_INDEX, value, &size,
+                           WINHTTP_NO_HEADER_INDEX)) {
+    return {};
+  }
+  std::string text =
+      Utf8FromWide(std::wstring_view(value, size / sizeof(wchar_t)));
+  const size_t start = text.find_first_not_of(" \t");
+  if (start == std::string::npos) {
+    return {};
+  }
+  return text.substr(start, text.find_last_not_of(" \t") - start + 1);
 }
 
 // Sends the request and reads the reply; `fail` turns a WinHTTP failure
@@ -163,7 +198,8 @@ Result<HttpReply> Exchange(HINTERNET request, const HttpRequest& http,
           request, WINHTTP_NO_ADDITIONAL_HEADERS, 0,
           body_size > 0 ? const_cast<char*>(http.body.data()) : nullptr,
           body_size, body_size, 0)) {
-    return fail();
+    const DWORD code = GetLastError();
+    return RequestError(http, ErrorText(code), SendingFailure(code));
   }
   const auto sent_at = std::chrono::steady_clock::now();
   if (!WinHttpReceiveResponse(request, nullptr)) {
@@ -184,6 +220,7 @@ Result<HttpReply> Exchange(HINTERNET request, const HttpRequest& http,
     return fail();
   }
   reply.status = static_cast<long>(status);
+  reply.retry_after = RetryAfter(request);
   std::string buffer(64 * 1024, '\0');
   while (true) {
     DWORD read = 0;

@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "api/default_endpoint.h"
+#include "api/max_attempts.h"
 #include "support/env_guard.h"
 #include "support/error_text.h"
 #include "support/log_capture.h"
@@ -52,6 +54,7 @@ class LoadSettingsTest : public ::testing::Test {
   LogCapture log_;
   TempDir dir_;
   EnvGuard conf_env_;
+  EnvGuard attempts_env_{"CIRRUN_MAX_ATTEMPTS", std::nullopt};
 };
 
 TEST_F(LoadSettingsTest, ReadsPropertiesAndFirstVersionWord) {
@@ -87,6 +90,51 @@ enginetype = "sync"
   EXPECT_EQ(settings.value().connection.Region, "cn-north");
   EXPECT_EQ(settings.value().connection.Endpoint, "http://e");
   EXPECT_EQ(settings.value().connection.Engine, "sync");
+}
+
+TEST_F(LoadSettingsTest, MaxAttemptsFromTheFileOrTheEnvironmentWhichWins) {
+  const std::string invalid = ": must be an integer from 1 to 10";
+  struct Case {
+    const char* name;
+    std::optional<std::string> file;  // the value in [Properties]
+    std::optional<std::string> env;   // CIRRUN_MAX_ATTEMPTS
+    std::string want;                 // MaxAttempts loaded, or the error
+    int attempts;                     // what it asks for
+  };
+  const std::vector<Case> cases = {
+      {"unset", std::nullopt, std::nullopt, "", 1},
+      {"one", "1", std::nullopt, "1", 1},
+      {"ten", "10", std::nullopt, "10", 10},
+      {"leading zeros", "007", std::nullopt, "007", 7},
+      {"zero", "0", std::nullopt, "invalid MaxAttempts 0" + invalid, 0},
+      {"eleven", "11", std::nullopt, "invalid MaxAttempts 11" + invalid, 0},
+      {"word", "x", std::nullopt, "invalid MaxAttempts x" + invalid, 0},
+      {"signed", "+3", std::nullopt, "invalid MaxAttempts +3" + invalid, 0},
+      {"blank", " 3", std::nullopt, "invalid MaxAttempts  3" + invalid, 0},
+      {"huge", "99999999999999999999", std::nullopt,
+       "invalid MaxAttempts 99999999999999999999" + invalid, 0},
+      {"environment wins", "x", "3", "3", 3},
+      {"environment alone", std::nullopt, "10", "10", 10},
+      {"environment invalid", "2", "0", "invalid MaxAttempts 0" + invalid, 0},
+      {"empty environment is unset", "2", "", "2", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteConf("[Properties]\nRegion = \"r\"\n" +
+                  (c.file ? "MaxAttempts = \"" + *c.file + "\"\n" : ""),
+              "1");
+    EnvGuard env("CIRRUN_MAX_ATTEMPTS", c.env);
+    auto settings = LoadSettings();
+    if (c.attempts == 0) {
+      EXPECT_EQ(ErrorText(settings), c.want);
+      continue;
+    }
+    ASSERT_OK(settings);
+    EXPECT_EQ(settings.value().connection.MaxAttempts, c.want);
+    auto attempts = ParseMaxAttempts(settings.value().connection.MaxAttempts);
+    ASSERT_OK(attempts);
+    EXPECT_EQ(attempts.value(), c.attempts);
+  }
 }
 
 TEST_F(LoadSettingsTest, MissingEndpointGetsTheRegionalDefault) {

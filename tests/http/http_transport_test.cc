@@ -125,6 +125,7 @@ struct WireCase {
   long status;  // 0: the request fails
   std::string body;
   std::string socket_reason;  // what the socket client says on failure
+  SendFailure failure = SendFailure::kNone;
 };
 
 TEST_P(TransportTest, ReadsRepliesAsFramed) {
@@ -140,7 +141,7 @@ TEST_P(TransportTest, ReadsRepliesAsFramed) {
       {"length longer than the reply",
        "HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\nshort",
        CannedServer::Ending::kClose, 0, "",
-       "connection closed before the reply ended"},
+       "connection closed before the reply ended", SendFailure::kAfterSending},
       {"close delimited", "HTTP/1.1 500 Oops\r\n\r\n{\"Code\":1}",
        CannedServer::Ending::kClose, 500, "{\"Code\":1}", ""},
       {"100 continue first",
@@ -149,11 +150,12 @@ TEST_P(TransportTest, ReadsRepliesAsFramed) {
        CannedServer::Ending::kHold, 200, "ok", ""},
       {"reset mid-body",
        "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\npartial",
-       CannedServer::Ending::kReset, 0, "", "connection reset by peer"},
+       CannedServer::Ending::kReset, 0, "", "connection reset by peer",
+       SendFailure::kAfterSending},
       {"not http", "220 smtp ready\r\n", CannedServer::Ending::kClose, 0, "",
        "malformed reply: bad status line"},
       {"nothing", "", CannedServer::Ending::kClose, 0, "",
-       "empty reply from server"},
+       "empty reply from server", SendFailure::kAfterSending},
   };
   for (const WireCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -164,11 +166,39 @@ TEST_P(TransportTest, ReadsRepliesAsFramed) {
       EXPECT_EQ(ErrorText(reply),
                 curl() ? ErrorText(reply) : prefix + c.socket_reason);
       EXPECT_THAT(ErrorText(reply), StartsWith(prefix));
+      EXPECT_EQ(reply.error().send_failure(), c.failure);
       continue;
     }
     ASSERT_OK(reply);
     EXPECT_EQ(reply.value().status, c.status);
     EXPECT_EQ(reply.value().body, c.body);
+  }
+}
+
+TEST_P(TransportTest, ReportsTheFinalRepliesFirstRetryAfter) {
+  struct Case {
+    const char* name;
+    std::string head;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"none", "", ""},
+      {"trimmed, any case", "retry-after:  7 \r\n", "7"},
+      {"first of two", "Retry-After: 5\r\nRetry-After: 9\r\n", "5"},
+      {"as sent", "Retry-After: Fri, 01 Jan 2027 00:00:00 GMT\r\n",
+       "Fri, 01 Jan 2027 00:00:00 GMT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // An interim reply's header is not the final one's.
+    auto server = Serve(
+        "HTTP/1.1 100 Continue\r\nRetry-After: 30\r\n\r\n"
+        "HTTP/1.1 503 Busy\r\n" +
+        c.head + "Content-Length: 2\r\n\r\nno");
+    auto reply = Make()->Send({"GET", server->Url(), {}, ""}, nullptr);
+    ASSERT_OK(reply);
+    EXPECT_EQ(reply.value().status, 503);
+    EXPECT_EQ(reply.value().retry_after, c.want);
   }
 }
 
@@ -256,6 +286,7 @@ TEST_P(TransportTest, StalledRepliesFailByTheirLimits) {
     auto reply = Make(limits)->Send({"GET", server->Url(), {}, ""}, nullptr);
     EXPECT_EQ(ErrorText(reply), "Get \"" + server->Url() +
                                     "\": " + (curl() ? c.curl_want : c.want));
+    EXPECT_EQ(reply.error().send_failure(), SendFailure::kAfterSending);
   }
 }
 
@@ -316,6 +347,7 @@ TEST_P(TransportTest, RefusedPortAndUnknownHostNameMethodAndUrl) {
   for (const std::string& url : {refused, unknown}) {
     auto reply = Make()->Send({"POST", url, {}, "{}"}, nullptr);
     EXPECT_THAT(ErrorText(reply), StartsWith("Post \"" + url + "\": "));
+    EXPECT_EQ(reply.error().send_failure(), SendFailure::kNotSent);
   }
   if (!curl()) {
     auto reply = Make()->Send({"POST", refused, {}, "{}"}, nullptr);
@@ -338,6 +370,7 @@ TEST_P(TransportTest, HeaderThatWouldSplitIsRefusedUnsent) {
   EXPECT_EQ(ErrorText(reply), "Get \"" + url +
                                   "\": invalid header field value for "
                                   "\"X-Zvk-Region\"");
+  EXPECT_EQ(reply.error().send_failure(), SendFailure::kNone);
 }
 
 TEST_P(TransportTest, CancelAbandonsARequestThatGetsNoAnswer) {
@@ -353,6 +386,7 @@ TEST_P(TransportTest, CancelAbandonsARequestThatGetsNoAnswer) {
   canceller.join();
   EXPECT_EQ(ErrorText(reply),
             "Get \"" + server->Url() + "\": request cancelled");
+  EXPECT_EQ(reply.error().send_failure(), SendFailure::kNone);
 }
 
 TEST(CurlTransportTest, MissingLibraryIsAClearErrorForEveryRequest) {

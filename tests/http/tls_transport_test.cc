@@ -97,6 +97,8 @@ TEST_F(TlsTransportTest, VerifiesTheServerAndNamesWhyItRefuses) {
       EXPECT_EQ(reply.value().body, "ok");
     } else {
       EXPECT_EQ(ErrorText(reply), "Get \"" + url + "\": " + each.want);
+      // A refusal is a verdict: trying again would only repeat it.
+      EXPECT_EQ(reply.error().send_failure(), SendFailure::kNone);
       server->Request();
       EXPECT_TRUE(server->handshake_failed());
     }
@@ -137,6 +139,7 @@ TEST_F(TlsTransportTest, StalledHandshakeEndsByIdleLimitOrAtOnceWhenCancelled) {
     TlsHttpTransport transport("libssl.so.3", {300ms, 600ms});
     auto reply = transport.Send({"GET", url, {}, ""}, nullptr);
     EXPECT_EQ(ErrorText(reply), "Get \"" + url + "\": " + IdleReason(300ms));
+    EXPECT_EQ(reply.error().send_failure(), SendFailure::kNotSent);
   }
   CannedServer silent("", CannedServer::Ending::kHold);
   const std::string url =
@@ -151,6 +154,7 @@ TEST_F(TlsTransportTest, StalledHandshakeEndsByIdleLimitOrAtOnceWhenCancelled) {
   auto reply = TlsHttpTransport().Send({"GET", url, {}, ""}, &cancel);
   canceller.join();
   EXPECT_EQ(ErrorText(reply), "Get \"" + url + "\": request cancelled");
+  EXPECT_EQ(reply.error().send_failure(), SendFailure::kNone);
 }
 
 }  // namespace

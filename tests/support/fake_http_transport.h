@@ -16,12 +16,13 @@ namespace cirrun::api::testing {
 class FakeHttpTransport : public http::HttpTransport {
  public:
   /// Queues a reply; without one queued, requests get 200 {"Code":0}.
-  void Reply(long status, std::string body) {
-    replies_.push_back(http::HttpReply{status, std::move(body)});
+  void Reply(long status, std::string body, std::string retry_after = "") {
+    replies_.push_back(
+        http::HttpReply{status, std::move(body), std::move(retry_after)});
   }
-  /// Queues a transport failure.
-  void Fail(std::string message) {
-    replies_.push_back(Error(std::move(message)));
+  /// Queues a transport failure that got as far as `failure`.
+  void Fail(std::string message, SendFailure failure = SendFailure::kNone) {
+    replies_.push_back(Error::InTransport(std::move(message), failure));
   }
 
   Result<http::HttpReply> Send(const http::HttpRequest& request,
