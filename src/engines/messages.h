@@ -61,6 +61,8 @@ inline constexpr const char* kInvalidOutput =
     "invalid value for option: --output, must be text or json";
 inline constexpr const char* kJsonNotForLogs =
     "option --output json does not apply to driver logs";
+inline constexpr const char* kCancelNeedsWait =
+    "option --cancel-on-exit needs --wait";
 
 // Actions of the Spark engine alone, asked of another.
 inline constexpr const char* kNotSparkLog =
@@ -79,6 +81,8 @@ inline constexpr const char* kWaitInterrupted =
     "已停止等待：作业运行【{}】仍未结束，状态：【{}】。继续等待：{}\n";
 inline constexpr const char* kResumeCommand =
     "spark-submit {}--status {} --wait";
+inline constexpr const char* kRunCancelled = "已取消作业运行【{}】\n";
+inline constexpr const char* kRunCancelFailed = "取消作业运行【{}】失败：{}\n";
 inline constexpr const char* kLogMayBeIncomplete = "日志可能不完整\n";
 
 }  // namespace cirrun::engines

@@ -9,13 +9,14 @@
 namespace cirrun::engines {
 namespace {
 
-TEST(OptsTest, HoldsFiftyFiveDistinctNamesInOrder) {
+TEST(OptsTest, HoldsFiftySixDistinctNamesInOrder) {
   std::set<std::string_view> distinct(opts.begin(), opts.end());
-  EXPECT_EQ(distinct.size(), 55u);
+  EXPECT_EQ(distinct.size(), 56u);
   EXPECT_EQ(opts.front(), "--archives");
   EXPECT_EQ(opts[23], "-f");
   EXPECT_EQ(opts[51], "--high-priority");
-  EXPECT_EQ(opts.back(), "--output");
+  EXPECT_EQ(opts[54], "--output");
+  EXPECT_EQ(opts.back(), "--cancel-on-exit");
 }
 
 TEST(OptsTest, FindCliOptionMatchesExactly) {

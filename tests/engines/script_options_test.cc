@@ -94,6 +94,21 @@ TEST(ScriptOptionsTest, CheckedAfterParsingInTheirOrder) {
       {"spark", SparkSubmit({"-f", "--output", "json"}),
        "option --output json does not apply to driver logs"},
       {"spark", SparkSubmit({"--output", "json"}), ""},
+      {"spark", SparkSubmit({"--wait", "--cancel-on-exit"}), ""},
+      {"ray", {"--status", "jr-1", "--cancel-on-exit", "--wait"}, ""},
+      {"spark",
+       {"--status", "jr-1", "--cancel-on-exit"},
+       "option --cancel-on-exit needs --wait"},
+      {"spark",
+       {"--logs", "jr-1", "--output", "json", "--cancel-on-exit"},
+       "option --output json does not apply to driver logs"},
+      {"ray",
+       {"--status", "jr-1", "--cancel-on-exit"},
+       "option --cancel-on-exit needs --wait"},
+      {"tarn",
+       {"--list", "--cancel-on-exit"},
+       "option --cancel-on-exit needs --wait"},
+      {"sync", {"--list", "--cancel-on-exit", "--wait"}, kWaitRefused},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.engine + " " + ::testing::PrintToString(c.args));

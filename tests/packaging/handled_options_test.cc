@@ -82,7 +82,8 @@ TEST(HandledOptionsTest, SparkNamesWithAnEffectBeyondParams) {
     submit.SparkSubmitData.Params.reset();
     const ScriptOptions& script = submit.Script;
     return RenderValue(submit) + (script.wait ? "wait" : "") +
-           script.timeout.value_or("") + script.output.value_or("");
+           script.timeout.value_or("") + script.output.value_or("") +
+           (script.cancel_on_exit ? "cancel" : "");
   };
   const std::string fresh = without_params(spark::NewSparkSubmit());
   for (std::string_view opt : opts) {

@@ -28,6 +28,7 @@
 #include "engines/messages.h"
 #include "engines/options/script_options.h"
 #include "engines/outcome.h"
+#include "engines/waiting/bounded_call.h"
 #include "engines/waiting/poll_waiter.h"
 #include "engines/waiting/run_end.h"
 #include "mlog/log.h"
@@ -135,6 +136,35 @@ Result<typename E::JobRunReply> FetchJobRun(
   return reply;
 }
 
+// Sends the cancel request of the runs `ids` names (see JobRunsToCancel);
+// a failure is logged here with kill_failed_log. The request is abandoned
+// when `cancel` becomes true.
+template <JobRunEngine E>
+Result<datas::HttpResponse> SendCancel(
+    const BaseClient& base, const datas::CancelJobRunRequest& request,
+    const std::string& ids, const std::atomic<bool>* cancel = nullptr) {
+  auto reply = base.Client->template Call<datas::HttpResponse>(
+      E::kWire.cancel_action, request, {}, cancel);
+  if constexpr (E::kTexts.kill_failed_log != nullptr) {
+    if (!reply.ok()) {
+      // The API client has already logged the cause at error level; this
+      // line ties it to the ids as the user gave them.
+      mlog::Infof(E::kTexts.kill_failed_log, ids, reply.error());
+    }
+  }
+  return reply;
+}
+
+// The cancel request of the runs `ids` names.
+template <JobRunEngine E>
+datas::CancelJobRunRequest CancelRequest(const BaseClient& base,
+                                         const std::string& ids) {
+  datas::CancelJobRunRequest request;
+  request.Base.WorkspaceId = base.Connection->WorkspaceId;
+  request.JobRunIds = JobRunsToCancel(ids, E::kWire.job_type);
+  return request;
+}
+
 // Logs the decoded detail reply with detail_result_log.
 template <JobRunEngine E>
 void LogDetailResult(const typename E::JobRunReply& reply) {
@@ -174,23 +204,41 @@ RunReader JobRunReader(const BaseClient& base, std::string id) {
 }
 
 /// A watch of the job run `id` that names the engine's resume command and
-/// sends its lines where the run's output format puts them.
+/// sends its lines where the run's output format puts them. With
+/// --cancel-on-exit in `script`, a wait that stops before the run's end
+/// sends the cancel request of a kill for the run, within
+/// kExitCancelBound, with no line of the kill's own.
 template <JobRunEngine E>
-RunEndWatch NewRunEndWatch(const BaseClient& base, const std::string& id) {
-  return RunEndWatch(id, ResumeCommand(E::kTexts.resume_engine_option, id),
-                     WaitLinesFor(base.Output));
+RunEndWatch NewRunEndWatch(const BaseClient& base, const std::string& id,
+                           const ScriptOptions& script) {
+  RunEndWatch watch(id, ResumeCommand(E::kTexts.resume_engine_option, id),
+                    WaitLinesFor(base.Output));
+  if (script.cancel_on_exit) {
+    watch.cancel_run = [&base, id] {
+      const datas::CancelJobRunRequest request =
+          job_run_detail::CancelRequest<E>(base, id);
+      return CallWithinBound(
+          kExitCancelBound, [&](const std::atomic<bool>* cancel) {
+            auto reply =
+                job_run_detail::SendCancel<E>(base, request, id, cancel);
+            return reply.error_or_ok();
+          });
+    };
+  }
+  return watch;
 }
 
 /// Waits for the end of the run `shown` names (see WaitForRunEnd), on the
-/// client's clock; the outcome is the action's, then the wait's.
+/// client's clock, as `script` asks; the outcome is the action's, then the
+/// wait's.
 template <JobRunEngine E>
 Outcome WaitForJobRunEnd(const BaseClient& base, JobRunShown shown,
-                         std::optional<std::chrono::seconds> timeout) {
-  RunEndWatch watch = NewRunEndWatch<E>(base, shown.id);
+                         const ScriptOptions& script) {
+  RunEndWatch watch = NewRunEndWatch<E>(base, shown.id, script);
   if (shown.reading) {
     watch.NoteShown(*shown.reading);
   }
-  const WaitDeadline deadline(*base.Waiter, timeout);
+  const WaitDeadline deadline(*base.Waiter, WaitTimeout(script));
   const Result<int> status = WaitForRunEnd(
       watch, JobRunReader<E>(base, shown.id), *base.Waiter, deadline);
   return OutcomeOfWait(std::move(shown.outcome), watch, status);
@@ -208,8 +256,7 @@ Result<Outcome> ThenWaitIfAsked(const BaseClient& base,
   if (!script.wait) {
     return std::move(action).value().outcome;
   }
-  return WaitForJobRunEnd<E>(base, std::move(action).value(),
-                             WaitTimeout(script));
+  return WaitForJobRunEnd<E>(base, std::move(action).value(), script);
 }
 
 /// Submits a job run of `data` with the settings' credentials, then prints
@@ -300,17 +347,10 @@ Result<JobRunShown> ShowJobRunState(const BaseClient& base,
 /// order of the ids.
 template <JobRunEngine E>
 Result<Outcome> KillJobRuns(const BaseClient& base, const std::string& ids) {
-  datas::CancelJobRunRequest request;
-  request.Base.WorkspaceId = base.Connection->WorkspaceId;
-  request.JobRunIds = JobRunsToCancel(ids, E::kWire.job_type);
-  auto reply = base.Client->template Call<datas::HttpResponse>(
-      E::kWire.cancel_action, request);
+  const datas::CancelJobRunRequest request =
+      job_run_detail::CancelRequest<E>(base, ids);
+  auto reply = job_run_detail::SendCancel<E>(base, request, ids);
   if (!reply.ok()) {
-    if constexpr (E::kTexts.kill_failed_log != nullptr) {
-      // The API client has already logged the cause at error level; this
-      // line ties it to the ids as the user gave them.
-      mlog::Infof(E::kTexts.kill_failed_log, ids, reply.error());
-    }
     return reply.error();
   }
   const auto& data = reply.value().Data;

@@ -22,6 +22,8 @@ bool ApplyScriptOption(ScriptOptions& options, std::string_view opt,
     options.timeout = std::string(value);
   } else if (opt == "--output") {
     options.output = std::string(value);
+  } else if (opt == "--cancel-on-exit") {
+    options.cancel_on_exit = true;
   } else {
     if (opt == "-f" || opt == "--follow") {
       options.follow = true;
@@ -89,6 +91,9 @@ Error CheckScriptOptions(const ParsedCommand& command,
       (command.Action == kActionLogs ||
        (options.follow && command.Action == kActionSubmit))) {
     return Error(kJsonNotForLogs);
+  }
+  if (options.cancel_on_exit && !options.wait) {
+    return Error(kCancelNeedsWait);
   }
   return {};
 }

@@ -16,8 +16,8 @@ namespace cirrun::engines {
 struct ParsedCommand;
 
 /// The names, in the order they join the option table.
-inline constexpr std::array<std::string_view, 3> kScriptOptionNames = {
-    "--wait", "--timeout", "--output"};
+inline constexpr std::array<std::string_view, 4> kScriptOptionNames = {
+    "--wait", "--timeout", "--output", "--cancel-on-exit"};
 /// The one of them that engines without job runs to wait for offer.
 inline constexpr std::array<std::string_view, 1> kOutputOption = {"--output"};
 
@@ -29,6 +29,8 @@ struct ScriptOptions {
   /// As given; checked by CheckScriptOptions.
   std::optional<std::string> timeout;
   std::optional<std::string> output;
+  /// Whether a wait that stops before the run's end cancels the run.
+  bool cancel_on_exit = false;
   /// Whether -f or --follow was given (its effect is the engine's).
   bool follow = false;
 };
@@ -46,7 +48,8 @@ Result<std::chrono::seconds> ParseWaitDuration(std::string_view text);
 
 /// The checks that follow an engine's own: --wait only with one of
 /// `wait_actions`, --timeout only with --wait and a valid duration,
-/// --output text or json, and json not for driver logs.
+/// --output text or json, json not for driver logs, and --cancel-on-exit
+/// only with --wait.
 Error CheckScriptOptions(const ParsedCommand& command,
                          std::span<const std::string_view> wait_actions);
 

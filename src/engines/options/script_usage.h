@@ -12,6 +12,11 @@ inline constexpr std::string_view kWaitUsageLines =
     "\tWait until the job run ends; the exit status tells how it ended\n"
     "--timeout string\n"
     "\tStop waiting after this long (e.g. 90s, 30m, 2h)\n";
+/// Offered by the engines whose job runs can be waited for, after the
+/// output lines.
+inline constexpr std::string_view kCancelOnExitUsageLines =
+    "--cancel-on-exit\n"
+    "\tWith --wait: cancel the job run if the wait is stopped or times out\n";
 /// Offered by every engine.
 inline constexpr std::string_view kOutputUsageLines =
     "--output string\n"

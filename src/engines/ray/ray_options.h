@@ -16,8 +16,8 @@
 namespace cirrun::engines::ray {
 
 /// Options of the ray engine that take no value.
-inline constexpr std::array<std::string_view, 3> noValueOpts = {
-    "--list", "--detail-workspace", "--wait"};
+inline constexpr std::array<std::string_view, 4> noValueOpts = {
+    "--list", "--detail-workspace", "--wait", "--cancel-on-exit"};
 
 template <class Member>
 using RayFieldOption = engines::FieldOption<datas::RaySubmitData, Member>;

@@ -48,6 +48,6 @@ inline constexpr std::string_view kRayOwnUsage =
 
 inline constexpr std::string_view kRayUsage =
     JoinedText<kRayOwnUsage, kWaitUsageLines, kOutputUsageLines,
-               kHelpUsageLines>::kText;
+               kCancelOnExitUsageLines, kHelpUsageLines>::kText;
 
 }  // namespace cirrun::engines::ray

@@ -127,7 +127,7 @@ Result<Outcome> CirrunSparkClient::ViewDriverLog(const std::string& id,
     action.status = shown.value();
     return action;
   }
-  RunEndWatch watch = NewRunEndWatch<SparkJobRuns>(*this, id);
+  RunEndWatch watch = NewRunEndWatch<SparkJobRuns>(*this, id, submit_.Script);
   LogWait wait(watch, JobRunReader<SparkJobRuns>(*this, id),
                WaitTimeout(submit_.Script));
   const Result<int> status = Logs(*Client, settings, *Waiter, &wait).Run();

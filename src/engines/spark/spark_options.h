@@ -16,8 +16,9 @@
 namespace cirrun::engines::spark {
 
 /// Options of the spark engine that take no value.
-inline constexpr std::array<std::string_view, 6> noValueOpts = {
-    "-f", "--follow", "--version", "--list", "--detail-workspace", "--wait"};
+inline constexpr std::array<std::string_view, 7> noValueOpts = {
+    "-f",     "--follow",        "--version", "--list", "--detail-workspace",
+    "--wait", "--cancel-on-exit"};
 
 template <class Member>
 using SparkFieldOption = engines::FieldOption<datas::SparkSubmitData, Member>;

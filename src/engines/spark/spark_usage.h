@@ -72,6 +72,6 @@ inline constexpr std::string_view kSparkOwnUsage =
 
 inline constexpr std::string_view kSparkUsage =
     JoinedText<kSparkOwnUsage, kWaitUsageLines, kOutputUsageLines,
-               kHelpUsageLines>::kText;
+               kCancelOnExitUsageLines, kHelpUsageLines>::kText;
 
 }  // namespace cirrun::engines::spark

@@ -15,8 +15,8 @@
 namespace cirrun::engines::sync {
 
 /// Options of the sync engine that take no value.
-inline constexpr std::array<std::string_view, 3> noValueOpts = {
-    "--list", "--to-qvs", "--wait"};
+inline constexpr std::array<std::string_view, 4> noValueOpts = {
+    "--list", "--to-qvs", "--wait", "--cancel-on-exit"};
 
 template <class Member>
 using SyncFieldOption =

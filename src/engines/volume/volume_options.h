@@ -15,8 +15,8 @@
 namespace cirrun::engines::volume {
 
 /// Options of the tarn engine that take no value.
-inline constexpr std::array<std::string_view, 3> noValueOpts = {
-    "--list", "--detail-workspace", "--wait"};
+inline constexpr std::array<std::string_view, 4> noValueOpts = {
+    "--list", "--detail-workspace", "--wait", "--cancel-on-exit"};
 
 inline constexpr std::array<FieldOption<JuiceFsSubmitData, std::string>, 4>
     kTextOptions = {{

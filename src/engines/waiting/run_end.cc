@@ -121,6 +121,17 @@ int RunEndWatch::ReportInterrupt(InterruptKind kind) {
 int RunEndWatch::ReportStopped(
     FormatAt<std::string, std::string, std::string> format, int status) {
   BeforePrint();
+  if (cancel_run) {
+    const Error cancelled = cancel_run();
+    if (cancelled.ok()) {
+      constexpr FormatAt<std::string> kCancelled = kRunCancelled;
+      Show(console::Color::kRed, FormatText(kCancelled, id_), true);
+      return status;
+    }
+    constexpr FormatAt<std::string, std::string> kFailed = kRunCancelFailed;
+    Show(console::Color::kRed, FormatText(kFailed, id_, cancelled.message()),
+         false);
+  }
   Show(console::Color::kRed,
        FormatText(format, id_, Shown(latest_), resume_command_), true);
   return status;

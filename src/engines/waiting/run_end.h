@@ -75,6 +75,11 @@ class RunEndWatch {
   /// Called before each line the watch prints (a view that prints on a
   /// thread of its own writes out what it holds first).
   std::function<void()> before_print;
+  /// When set, a wait that stops before the run's end (a time-out or an
+  /// interrupt) cancels the run through it first. Its success replaces the
+  /// closing line by "已取消作业运行【<id>】"; its failure is printed before
+  /// the closing line, which still offers the resume command.
+  std::function<Error()> cancel_run;
 
   /// A state the action itself has already shown: no state line for it.
   void NoteShown(const RunReading& reading);
@@ -99,10 +104,10 @@ class RunEndWatch {
   /// For an ended run: prints the success or the failure line; returns
   /// kExitRunSucceeded or kExitRunNotSucceeded.
   int ReportEnd();
-  /// Prints the time-out line; returns kExitWaitTimedOut.
+  /// Prints the time-out line (see cancel_run); returns kExitWaitTimedOut.
   int ReportTimeOut();
-  /// Prints the interrupt line; returns kExitWaitInterrupted or
-  /// kExitWaitTerminated after a termination.
+  /// Prints the interrupt line (see cancel_run); returns kExitWaitInterrupted
+  /// or kExitWaitTerminated after a termination.
   int ReportInterrupt(InterruptKind kind);
 
  private:

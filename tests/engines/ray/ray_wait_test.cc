@@ -170,6 +170,96 @@ TEST_F(RayWaitTest, TheDocumentIsTheRunAsLastReadElseTheActions) {
       << *unread.value().document;
 }
 
+TEST_F(RayWaitTest, AStoppedWaitCancelsTheRunOnceWhenAsked) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    size_t signal_at;
+    StopKind signal;
+    bool cancel_succeeds;
+    int want_status;
+    std::string want_lines;  // after the action's state line
+  };
+  const std::string resume = "spark-submit --engine ray --status jr-1 --wait";
+  const std::string timed_out =
+      "等待超时：作业运行【jr-1】仍未结束，状态：【RUNNING】。继续等待：" +
+      resume + "\n";
+  const std::string failed = "取消作业运行【jr-1】失败：busy\n";
+  const std::vector<Case> cases = {
+      {"timed out",
+       {"--status", "jr-1", "--wait", "--timeout", "2s", "--cancel-on-exit"},
+       0,
+       StopKind::kInterrupt,
+       true,
+       124,
+       "已取消作业运行【jr-1】\n"},
+      {"interrupted",
+       {"--status", "jr-1", "--cancel-on-exit", "--wait"},
+       1,
+       StopKind::kInterrupt,
+       true,
+       130,
+       "已取消作业运行【jr-1】\n"},
+      {"terminated",
+       {"--status", "jr-1", "--wait", "--cancel-on-exit"},
+       1,
+       StopKind::kTermination,
+       true,
+       143,
+       "已取消作业运行【jr-1】\n"},
+      {"the cancel refused",
+       {"--status", "jr-1", "--wait", "--timeout", "2s", "--cancel-on-exit"},
+       0,
+       StopKind::kInterrupt,
+       false,
+       124,
+       failed + timed_out},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    waiter_ = std::make_shared<FakeWaiter>();
+    waiter_->signal_at = c.signal_at;
+    waiter_->signal = c.signal;
+    transport_->requests.clear();
+    transport_->Reply(200, RunReply("RUNNING"));
+    if (c.signal_at == 0) {
+      transport_->Reply(200, RunReply("RUNNING"));
+    }
+    transport_->Reply(200, c.cancel_succeeds
+                               ? R"({"Code":0})"
+                               : R"({"Code":5,"Message":"busy"})");
+    const Result<Outcome> outcome = Act(c.args);
+    ASSERT_OK(outcome);
+    EXPECT_EQ(outcome.value().status, c.want_status);
+    EXPECT_EQ(output_,
+              "Get JobRunId: 【jr-1】 Status: 【RUNNING】\n" + c.want_lines);
+    std::vector<std::string> cancels;
+    for (const http::HttpRequest& request : transport_->requests) {
+      if (request.body.find(R"("Action":"CancelRayJobRun")") !=
+          std::string::npos) {
+        cancels.push_back(request.body);
+      }
+    }
+    ASSERT_EQ(cancels.size(), 1u);
+    EXPECT_NE(
+        cancels[0].find(R"("JobRunIds":[{"JobRunId":"jr-1","JobType":"ray"}])"),
+        std::string::npos)
+        << cancels[0];
+    EXPECT_EQ(transport_->requests.back().body, cancels[0]);
+  }
+}
+
+TEST_F(RayWaitTest, WithoutCancelOnExitAStoppedWaitSendsNoCancel) {
+  waiter_->signal_at = 1;
+  transport_->Reply(200, RunReply("RUNNING"));
+  const Result<Outcome> outcome = Act({"--status", "jr-1", "--wait"});
+  ASSERT_OK(outcome);
+  EXPECT_EQ(outcome.value().status, 130);
+  for (const http::HttpRequest& request : transport_->requests) {
+    EXPECT_EQ(request.body.find("CancelRayJobRun"), std::string::npos);
+  }
+}
+
 TEST_F(RayWaitTest, ASubmitWaitsForTheRunItStarted) {
   transport_->Reply(200, R"({"Code":0,"Data":{"JobRunId":"jr-7"}})");
   transport_->Reply(200, RunReply("SUCCEEDED"));
