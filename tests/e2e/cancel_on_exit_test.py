@@ -1,6 +1,7 @@
 """--cancel-on-exit against the emulator: a wait that is stopped or times
 out cancels its run once, keeps its exit status and ends promptly."""
 
+import json
 import signal
 import time
 import unittest
@@ -56,6 +57,21 @@ class CancelOnExitTest(WaitTestCase):
         run = self.run_client("--status", job_run_id, "--wait", "--timeout",
                               "3s", "--cancel-on-exit")
         self.assert_cancelled_once(job_run_id, run, 124)
+
+    def test_in_json_mode_the_cancel_line_goes_to_standard_error(self):
+        job_run_id = self.submit()
+        run = self.run_client_json("--status", job_run_id, "--wait",
+                                   "--timeout", "3s", "--cancel-on-exit",
+                                   "--output", "json")
+        self.assertEqual(run.status, 124, run.stderr)
+        self.assertEqual(json.loads(run.stdout)["JobRunId"], job_run_id)
+        # The cancel line closes the wait, so it is also the error a
+        # script reads.
+        cancelled = f"已取消作业运行【{job_run_id}】"
+        lines = run.stderr.splitlines()
+        self.assertEqual(lines[-2], cancelled, run.stderr)
+        self.assertEqual(json.loads(lines[-1])["Error"]["Message"], cancelled)
+        self.assertEqual(len(cancels(self.requests())), 1)
 
 
 if __name__ == "__main__":
