@@ -58,6 +58,16 @@ class CancelOnExitTest(WaitTestCase):
                               "3s", "--cancel-on-exit")
         self.assert_cancelled_once(job_run_id, run, 124)
 
+    def test_a_driver_log_follow_that_times_out_cancels_the_run(self):
+        job_run_id = self.submit()
+        run = self.run_client("--logs", job_run_id, "--wait", "--timeout",
+                              "3s", "--cancel-on-exit")
+        self.assertEqual(run.status, 124, run.stdout)
+        self.assertTrue(run.stdout.endswith(
+            f"已取消作业运行【{job_run_id}】\n"), run.stdout)
+        self.assertNotIn("继续等待", run.stdout)
+        self.assertEqual(len(cancels(self.requests())), 1)
+
     def test_in_json_mode_the_cancel_line_goes_to_standard_error(self):
         job_run_id = self.submit()
         run = self.run_client_json("--status", job_run_id, "--wait",
