@@ -35,9 +35,11 @@ if ! $quick; then
   step_time "address and undefined-behaviour sanitizers" "$start"
 
   # The test binaries of the code with a second thread: the driver-log view
-  # and its printer, the log module, the emulator.
+  # and its printer, the bounded cancel of a wait, the log module, the
+  # emulator.
   start=$SECONDS
-  tsan_tests=(cirrun_spark_tests cirrun_mlog_tests cirrun_emulator_tests)
+  tsan_tests=(cirrun_spark_tests cirrun_engines_tests cirrun_ray_tests
+              cirrun_mlog_tests cirrun_emulator_tests)
   CIRRUN_BUILD_TARGETS="${tsan_tests[*]}" \
     scripts/build.sh build-tsan -DCIRRUN_SANITIZERS=thread
   labels=$(IFS='|'; echo "${tsan_tests[*]}")
