@@ -1,7 +1,5 @@
-// The socket client's kept connections: which replies keep one, and what a
-// request does when the server has closed it meanwhile.
-#include "http/socket_transport.h"
-
+// Kept connections: which replies keep one for the socket client, what a
+// request does when the server has closed it meanwhile, and libcurl's.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -11,12 +9,13 @@
 
 #include <atomic>
 #include <chrono>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "http/curl_transport.h"
+#include "http/socket_transport.h"
 #include "support/error_text.h"
 
 namespace cirrun::http {
@@ -219,6 +218,20 @@ TEST(SocketTransportTest, ConnectionClosedWhileIdleSendsAReadAgainOnly) {
       EXPECT_EQ(server.connections(), 1);
     }
   }
+}
+
+TEST(CurlKeptConnectionTest, ReadsShareAConnectionAndWritesGetTheirOwn) {
+  KeepAliveServer server({{std::string(kKeptReply)},
+                          {std::string(kKeptReply)},
+                          {std::string(kKeptReply)}});
+  CurlHttpTransport transport;
+  for (const bool read : {true, true, false}) {
+    auto reply =
+        transport.Send(Request(read ? "GET" : "POST", server, read), nullptr);
+    ASSERT_TRUE(reply.ok()) << reply.error().message();
+    EXPECT_EQ(reply.value().body, "ok");
+  }
+  EXPECT_EQ(server.connections(), 2);
 }
 
 }  // namespace
