@@ -3,12 +3,16 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <openssl/ssl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -16,6 +20,9 @@
 
 #include "http/curl_transport.h"
 #include "http/socket_transport.h"
+#include "http/test_certificates.h"
+#include "http/tls_transport.h"
+#include "support/env_guard.h"
 #include "support/error_text.h"
 
 namespace cirrun::http {
@@ -36,11 +43,12 @@ struct Answer {
 
 // Serves connections one after another on 127.0.0.1, answering each
 // request (a head without a body) with the next answer given; once the
-// answers run out it closes what it holds.
+// answers run out it closes what it holds. Over TLS with `tls`, which
+// must outlive it.
 class KeepAliveServer {
  public:
-  explicit KeepAliveServer(std::vector<Answer> answers)
-      : answers_(std::move(answers)) {
+  explicit KeepAliveServer(std::vector<Answer> answers, SSL_CTX* tls = nullptr)
+      : answers_(std::move(answers)), tls_(tls) {
     listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -53,7 +61,15 @@ class KeepAliveServer {
       return;
     }
     port_ = ntohs(address.sin_port);
-    thread_ = std::thread([this] { Serve(); });
+    thread_ = std::thread([this] {
+      // A client that has given up on a reply makes writes fail with EPIPE
+      // here rather than raise SIGPIPE.
+      sigset_t pipe;
+      sigemptyset(&pipe);
+      sigaddset(&pipe, SIGPIPE);
+      pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+      Serve();
+    });
   }
   ~KeepAliveServer() {
     stop_ = true;
@@ -64,7 +80,8 @@ class KeepAliveServer {
   KeepAliveServer& operator=(const KeepAliveServer&) = delete;
 
   std::string Url() const {
-    return "http://127.0.0.1:" + std::to_string(port_) + "/p";
+    return (tls_ != nullptr ? "https" : "http") + std::string("://127.0.0.1:") +
+           std::to_string(port_) + "/p";
   }
   int connections() const { return connections_; }
   /// Waits, bounded, until the server has closed `count` connections.
@@ -96,11 +113,14 @@ class KeepAliveServer {
       if (stop_) {
         return false;
       }
-      if (poll(entries, 2, 20) <= 0) {
+      const bool pending = ssl_ != nullptr && SSL_pending(ssl_) > 0;
+      if (!pending && poll(entries, 2, 20) <= 0) {
         continue;
       }
-      if (entries[0].revents != 0) {
-        if (read(fd, &c, 1) != 1) {
+      if (pending || entries[0].revents != 0) {
+        const long got =
+            ssl_ != nullptr ? SSL_read(ssl_, &c, 1) : read(fd, &c, 1);
+        if (got != 1) {
           return false;
         }
         head += c;
@@ -119,19 +139,33 @@ class KeepAliveServer {
         return;
       }
       ++connections_;
-      while (next < answers_.size() && ReadHead(fd)) {
+      if (tls_ != nullptr) {
+        ssl_ = SSL_new(tls_);
+        SSL_set_fd(ssl_, fd);
+      }
+      const bool secured = ssl_ == nullptr || SSL_accept(ssl_) == 1;
+      while (secured && next < answers_.size() && ReadHead(fd)) {
         const Answer& answer = answers_[next++];
-        (void)!write(fd, answer.reply.data(), answer.reply.size());
+        const int size = static_cast<int>(answer.reply.size());
+        if (ssl_ != nullptr) {
+          SSL_write(ssl_, answer.reply.data(), size);
+        } else {
+          (void)!write(fd, answer.reply.data(), answer.reply.size());
+        }
         if (answer.close_after) {
           break;
         }
       }
+      SSL_free(ssl_);
+      ssl_ = nullptr;
       close(fd);
       ++closed_;
     }
   }
 
   std::vector<Answer> answers_;
+  SSL_CTX* tls_;
+  SSL* ssl_ = nullptr;  // of the connection served, over TLS
   int listener_ = -1;
   int port_ = 0;
   std::atomic<int> connections_{0};
@@ -218,6 +252,33 @@ TEST(SocketTransportTest, ConnectionClosedWhileIdleSendsAReadAgainOnly) {
       EXPECT_EQ(server.connections(), 1);
     }
   }
+}
+
+TEST(TlsKeptConnectionTest, RequestsShareATlsConnectionAndReadsGoAgain) {
+  const testing::TestCertificates certificates;
+  cirrun::testing::EnvGuard bundle{"CURL_CA_BUNDLE", std::nullopt};
+  cirrun::testing::EnvGuard folder{"SSL_CERT_DIR", std::nullopt};
+  cirrun::testing::EnvGuard trust{"SSL_CERT_FILE", certificates.authority()};
+  SSL_CTX* context = testing::NewServerContext(certificates.good);
+  {
+    // Two replies on the first connection, which the server then closes.
+    KeepAliveServer server({{std::string(kKeptReply)},
+                            {std::string(kKeptReply), true},
+                            {std::string(kKeptReply)}},
+                           context);
+    TlsHttpTransport transport;
+    for (const char* method : {"GET", "POST"}) {
+      auto reply = transport.Send(Request(method, server, false), nullptr);
+      ASSERT_TRUE(reply.ok()) << reply.error().message();
+    }
+    EXPECT_EQ(server.connections(), 1);
+    ASSERT_TRUE(server.WaitForClosed(1));
+    auto reply = transport.Send(Request("GET", server, true), nullptr);
+    ASSERT_TRUE(reply.ok()) << reply.error().message();
+    EXPECT_EQ(reply.value().body, "ok");
+    EXPECT_EQ(server.connections(), 2);
+  }
+  SSL_CTX_free(context);
 }
 
 TEST(CurlKeptConnectionTest, ReadsShareAConnectionAndWritesGetTheirOwn) {
