@@ -77,14 +77,16 @@ Result<HttpReply> SocketHttpTransport::Send(const HttpRequest& request,
   const std::string bytes = RequestBytes(request, url.value());
   const std::string endpoint =
       address.value().host + ":" + address.value().port;
+  // A write goes on a connection of its own: on a kept one that the server
+  // closed while it was idle it would fail, and could not be sent again.
   std::unique_ptr<ByteStream> stream = std::move(kept_);
-  if (stream != nullptr && endpoint == kept_endpoint_) {
+  if (stream != nullptr && endpoint == kept_endpoint_ &&
+      request.may_resend_on_stale) {
     ReplyExchange exchange = ExchangeOver(*stream, bytes, limits_, cancel);
     // The server may close a kept connection while it is idle, or just as
-    // the request leaves: when nothing came back, a request that may go
-    // twice goes once more, on a connection of its own.
-    if (exchange.reply_started || !request.may_resend_on_stale ||
-        Raised(cancel)) {
+    // the request leaves: when nothing came back, the read goes once more,
+    // on a new connection.
+    if (exchange.reply_started || Raised(cancel)) {
       return Finish(request, std::move(stream), endpoint, std::move(exchange),
                     cancel);
     }

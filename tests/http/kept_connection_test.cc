@@ -181,13 +181,13 @@ HttpRequest Request(std::string method, const KeepAliveServer& server,
   return request;
 }
 
-TEST(SocketTransportTest, RequestsToOneServerShareAConnection) {
+TEST(SocketTransportTest, ReadsToOneServerShareAConnection) {
   KeepAliveServer server({{std::string(kKeptReply)},
                           {std::string(kKeptReply)},
                           {std::string(kKeptReply)}});
   SocketHttpTransport transport;
   for (const char* method : {"GET", "POST", "GET"}) {
-    auto reply = transport.Send(Request(method, server, false), nullptr);
+    auto reply = transport.Send(Request(method, server, true), nullptr);
     ASSERT_TRUE(reply.ok()) << reply.error().message();
     EXPECT_EQ(reply.value().body, "ok");
   }
@@ -226,32 +226,30 @@ TEST(SocketTransportTest, RepliesThatEndTheConnectionLeaveNoneToReuse) {
   }
 }
 
-TEST(SocketTransportTest, ConnectionClosedWhileIdleSendsAReadAgainOnly) {
-  for (const bool may_resend : {true, false}) {
-    SCOPED_TRACE(may_resend ? "read" : "write");
-    // The first reply keeps the connection, then the server closes it.
-    KeepAliveServer server(
-        {{std::string(kKeptReply), true}, {std::string(kKeptReply)}});
-    SocketHttpTransport transport;
-    ASSERT_TRUE(transport.Send(Request("GET", server, false), nullptr).ok());
-    ASSERT_TRUE(server.WaitForClosed(1));
-    const HttpRequest request = Request("POST", server, may_resend);
-    auto reply = transport.Send(request, nullptr);
-    if (may_resend) {
-      ASSERT_TRUE(reply.ok()) << reply.error().message();
-      EXPECT_EQ(reply.value().body, "ok");
-      EXPECT_EQ(server.connections(), 2);
-    } else {
-      ASSERT_FALSE(reply.ok());
-      const std::string text = ErrorText(reply.error());
-      EXPECT_TRUE(
-          text == "Post \"" + request.url + "\": empty reply from server" ||
-          text == "Post \"" + request.url + "\": connection reset by peer")
-          << text;
-      EXPECT_EQ(reply.error().send_failure(), SendFailure::kAfterSending);
-      EXPECT_EQ(server.connections(), 1);
-    }
-  }
+TEST(SocketTransportTest, AReadGoesAgainWhenTheKeptConnectionClosed) {
+  // The first reply keeps the connection, then the server closes it.
+  KeepAliveServer server(
+      {{std::string(kKeptReply), true}, {std::string(kKeptReply)}});
+  SocketHttpTransport transport;
+  ASSERT_TRUE(transport.Send(Request("GET", server, false), nullptr).ok());
+  ASSERT_TRUE(server.WaitForClosed(1));
+  auto reply = transport.Send(Request("POST", server, true), nullptr);
+  ASSERT_TRUE(reply.ok()) << reply.error().message();
+  EXPECT_EQ(reply.value().body, "ok");
+  EXPECT_EQ(server.connections(), 2);
+}
+
+TEST(SocketTransportTest, AWriteNeverGoesOnAKeptConnection) {
+  // The server would answer the write on the kept connection: a client that
+  // sent it there would use one connection.
+  KeepAliveServer server(
+      {{std::string(kKeptReply)}, {std::string(kKeptReply)}});
+  SocketHttpTransport transport;
+  ASSERT_TRUE(transport.Send(Request("GET", server, true), nullptr).ok());
+  auto reply = transport.Send(Request("POST", server, false), nullptr);
+  ASSERT_TRUE(reply.ok()) << reply.error().message();
+  EXPECT_EQ(reply.value().body, "ok");
+  EXPECT_EQ(server.connections(), 2);
 }
 
 TEST(TlsKeptConnectionTest, RequestsShareATlsConnectionAndReadsGoAgain) {
@@ -268,7 +266,7 @@ TEST(TlsKeptConnectionTest, RequestsShareATlsConnectionAndReadsGoAgain) {
                            context);
     TlsHttpTransport transport;
     for (const char* method : {"GET", "POST"}) {
-      auto reply = transport.Send(Request(method, server, false), nullptr);
+      auto reply = transport.Send(Request(method, server, true), nullptr);
       ASSERT_TRUE(reply.ok()) << reply.error().message();
     }
     EXPECT_EQ(server.connections(), 1);
