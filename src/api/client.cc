@@ -101,6 +101,7 @@ Result<std::string> Client::Send(http::HttpRequest request, RequestKind kind,
   // Host leads, where HTTP clients put it.
   std::rotate(request.headers.begin(), request.headers.end() - 1,
               request.headers.end());
+  request.may_resend_on_stale = kind == RequestKind::kRead;
   for (int attempt = 1;; ++attempt) {
     // Signed anew each time: the signature holds its date, which the
     // service checks against its clock. The new one replaces the old.

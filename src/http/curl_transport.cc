@@ -29,6 +29,7 @@ struct CurlApi {
   decltype(&curl_global_init) global_init;
   decltype(&curl_easy_init) easy_init;
   decltype(&curl_easy_cleanup) easy_cleanup;
+  decltype(&curl_easy_reset) easy_reset;
   decltype(&curl_easy_setopt) easy_setopt;
   decltype(&curl_easy_perform) easy_perform;
   decltype(&curl_easy_getinfo) easy_getinfo;
@@ -50,6 +51,7 @@ Result<std::unique_ptr<CurlApi>> LoadCurl(const std::string& name) {
   if (!FindFunction(lib, "curl_global_init", api->global_init) ||
       !FindFunction(lib, "curl_easy_init", api->easy_init) ||
       !FindFunction(lib, "curl_easy_cleanup", api->easy_cleanup) ||
+      !FindFunction(lib, "curl_easy_reset", api->easy_reset) ||
       !FindFunction(lib, "curl_easy_setopt", api->easy_setopt) ||
       !FindFunction(lib, "curl_easy_perform", api->easy_perform) ||
       !FindFunction(lib, "curl_easy_getinfo", api->easy_getinfo) ||
@@ -65,22 +67,19 @@ Result<std::unique_ptr<CurlApi>> LoadCurl(const std::string& name) {
   return api;
 }
 
-// Holds what a transfer needs and frees it with the library's functions.
+// Holds the header list of a transfer and frees it with the library's
+// functions.
 class Transfer {
  public:
-  explicit Transfer(const CurlApi& api) : api_(api), easy_(api.easy_init()) {}
+  explicit Transfer(const CurlApi& api) : api_(api) {}
   ~Transfer() {
     if (headers_ != nullptr) {
       api_.slist_free_all(headers_);
-    }
-    if (easy_ != nullptr) {
-      api_.easy_cleanup(easy_);
     }
   }
   Transfer(const Transfer&) = delete;
   Transfer& operator=(const Transfer&) = delete;
 
-  CURL* easy() const { return easy_; }
   curl_slist* headers() const { return headers_; }
   bool AddHeader(const std::string& line) {
     curl_slist* grown = api_.slist_append(headers_, line.c_str());
@@ -93,7 +92,6 @@ class Transfer {
 
  private:
   const CurlApi& api_;
-  CURL* easy_;
   curl_slist* headers_ = nullptr;
 };
 
@@ -262,7 +260,14 @@ CurlHttpTransport::CurlHttpTransport(std::string library,
                                      TransportLimits limits)
     : library_(std::move(library)), limits_(limits) {}
 
-CurlHttpTransport::~CurlHttpTransport() = default;
+CurlHttpTransport::~CurlHttpTransport() {
+  if (easy_ != nullptr) {
+    // The last request's buffers are gone: no closing connection may write
+    // into its error buffer.
+    api_->easy_reset(easy_);
+    api_->easy_cleanup(easy_);
+  }
+}
 
 Result<HttpReply> CurlHttpTransport::Send(const HttpRequest& request,
                                           const std::atomic<bool>* cancel) {
@@ -284,10 +289,17 @@ Result<HttpReply> CurlHttpTransport::Send(const HttpRequest& request,
     return error;
   }
   const CurlApi& api = *api_;
-  Transfer transfer(api);
-  if (transfer.easy() == nullptr) {
-    return RequestError(request, "cannot create an HTTP handle");
+  // One handle for every request, so that its connections carry the next
+  // ones; a reset leaves them open and clears the last request's options.
+  if (easy_ == nullptr) {
+    easy_ = api.easy_init();
+    if (easy_ == nullptr) {
+      return RequestError(request, "cannot create an HTTP handle");
+    }
+  } else {
+    api.easy_reset(easy_);
   }
+  Transfer transfer(api);
   for (const auto& [name, value] : request.headers) {
     // "Name:" alone would tell curl to drop the header; "Name;" sends it
     // empty.
@@ -304,7 +316,7 @@ Result<HttpReply> CurlHttpTransport::Send(const HttpRequest& request,
     return RequestError(request, "out of memory");
   }
 
-  CURL* curl = transfer.easy();
+  CURL* curl = easy_;
   TransferState state{&api, curl, cancel, limits_,
                       static_cast<curl_off_t>(request.body.size())};
   char error_text[CURL_ERROR_SIZE] = {};
@@ -312,6 +324,11 @@ Result<HttpReply> CurlHttpTransport::Send(const HttpRequest& request,
   api.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   api.easy_setopt(curl, CURLOPT_HTTPHEADER, transfer.headers());
   api.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  // curl sends a request again by itself when a kept connection turns out
+  // closed; only a request that allows it goes over one.
+  if (!request.may_resend_on_stale) {
+    api.easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
+  }
   api.easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   api.easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
   // A user's own authorities; else libcurl's default, the system's store.

@@ -38,6 +38,20 @@ std::string_view Trim(std::string_view text) {
 }
 
 // The last coding of a Transfer-Encoding list.
+// Whether a comma-separated header value holds `token`, in any case.
+bool HasToken(std::string_view value, std::string_view token) {
+  while (true) {
+    const size_t comma = value.find(',');
+    if (EqualsIgnoreCase(Trim(value.substr(0, comma)), token)) {
+      return true;
+    }
+    if (comma == std::string_view::npos) {
+      return false;
+    }
+    value.remove_prefix(comma + 1);
+  }
+}
+
 std::string_view LastCoding(std::string_view value) {
   size_t comma = value.rfind(',');
   return Trim(comma == std::string_view::npos ? value
@@ -94,6 +108,9 @@ Error HttpReplyParser::OnStatusLine(std::string_view line) {
     return Malformed("bad status line");
   }
   reply_.status = static_cast<long>(*status);
+  // An HTTP/1.0 server closes after each reply unless told otherwise, and
+  // the client never tells it.
+  closes_ = line[7] == '0';
   if (reply_.status == 101) {
     return Malformed("unexpected protocol switch");
   }
@@ -122,6 +139,8 @@ Error HttpReplyParser::OnHeader(std::string_view line) {
   if (EqualsIgnoreCase(name, "Transfer-Encoding")) {
     transfer_coded_ = true;
     chunked_ = EqualsIgnoreCase(LastCoding(value), "chunked");
+  } else if (EqualsIgnoreCase(name, "Connection")) {
+    closes_ = closes_ || HasToken(value, "close");
   } else if (EqualsIgnoreCase(name, "Retry-After")) {
     if (reply_.retry_after.empty()) {
       reply_.retry_after = value;
@@ -171,6 +190,7 @@ Error HttpReplyParser::OnHeadersEnd() {
   } else {
     state_ = State::kBodyUntilClose;
   }
+  closes_ = closes_ || state_ == State::kBodyUntilClose;
   return {};
 }
 
@@ -262,10 +282,13 @@ Error HttpReplyParser::Feed(std::string_view data) {
       return error;
     }
   }
+  // Bytes past the reply answer no request: the connection is out of step.
+  closes_ = closes_ || !data.empty();
   return {};
 }
 
 Error HttpReplyParser::Finish() {
+  closes_ = true;
   if (state_ == State::kBodyUntilClose) {
     state_ = State::kDone;
   }

@@ -30,6 +30,11 @@ class HttpReplyParser {
   bool head_done() const {
     return state_ != State::kStatusLine && state_ != State::kHeaders;
   }
+  /// Whether, once done(), the connection may carry another request: the
+  /// reply is HTTP/1.1, has no "Connection: close", is framed by its length
+  /// or chunks (not by the end of the connection), came whole before any
+  /// close, and no byte followed it.
+  bool keeps_connection() const { return done() && !closes_; }
   /// The reply read; only once done().
   HttpReply TakeReply() { return std::move(reply_); }
 
@@ -57,6 +62,7 @@ class HttpReplyParser {
   std::string line_;         // the part of a line received so far
   size_t section_size_ = 0;  // of the head or trailers read so far
   bool received_ = false;
+  bool closes_ = false;
   HttpReply reply_;
   bool transfer_coded_ = false;
   bool chunked_ = false;

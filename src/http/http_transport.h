@@ -40,6 +40,11 @@ struct HttpRequest {
   /// Headers in the order to send, names as written; includes Host.
   HeaderList headers;
   std::string body;
+  /// Whether the request may go out once more, on a new connection, when a
+  /// kept connection it was sent on fails before any byte of the reply: a
+  /// server may close an idle connection just as a request leaves. Only for
+  /// requests that do no harm when the service gets them twice. Not sent.
+  bool may_resend_on_stale = false;
 };
 
 struct HttpReply {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/headers.h"
-#include "http/http_reply_parser.h"
+#include "http/reply_exchange.h"
 #include "http/tcp_stream.h"
 #include "http/transport_request.h"
 #include "http/url.h"
@@ -17,8 +17,6 @@
 namespace cirrun::http {
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // Long enough for a distant server, short enough that an address that
 // never answers does not hide the next one for long.
@@ -76,71 +74,74 @@ Result<HttpReply> SocketHttpTransport::Send(const HttpRequest& request,
   if (Error error = CheckHeaders(request); !error.ok()) {
     return error;
   }
-  // A failure after the flag was raised is the cancel's, whatever step it
-  // interrupted: nothing to send again.
+  const std::string bytes = RequestBytes(request, url.value());
+  const std::string endpoint =
+      address.value().host + ":" + address.value().port;
+  // A write goes on a connection of its own: on a kept one that the server
+  // closed while it was idle it would fail, and could not be sent again.
+  std::unique_ptr<ByteStream> stream = std::move(kept_);
+  if (stream != nullptr && endpoint == kept_endpoint_ &&
+      request.may_resend_on_stale) {
+    ReplyExchange exchange = ExchangeOver(*stream, bytes, limits_, cancel);
+    // The server may close a kept connection while it is idle, or just as
+    // the request leaves: when nothing came back, the read goes once more,
+    // on a new connection.
+    if (exchange.reply_started || Raised(cancel)) {
+      return Finish(request, std::move(stream), endpoint, std::move(exchange),
+                    cancel);
+    }
+  }
+  auto made = Connect(request, address.value(), cancel);
+  if (!made.ok()) {
+    return made.error();
+  }
+  stream = std::move(made).value();
+  ReplyExchange exchange = ExchangeOver(*stream, bytes, limits_, cancel);
+  return Finish(request, std::move(stream), endpoint, std::move(exchange),
+                cancel);
+}
+
+Result<std::unique_ptr<ByteStream>> SocketHttpTransport::Connect(
+    const HttpRequest& request, const HostPort& address,
+    const std::atomic<bool>* cancel) {
   auto failed = [&](std::string_view reason, SendFailure failure) {
     return RequestError(request, reason,
                         Raised(cancel) ? SendFailure::kNone : failure);
   };
-  auto tcp = ConnectTcp(address.value().host, address.value().port,
-                        kConnectTimeout, limits_.idle, cancel);
+  auto tcp = ConnectTcp(address.host, address.port, kConnectTimeout,
+                        limits_.idle, cancel);
   if (!tcp.ok()) {
     return failed(tcp.error().message(), SendFailure::kNotSent);
   }
-  std::unique_ptr<ByteStream> secured;
-  ByteStream* stream = &tcp.value();
-  if (securer_ != nullptr) {
-    auto made = securer_->Secure(std::move(tcp).value(), address.value().host,
-                                 limits_.idle, cancel);
-    if (!made.ok()) {
-      return failed(made.error().message(), made.error().send_failure());
-    }
-    secured = std::move(made).value();
-    stream = secured.get();
+  if (securer_ == nullptr) {
+    return std::unique_ptr<ByteStream>(
+        std::make_unique<TcpStream>(std::move(tcp).value()));
   }
-  if (Error error = stream->WriteAll(RequestBytes(request, url.value()),
-                                     limits_.idle, cancel);
-      !error.ok()) {
-    return failed(error.message(), SendFailure::kAfterSending);
+  auto made = securer_->Secure(std::move(tcp).value(), address.host,
+                               limits_.idle, cancel);
+  if (!made.ok()) {
+    return failed(made.error().message(), made.error().send_failure());
   }
-  // The head deadline holds through interim replies too, so that neither a
-  // flood of them nor a head sent a byte at a time keeps the request alive.
-  const auto head_deadline = Clock::now() + limits_.head;
-  HttpReplyParser parser;
-  std::vector<char> buffer(64 * 1024);
-  while (!parser.done()) {
-    auto limit = limits_.idle;
-    if (!parser.head_done()) {
-      limit = std::min(limit, std::chrono::ceil<std::chrono::milliseconds>(
-                                  head_deadline - Clock::now()));
-    }
-    // Which limit a wait that runs out has reached is known before it
-    // starts, however late the waiting thread wakes.
-    const bool waits_for_head = limit < limits_.idle;
-    auto got = stream->ReadSome(buffer, limit, cancel);
-    if (!got.ok()) {
-      return failed(got.error().message(), SendFailure::kAfterSending);
-    }
-    if (!got.value().has_value()) {
-      return failed(
-          waits_for_head ? HeadReason(limits_.head) : IdleReason(limits_.idle),
-          SendFailure::kAfterSending);
-    }
-    const size_t count = *got.value();
-    if (count == 0) {
-      // Closed before the reply's end: what came may be repeated.
-      if (Error error = parser.Finish(); !error.ok()) {
-        return failed(error.message(), SendFailure::kAfterSending);
-      }
-      break;
-    }
-    // A reply that cannot be read is a verdict, not a mishap on the wire.
-    if (Error error = parser.Feed(std::string_view(buffer.data(), count));
-        !error.ok()) {
-      return RequestError(request, error.message());
-    }
+  return std::move(made).value();
+}
+
+Result<HttpReply> SocketHttpTransport::Finish(
+    const HttpRequest& request, std::unique_ptr<ByteStream> stream,
+    const std::string& endpoint, ReplyExchange exchange,
+    const std::atomic<bool>* cancel) {
+  if (!exchange.reply.ok()) {
+    // A failure after the flag was raised is the cancel's, whatever step it
+    // interrupted: nothing to send again.
+    const Error& error = exchange.reply.error();
+    return RequestError(
+        request, error.message(),
+        Raised(cancel) ? SendFailure::kNone : error.send_failure());
   }
-  return parser.TakeReply();
+  if (exchange.keeps_connection) {
+    kept_ = std::move(stream);
+    kept_endpoint_ = endpoint;
+  }
+  return std::move(exchange.reply);
 }
 
 }  // namespace cirrun::http

@@ -40,7 +40,8 @@ only and prints "listening on 127.0.0.1:<port>" once it accepts requests.
                            logs grow, F times sooner; the times the service
                            reports run ahead of the wall clock alike
   --idle-ms N              close a connection that sends nothing for N ms,
-                           before a request or between two (default 5000)
+                           before a request or between two (default 5000
+                           before the first, 30000 between two)
   --script FILE            answer the actions named in FILE from it
   --fault ACTION:KIND[:COUNT]
                            answer the next COUNT (default 1) requests of

@@ -78,10 +78,14 @@ int Main(int argc, char** argv) {
   ScaledClock clock(options.time_scale.value_or(1));
   Emulator emulator(std::move(config).value(), clock, std::move(script),
                     FaultQueue(options.faults));
+  // A silence limit given holds between requests too.
+  const std::optional<std::chrono::milliseconds> idle =
+      options.idle_ms
+          ? std::optional(std::chrono::milliseconds(*options.idle_ms))
+          : std::nullopt;
   HttpServer server(emulator, recorder.get(), kHeadDeadline,
-                    options.idle_ms
-                        ? std::chrono::milliseconds(*options.idle_ms)
-                        : kIdleTimeout);
+                    idle.value_or(kIdleTimeout),
+                    idle.value_or(kKeepAliveTimeout));
   auto port = server.Bind(options.port);
   if (!port.ok()) {
     return Fail(port.error().message());

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "emulator/server/connection_stream.h"
+#include "mlog/log.h"
 
 namespace cirrun::emulator {
 namespace {
@@ -40,6 +41,8 @@ bool ConnectionServer::WidenBacklog(int backlog) {
 }
 
 bool ConnectionServer::process_and_close_socket(socket_t sock) {
+  // Numbered so that a test can count the connections a client made.
+  mlog::Infof("connection {} accepted", ++accepted_);
   const auto idle_timeout = std::chrono::seconds(read_timeout_sec_) +
                             std::chrono::microseconds(read_timeout_usec_);
   ConnectionStream stream(sock, idle_timeout,
@@ -50,7 +53,9 @@ bool ConnectionServer::process_and_close_socket(socket_t sock) {
   bool served = false;
   for (size_t left = keep_alive_max_count_;
        svr_sock_ != INVALID_SOCKET && left > 0 &&
-       stream.WaitForRequest(idle_timeout);
+       stream.WaitForRequest(
+           served ? ConnectionStream::Duration(keep_alive_timeout_)
+                  : ConnectionStream::Duration(idle_timeout));
        --left) {
     end_after_reply = false;
     bool connection_closed = false;

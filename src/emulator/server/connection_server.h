@@ -4,6 +4,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 
 namespace cirrun::emulator {
@@ -13,11 +14,15 @@ namespace cirrun::emulator {
 /// (nothing is answered), so that a client sending its head a byte at a
 /// time holds a connection thread only that long. The library's keep-alive
 /// count and its read and write timeouts still apply; the read timeout is
-/// also how long a connection may wait for its next request.
+/// also how long a connection may wait for its first request, and
+/// `keep_alive_timeout` how long for each one after. Logs at info
+/// "connection <n> accepted" for each connection, numbered from 1.
 class ConnectionServer : public httplib::Server {
  public:
-  explicit ConnectionServer(std::chrono::milliseconds head_deadline)
-      : head_deadline_(head_deadline) {}
+  ConnectionServer(std::chrono::milliseconds head_deadline,
+                   std::chrono::milliseconds keep_alive_timeout)
+      : head_deadline_(head_deadline),
+        keep_alive_timeout_(keep_alive_timeout) {}
 
   /// Call from a handler: the connection of `request` is closed once
   /// `response` is written, and `response` says so. For a request whose
@@ -40,6 +45,8 @@ class ConnectionServer : public httplib::Server {
   bool process_and_close_socket(socket_t sock) override;
 
   const std::chrono::milliseconds head_deadline_;
+  const std::chrono::milliseconds keep_alive_timeout_;
+  std::atomic<unsigned long> accepted_{0};
 };
 
 }  // namespace cirrun::emulator

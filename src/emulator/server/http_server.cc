@@ -74,14 +74,17 @@ bool IsChunked(const httplib::Request& request) {
 
 HttpServer::HttpServer(Emulator& emulator, RequestRecorder* recorder,
                        std::chrono::milliseconds head_deadline,
-                       std::chrono::milliseconds idle_timeout)
-    : server_(std::make_unique<ConnectionServer>(head_deadline)),
+                       std::chrono::milliseconds idle_timeout,
+                       std::chrono::milliseconds keep_alive_timeout)
+    : server_(std::make_unique<ConnectionServer>(head_deadline,
+                                                 keep_alive_timeout)),
       emulator_(emulator),
       recorder_(recorder) {
   server_->set_payload_max_length(kMaxRequestBodyBytes);
-  // The connection loop waits for the next request as long as for any
-  // other byte.
   server_->set_read_timeout(idle_timeout);
+  // The library's own count would end a poller's connection every few
+  // requests.
+  server_->set_keep_alive_max_count(kKeepAliveRequests);
   server_->new_task_queue = [] {
     return new ConnectionThreads(kMaxConnections);
   };

@@ -23,16 +23,22 @@ class ConnectionServer;
 /// How long a request's status line and headers may take from its first
 /// byte before its connection is dropped.
 inline constexpr std::chrono::milliseconds kHeadDeadline{10'000};
-/// How long a connection may send nothing, before its request or between
-/// two requests, before it is closed.
+/// How long a connection may send nothing, before its first request or
+/// within one, before it is closed.
 inline constexpr std::chrono::milliseconds kIdleTimeout{5'000};
+/// How long a connection may wait, silent, for its next request: long
+/// enough for the pauses of a client that polls over one connection.
+inline constexpr std::chrono::milliseconds kKeepAliveTimeout{30'000};
+/// How many requests one connection carries before it is closed.
+inline constexpr size_t kKeepAliveRequests = 100;
 
 class HttpServer {
  public:
   /// `emulator` and `recorder` (may be null) must outlive the server.
   HttpServer(Emulator& emulator, RequestRecorder* recorder,
              std::chrono::milliseconds head_deadline = kHeadDeadline,
-             std::chrono::milliseconds idle_timeout = kIdleTimeout);
+             std::chrono::milliseconds idle_timeout = kIdleTimeout,
+             std::chrono::milliseconds keep_alive_timeout = kKeepAliveTimeout);
   ~HttpServer();
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;
