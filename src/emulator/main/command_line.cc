@@ -60,6 +60,9 @@ only and prints "listening on 127.0.0.1:<port>" once it accepts requests.
   --max-runs N             with --run-jobs, the processes alive at once;
                            further runs stay PENDING (default: the number
                            of cores)
+  --max-output-bytes N     with --run-jobs, the output a run keeps
+                           (default 1073741824, 1 GiB); the rest is
+                           dropped after a line that says so
   -h, --help               show this text
 Options given on the command line win over the settings of --conf.
 
@@ -90,6 +93,8 @@ constexpr int kMaxPort = 65535;
 constexpr int64_t kMaxPhaseMs = int64_t{24} * 60 * 60 * 1000;
 // More processes at once than this is a typing mistake on any machine.
 constexpr int64_t kMaxRuns = 1024;
+// A run's output is kept on disk: a cap beyond a TiB protects nothing.
+constexpr int64_t kMaxOutputBytes = int64_t{1} << 40;
 // Beyond this, a run's phases would be shorter than a request takes.
 constexpr int64_t kMaxTimeScale = 1000;
 // A connection kept for more than an hour in silence is a mistake.
@@ -196,6 +201,8 @@ const std::map<std::string, Setter, std::less<>>& Options() {
          line.max_runs = runs.value();
          return Error();
        }},
+      {"--max-output-bytes", Positive("--max-output-bytes", kMaxOutputBytes,
+                                      &CommandLine::max_output_bytes)},
   };
   return options;
 }
@@ -228,7 +235,10 @@ Result<LocalJobsSettings> RunJobsSettings(const CommandLine& command_line) {
   const int64_t max_runs = command_line.max_runs.value_or(
       std::max<int64_t>(std::thread::hardware_concurrency(), 1));
   return LocalJobsSettings{
-      .root = root, .runner = {.max_running = static_cast<size_t>(max_runs)}};
+      .root = root,
+      .runner = {.max_running = static_cast<size_t>(max_runs)},
+      .max_output_bytes =
+          command_line.max_output_bytes.value_or(kDefaultMaxOutputBytes)};
 }
 
 Error ReadSettings(const std::string& dir, EmulatorConfig& config) {
@@ -319,6 +329,8 @@ Result<EmulatorConfig> BuildConfig(const CommandLine& command_line) {
     config.run_jobs = std::move(run_jobs).value();
   } else if (command_line.max_runs) {
     return Error("--max-runs needs --run-jobs");
+  } else if (command_line.max_output_bytes) {
+    return Error("--max-output-bytes needs --run-jobs");
   }
   const std::pair<const std::string*, std::string_view> required[] = {
       {&config.access_key.id, "access key id (--access-key-id or --conf)"},
