@@ -71,19 +71,26 @@ Conf entries (the client's --conf key=value; the last of a key wins):
   cirrun.emulator.outcome=STATE       the State it ends in (any text)
   cirrun.emulator.error-reason=TEXT   its ErrorReason once it has ended
 
-With --run-jobs DIR, job runs are executed for real, with DIR as their
-working directory; paths are relative to DIR and may not leave it. A Spark
-application ending in .py runs as "python3 <app> <args>", its Conf entries
-in PYSPARK_SUBMIT_ARGS and its --py-files and --files copied into the run's
-folder; one ending in .jar runs with "java -cp <app>[:<jars>] <class>". A
-Ray entrypoint runs with /bin/sh -c, its --runtime-env in RAY_RUNTIME_ENV.
-Each run writes DIR/.runs/<job run id>/output.log (standard output and
-error), which is its driver log. Its State follows the process: SUCCEEDED
-on exit status 0, FAILED otherwise, KILLED after --kill, which ends the
-process group (SIGTERM, then SIGKILL 10 s later). Runs inherit the
-emulator's environment except variables holding the access key secret.
-Only requests over the loopback listener and signed with the emulator's
-key execute anything; stopping the emulator ends every run it started.
+With --run-jobs DIR, job runs are executed for real; paths are relative to
+DIR and may not leave it. Each run's working directory is DIR/.runs/<job
+run id>, which holds the copies of its --py-files and --files (two of one
+name are refused); its standard output and error go to DIR/.runs/<job run
+id>.log, its driver log, up to --max-output-bytes. A Spark application
+ending in .py runs as "python3 <app> <args>", its Conf entries in
+PYSPARK_SUBMIT_ARGS; one ending in .jar with "java -cp <app>[:<jars>]
+<class>". With SPARK_HOME set and $SPARK_HOME/bin/spark-submit
+executable, both run through that file instead, in local mode ("--master
+local[N]", N the executor cores times the executors) with the
+submission's options; a spark-submit on PATH is never used. A Ray
+entrypoint runs with /bin/sh -c, its --runtime-env in RAY_RUNTIME_ENV
+(ray.init() in it starts a local Ray where Ray is installed). A run's
+State follows its process: SUCCEEDED on exit status 0, FAILED otherwise,
+KILLED after --kill, which ends every process the run started, however
+detached (SIGTERM, then SIGKILL 10 s later). Runs inherit the emulator's
+environment except variables holding the access key secret, and can read
+whatever the emulator's user can, the settings included. Only requests
+over the loopback listener and signed with the emulator's key execute
+anything; stopping the emulator ends every process a run started.
 )";
 
 namespace {
