@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 
 #include <chrono>
 #include <filesystem>
@@ -122,6 +123,8 @@ TEST_F(LocalRunnerTest, EndsAsItsProcessEnds) {
 
 TEST_F(LocalRunnerTest, MergesOutputAndErrorInOrderInItsFolderAndEnvironment) {
   LocalRunner runner({.max_running = 1}, clock_);
+  // Its jobs, of the same user, cannot trace it for the secret it holds.
+  EXPECT_EQ(::prctl(PR_GET_DUMPABLE), 0);
   auto launch = Shell(
       "echo 1; echo 2 >&2; echo 3; echo 4 >&2; pwd; "
       "echo \"$GREETING\"; ls /proc/self/fd",

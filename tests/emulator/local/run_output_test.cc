@@ -108,10 +108,10 @@ TEST_F(RunOutputTest, PagesFromTheSparseIndexMatchTheWholeText) {
   // lines, so that pages start between recorded lines of every kind.
   std::vector<std::string> lines;
   for (int i = 0; i < 5'000; ++i) {
-    const int length = i % 997 == 0  ? 3 * kMaxPageLineBytes
-                       : i % 13 == 0 ? 2'000
-                       : i % 3 == 0  ? 0
-                                     : i % 50;
+    const int64_t length = i % 997 == 0  ? 3 * kMaxPageLineBytes
+                           : i % 13 == 0 ? 2'000
+                           : i % 3 == 0  ? 0
+                                         : i % 50;
     lines.push_back(std::string(static_cast<size_t>(length), 'a') +
                     std::to_string(i));
   }
