@@ -162,12 +162,6 @@ void LocalRunner::StopAll() {
     stopping_ = true;
     for (auto& [id, run] : runs_) {
       Terminate(id, run);
-      // What a run that ended left running in the background ends with
-      // the emulator too.
-      if (run.keeper > 0 && !run.kill_requested) {
-        run.kill_requested = true;
-        TerminateTree(run.keeper);
-      }
     }
   }
   if (supervisor_.joinable()) {
@@ -354,11 +348,10 @@ void LocalRunner::Terminate(std::string_view id, Run& run) {
     run.output->Close();
     return;
   }
-  if (run.status.state != LocalRunState::kRunning || run.kill_requested) {
-    return;
-  }
-  run.kill_requested = true;
-  if (run.keeper > 0) {
+  // A run that ended keeps its state, but what it left running in the
+  // background goes too.
+  if (run.keeper > 0 && !run.kill_requested) {
+    run.kill_requested = true;
     TerminateTree(run.keeper);
   }
 }

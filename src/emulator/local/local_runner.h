@@ -74,11 +74,11 @@ class LocalRunner {
 
   /// Ends a run: a queued one at once, a running one by SIGTERM to every
   /// process it started, then SIGKILL to those left once the grace has
-  /// passed. It ends KILLED. A run that has ended stays as it is.
+  /// passed. It ends KILLED. A run that has ended keeps its state; what it
+  /// left running goes as from a running one.
   void Kill(std::string_view id);
 
-  /// Kills every queued and running run as Kill does, and whatever runs
-  /// that ended left behind, waits until their processes are reaped (at
+  /// Kills every run as Kill does, waits until their processes are reaped (at
   /// most the grace and a little more) and stops the supervising thread.
   /// Later submissions end KILLED unstarted.
   void StopAll();

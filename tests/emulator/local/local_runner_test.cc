@@ -214,14 +214,16 @@ TEST_F(LocalRunnerTest, ProcessesInNewSessionsEndWithTheRun) {
   const char* detach =
       "setsid sleep 31 & echo $! > setsid.pid; "
       "sh -c 'setsid sleep 32 & echo $! > daemon.pid'; ";
+  enum class End { kKill, kKillAfterItsEnd, kStop };
   struct Case {
     const char* name;
     std::string command;
-    bool kill;  // else the run ends by itself and the runner stops
+    End end;
   };
   const Case cases[] = {
-      {"killed", std::string(detach) + "sleep 30", true},
-      {"stopped after its end", detach, false},
+      {"killed", std::string(detach) + "sleep 30", End::kKill},
+      {"killed after its end", detach, End::kKillAfterItsEnd},
+      {"stopped after its end", detach, End::kStop},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -230,13 +232,18 @@ TEST_F(LocalRunnerTest, ProcessesInNewSessionsEndWithTheRun) {
     Submit(runner, c.name, c.command);
     const pid_t detached = PidIn("setsid.pid");
     const pid_t daemon = PidIn("daemon.pid");
-    if (c.kill) {
+    if (c.end == End::kKill) {
       runner.Kill(c.name);
       EXPECT_EQ(WaitForEnd(runner, c.name).state, LocalRunState::kKilled);
     } else {
       EXPECT_EQ(WaitForEnd(runner, c.name).state, LocalRunState::kSucceeded);
       EXPECT_EQ(::kill(daemon, 0), 0);
-      runner.StopAll();
+      if (c.end == End::kStop) {
+        runner.StopAll();
+      } else {
+        runner.Kill(c.name);
+      }
+      EXPECT_EQ(runner.Status(c.name)->state, LocalRunState::kSucceeded);
     }
     EXPECT_TRUE(Ends(detached));
     EXPECT_TRUE(Ends(daemon));
