@@ -16,5 +16,7 @@ inline constexpr const char* kInvalidAction = "无效的操作【{}】";
 inline constexpr const char* kActionFailedLog =
     "Failed to execute action: {}, err: {}";
 inline constexpr const char* kActionFailed = "执行【{}】失败，错误信息：{}";
+inline constexpr const char* kDryRunRequest = "DRY RUN {} {}\n";
+inline constexpr const char* kDryRunHeader = "{}: {}\n";
 
 }  // namespace cirrun::cli

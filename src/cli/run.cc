@@ -10,6 +10,7 @@
 
 #include "cli/args_text.h"
 #include "cli/broken_pipe.h"
+#include "cli/dry_run.h"
 #include "cli/engine_list.h"
 #include "cli/error_object.h"
 #include "cli/messages.h"
@@ -150,7 +151,14 @@ Outcome RunAction(const std::vector<std::string>& args, OutputFormat format) {
   }
   const std::string action = client->GetAction();
   console::Green(kRunning, action);
+  if (client->Script().dry_run) {
+    base.Client->HoldRequests();
+  }
   Result<Outcome> done = Dispatch(*client, action);
+  // The action ended at its first request, with the failure of a held one.
+  if (const auto& held = base.Client->HeldRequest()) {
+    return DryRunOutcome(*held, format);
+  }
   Outcome outcome = done.ok() ? std::move(done).value() : Failure(done.error());
   if (!outcome.failure.ok()) {
     mlog::Errorf(kActionFailedLog, action, outcome.failure);
