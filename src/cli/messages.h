@@ -5,6 +5,7 @@ namespace cirrun::cli {
 
 inline constexpr const char* kLogPath = "./log.log";
 inline constexpr const char* kLogLevelVariable = "ZVK_SPARK_SUBMIT_LOG_LEVEL";
+inline constexpr const char* kStrictVariable = "CIRRUN_STRICT";
 
 inline constexpr const char* kLoadFailedLog = "Failed to load connection";
 inline constexpr const char* kLoadFailed = "加载连接失败：{}";

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -104,6 +105,16 @@ OutputFormat FormatAskedIn(const std::vector<std::string>& args) {
   return OutputFormat::kText;
 }
 
+// Whether the command line is parsed strictly: always for a script that
+// reads JSON, else when the environment or the settings ask.
+bool StrictParseAsked(OutputFormat format,
+                      const api::CirrunConnection& connection) {
+  const char* strict = EnvironmentValue(kStrictVariable);
+  return format == OutputFormat::kJson ||
+         (strict != nullptr && std::string_view(strict) == "1") ||
+         connection.Strict == "true";
+}
+
 // Ends a JSON-mode run: the document, if the run read one, on standard
 // output; after a failure the error object on standard error, with the
 // failure's text or, for a failure told on the way (a wait that ended
@@ -134,6 +145,7 @@ Outcome RunAction(const std::vector<std::string>& args, OutputFormat format) {
   }
   base.PreCheck(args);
   base.Output = format;
+  base.Strict = StrictParseAsked(format, *base.Connection);
 
   std::unique_ptr<CirrunClientInterface> client =
       EngineNamed(base.Connection->Engine).new_client(base);

@@ -134,7 +134,8 @@ class DryRunTest(EmulatorTestCase):
 
     def test_json_mode_shows_the_same_request(self):
         # JSON mode parses strictly: no name Spark passes on unread.
-        spark_submit = [a for a in SPARK_SUBMIT if a not in ("--queue", "q1")]
+        spark_submit = [a for a in SPARK_SUBMIT
+                        if a not in ("--queue", "q1", "--token", TOKEN)]
         for args in (spark_submit, ["--version"], SYNC_START):
             with self.subTest(args=args):
                 method, url, headers, body = shown_requests(
