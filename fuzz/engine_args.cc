@@ -1,5 +1,6 @@
 // Fuzz target: the command line (arguments separated by NUL bytes), parsed
-// and validated by every engine through the engine interface.
+// and validated by every engine through the engine interface, as it parses
+// by default and strictly.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,11 +18,15 @@ namespace {
 
 template <class Client>
 void ParseAndCheck(const std::vector<std::string>& args) {
-  Client client(cirrun::engines::BaseClient{});
-  cirrun::engines::CirrunClientInterface& engine = client;
-  engine.InitSubmit();
-  if (engine.ParseArgs(args).ok()) {
-    static_cast<void>(engine.Valid());
+  for (const bool strict : {false, true}) {
+    cirrun::engines::BaseClient base;
+    base.Strict = strict;
+    Client client(base);
+    cirrun::engines::CirrunClientInterface& engine = client;
+    engine.InitSubmit();
+    if (engine.ParseArgs(args).ok()) {
+      static_cast<void>(engine.Valid());
+    }
   }
 }
 

@@ -111,6 +111,15 @@ Result<std::string> Client::Send(http::HttpRequest request, RequestKind kind,
         !error.ok()) {
       return Error("VpcClient sign aws v4 failed: " + error.message());
     }
+    // Signed like the real one, then kept: its failure ends the action at
+    // the request it sends first.
+    if (hold_) {
+      if (!held_) {
+        held_ = request;
+        held_->headers = http::WireHeaders(request, url.value().authority);
+      }
+      return Error(std::string(kRequestHeld));
+    }
     // The HTTP status is not judged here: error replies carry a JSON body
     // that the caller decodes and judges by its Code. It only decides
     // whether the request is worth sending again.

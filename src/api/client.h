@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -25,6 +26,9 @@
 namespace cirrun::api {
 
 using HeaderMap = std::map<std::string, std::string>;
+
+/// What every call fails with once the client holds its requests.
+inline constexpr std::string_view kRequestHeld = "request not sent (dry run)";
 
 /// What a call lets its caller see of a reply before the judgement; either
 /// may be empty.
@@ -164,6 +168,13 @@ class Client {
   void SetRetrySeams(std::shared_ptr<RetryPauser> pauser,
                      std::shared_ptr<RetryRandom> random);
 
+  /// From now on a request is signed and kept instead of sent: no
+  /// connection is made, and every call fails with kRequestHeld.
+  void HoldRequests() { hold_ = true; }
+  /// The first request kept since HoldRequests, as it would have gone out:
+  /// signed, its headers as http::WireHeaders lists them; none before.
+  const std::optional<http::HttpRequest>& HeldRequest() const { return held_; }
+
  private:
   // Adds Host, then signs and sends each attempt; the last reply's body
   // whatever the status.
@@ -174,6 +185,8 @@ class Client {
   int max_attempts_ = 1;
   std::shared_ptr<RetryPauser> pauser_;
   std::shared_ptr<RetryRandom> random_;
+  bool hold_ = false;
+  std::optional<http::HttpRequest> held_;
 };
 
 /// Builds the client from the settings: copies the credentials, region,

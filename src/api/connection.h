@@ -22,6 +22,9 @@ struct CirrunConnection {
   /// How often one request may be sent, as given (CIRRUN_MAX_ATTEMPTS in
   /// the environment takes its place); empty: once.
   std::string MaxAttempts;
+  /// "true": the command line is parsed strictly (CIRRUN_STRICT=1 in the
+  /// environment and JSON output ask for that too).
+  std::string Strict;
 
   static constexpr auto Fields() {
     using S = CirrunConnection;
@@ -32,7 +35,7 @@ struct CirrunConnection {
         Field("WorkspaceId", &S::WorkspaceId),
         Field("ReleaseVersion", &S::ReleaseVersion),
         KeyedField("Engine", "EngineType", &S::Engine),
-        Field("MaxAttempts", &S::MaxAttempts));
+        Field("MaxAttempts", &S::MaxAttempts), Field("Strict", &S::Strict));
   }
 };
 

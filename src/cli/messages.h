@@ -5,6 +5,7 @@ namespace cirrun::cli {
 
 inline constexpr const char* kLogPath = "./log.log";
 inline constexpr const char* kLogLevelVariable = "ZVK_SPARK_SUBMIT_LOG_LEVEL";
+inline constexpr const char* kStrictVariable = "CIRRUN_STRICT";
 
 inline constexpr const char* kLoadFailedLog = "Failed to load connection";
 inline constexpr const char* kLoadFailed = "加载连接失败：{}";
@@ -16,5 +17,7 @@ inline constexpr const char* kInvalidAction = "无效的操作【{}】";
 inline constexpr const char* kActionFailedLog =
     "Failed to execute action: {}, err: {}";
 inline constexpr const char* kActionFailed = "执行【{}】失败，错误信息：{}";
+inline constexpr const char* kDryRunRequest = "DRY RUN {} {}\n";
+inline constexpr const char* kDryRunHeader = "{}: {}\n";
 
 }  // namespace cirrun::cli

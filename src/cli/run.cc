@@ -5,11 +5,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "cli/args_text.h"
 #include "cli/broken_pipe.h"
+#include "cli/dry_run.h"
 #include "cli/engine_list.h"
 #include "cli/error_object.h"
 #include "cli/messages.h"
@@ -103,6 +105,16 @@ OutputFormat FormatAskedIn(const std::vector<std::string>& args) {
   return OutputFormat::kText;
 }
 
+// Whether the command line is parsed strictly: always for a script that
+// reads JSON, else when the environment or the settings ask.
+bool StrictParseAsked(OutputFormat format,
+                      const api::CirrunConnection& connection) {
+  const char* strict = EnvironmentValue(kStrictVariable);
+  return format == OutputFormat::kJson ||
+         (strict != nullptr && std::string_view(strict) == "1") ||
+         connection.Strict == "true";
+}
+
 // Ends a JSON-mode run: the document, if the run read one, on standard
 // output; after a failure the error object on standard error, with the
 // failure's text or, for a failure told on the way (a wait that ended
@@ -133,6 +145,7 @@ Outcome RunAction(const std::vector<std::string>& args, OutputFormat format) {
   }
   base.PreCheck(args);
   base.Output = format;
+  base.Strict = StrictParseAsked(format, *base.Connection);
 
   std::unique_ptr<CirrunClientInterface> client =
       EngineNamed(base.Connection->Engine).new_client(base);
@@ -150,7 +163,14 @@ Outcome RunAction(const std::vector<std::string>& args, OutputFormat format) {
   }
   const std::string action = client->GetAction();
   console::Green(kRunning, action);
+  if (client->Script().dry_run) {
+    base.Client->HoldRequests();
+  }
   Result<Outcome> done = Dispatch(*client, action);
+  // The action ended at its first request, with the failure of a held one.
+  if (const auto& held = base.Client->HeldRequest()) {
+    return DryRunOutcome(*held, format);
+  }
   Outcome outcome = done.ok() ? std::move(done).value() : Failure(done.error());
   if (!outcome.failure.ok()) {
     mlog::Errorf(kActionFailedLog, action, outcome.failure);

@@ -24,6 +24,8 @@ struct BaseClient {
   std::shared_ptr<PollWaiter> Waiter = std::make_shared<RealPollWaiter>();
   /// What the actions build their outcome for.
   OutputFormat Output = OutputFormat::kText;
+  /// Whether the engine parses its command line strictly (StrictArgs).
+  bool Strict = false;
 
   /// Reads the settings and version and builds the API client; on success
   /// all three fields are set.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/error.h"
+#include "engines/options/script_options.h"
 #include "engines/outcome.h"
 
 namespace cirrun::engines {
@@ -42,6 +43,8 @@ class CirrunClientInterface {
   virtual Result<Outcome> ListJobRuns() = 0;
   /// Parses the arguments (without the program name).
   virtual Error ParseArgs(const std::vector<std::string>& args) = 0;
+  /// What the parsed command line says about waiting, output and dry runs.
+  virtual const ScriptOptions& Script() const = 0;
   virtual Result<Outcome> ShowDriverLogs() { return NotSpark(); }
   virtual Result<Outcome> SubmitAndPoll() = 0;
   /// Checks the parsed command line.

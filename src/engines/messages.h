@@ -63,6 +63,14 @@ inline constexpr const char* kJsonNotForLogs =
     "option --output json does not apply to driver logs";
 inline constexpr const char* kCancelNeedsWait =
     "option --cancel-on-exit needs --wait";
+// Refused by a strict parse.
+inline constexpr const char* kStrictUnknownOption = "unknown option {}";
+inline constexpr const char* kDidYouMean = " (did you mean {}?)";
+inline constexpr const char* kNotForEngine =
+    "option {} does not apply to the {} engine";
+inline constexpr const char* kNeedsValue = "option {} needs a value";
+inline constexpr const char* kUnknownEngine =
+    "unknown engine {}: must be spark, ray, tarn or sync";
 
 // Actions of the Spark engine alone, asked of another.
 inline constexpr const char* kNotSparkLog =

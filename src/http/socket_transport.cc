@@ -34,21 +34,11 @@ std::string RequestBytes(const HttpRequest& request, const UrlParts& url) {
     out += url.query;
   }
   out += " HTTP/1.1\r\n";
-  auto add = [&out](std::string_view name, std::string_view value) {
+  for (const auto& [name, value] : WireHeaders(request, url.authority)) {
     out += name;
     out += value.empty() ? ":" : ": ";
     out += value;
     out += "\r\n";
-  };
-  if (!HasHeader(request.headers, "Host")) {
-    add("Host", url.authority);
-  }
-  for (const auto& [name, value] : request.headers) {
-    add(name, value);
-  }
-  if (request.method != "GET" &&
-      !HasHeader(request.headers, "Content-Length")) {
-    add("Content-Length", std::to_string(request.body.size()));
   }
   out += "\r\n";
   out += request.body;

@@ -50,6 +50,20 @@ Error RequestError(const HttpRequest& request, std::string_view reason,
       failure);
 }
 
+HeaderList WireHeaders(const HttpRequest& request, std::string_view authority) {
+  HeaderList headers;
+  headers.reserve(request.headers.size() + 2);
+  if (!HasHeader(request.headers, "Host")) {
+    headers.emplace_back("Host", authority);
+  }
+  headers.insert(headers.end(), request.headers.begin(), request.headers.end());
+  if (request.method != "GET" &&
+      !HasHeader(request.headers, "Content-Length")) {
+    headers.emplace_back("Content-Length", std::to_string(request.body.size()));
+  }
+  return headers;
+}
+
 Error CheckHeaders(const HttpRequest& request) {
   for (const auto& [name, value] : request.headers) {
     if (!IsValidHeaderName(name)) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "common/error.h"
+#include "common/headers.h"
 #include "http/http_transport.h"
 
 namespace cirrun::http {
@@ -14,6 +15,12 @@ namespace cirrun::http {
 /// `Post "http://h/": connection refused`, which got as far as `failure`.
 Error RequestError(const HttpRequest& request, std::string_view reason,
                    SendFailure failure = SendFailure::kNone);
+
+/// The headers `request` goes out with, in order: a Host header of
+/// `authority` first when the request names none, the request's own as they
+/// stand, then Content-Length when a request of any method but GET names
+/// none.
+HeaderList WireHeaders(const HttpRequest& request, std::string_view authority);
 
 /// Fails on a header that cannot be sent as it is (a name that is no token,
 /// a value with a line break or NUL), rather than letting it split in two.

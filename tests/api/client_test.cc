@@ -225,5 +225,54 @@ TEST_F(ClientTest, TransportFailureIsReturnedAsItCameAndNotLogged) {
   EXPECT_THAT(log_.Text(), Not(HasSubstr("[E] ")));
 }
 
+// A held request is the one the transport would have been given, framed as
+// it goes on the wire; nothing reaches the transport, and the first request
+// is the one kept.
+TEST_F(ClientTest, HeldRequestsAreSignedAndKeptButNeverSent) {
+  auto client = MakeClient(Settings("http://127.0.0.1:8080/api"));
+  client->SetMaxAttempts(3);
+  client->HoldRequests();
+  client->Header["Action"] = "StartJobRun";
+  EXPECT_EQ(ErrorText(client->CallApi("POST", R"({"a":1})", client->Header)),
+            kRequestHeld);
+  EXPECT_EQ(ErrorText(client->QueryApi("GetSparkLog", {{"pod", "p"}})),
+            kRequestHeld);
+  EXPECT_TRUE(transport_->requests.empty());
+
+  ASSERT_TRUE(client->HeldRequest().has_value());
+  const http::HttpRequest& held = *client->HeldRequest();
+  EXPECT_EQ(held.method, "POST");
+  EXPECT_EQ(held.url, "http://127.0.0.1:8080/api");
+  EXPECT_EQ(held.body, R"({"a":1})");
+  std::vector<std::string> names;
+  for (const auto& header : held.headers) {
+    names.push_back(header.first);
+  }
+  EXPECT_THAT(
+      names,
+      ElementsAre("Host", "Action", "Content-Type", "Version", "X-Zvk-Product",
+                  "X-Zvk-Region", "X-Zvk-Request-Id", "X-Zvk-Source",
+                  "X-Amz-Date", "Authorization", "Content-Length"));
+  EXPECT_EQ(held.headers.back().second, "7");
+  http::HttpRequest unframed = held;
+  unframed.headers.pop_back();
+  EXPECT_OK(VerifySigV4(AsReceived(unframed), "s3cret"));
+}
+
+TEST_F(ClientTest, HeldQueryHasNoContentLength) {
+  auto client = MakeClient();
+  client->HoldRequests();
+  EXPECT_EQ(ErrorText(client->QueryApi("GetSparkLog", {{"pod", "p"}})),
+            kRequestHeld);
+  ASSERT_TRUE(client->HeldRequest().has_value());
+  const http::HttpRequest& held = *client->HeldRequest();
+  EXPECT_EQ(held.method, "GET");
+  EXPECT_EQ(held.url,
+            "http://127.0.0.1:8080?Action=GetSparkLog&Region=cn-north&"
+            "Version=2024-08-14&pod=p");
+  EXPECT_EQ(held.headers.back().first, "Authorization");
+  EXPECT_EQ(held.body, "");
+}
+
 }  // namespace
 }  // namespace cirrun::api

@@ -14,7 +14,7 @@ from harness import CLIENT
 SPARK_SUBMIT = ["--name", "pi", "--class", "org.example.Pi",
                 "--driver-cores", "1", "--driver-memory", "1g",
                 "--executor-cores", "2", "--executor-memory", "2g",
-                "--num-executors", "2", "--token", "tk-option"]
+                "--num-executors", "2"]
 RAY_SUBMIT = ["--engine", "ray", "--name", "train", "--head-cores", "2",
               "--head-memory", "4g", "--worker-cores", "1",
               "--worker-memory", "8G", "--num-workers", "3",

@@ -273,6 +273,29 @@ RAY_SUBMIT = ["--engine", "ray", "--name", "train", "--head-cores", "2",
 SECRET_OPTIONS = ["--token", TOKEN, f"--qvs-secret-key={QVS_SECRET}"]
 SECRET_OPTIONS_EQUALS = [f"--token={TOKEN}", "--qvs-secret-key", QVS_SECRET]
 
+# The secret options each engine acts on; JSON mode parses strictly and
+# refuses the others.
+HANDLED_SECRET_OPTIONS = {"spark": (), "ray": (), "tarn": ("--token",),
+                          "sync": ("--token", "--qvs-secret-key")}
+
+
+def strictly_parsed(name, args):
+    """`args` of the command `name` without the secret options its engine
+    does not act on."""
+    handled = HANDLED_SECRET_OPTIONS[name.split()[0]]
+    kept, skip = [], False
+    for arg in args:
+        option = arg.split("=", 1)[0]
+        if skip:
+            skip = False
+        elif option in ("--token", "--qvs-secret-key") and \
+                option not in handled:
+            skip = "=" not in arg
+        else:
+            kept.append(arg)
+    return kept
+
+
 # (name, arguments, the action it must ask for, secrets its replies hand
 # over in their own fields)
 COMMANDS = [
@@ -412,12 +435,21 @@ class SecretsSweepTest(ClientTestCase):
     def sweep(self, make_replies, status=200, extra_args=()):
         """Runs every command, with `extra_args` added, against the service
         of `make_replies`; fails with every leak found. With --output json
-        the driver-log view is left out: it refuses JSON before asking."""
+        the driver-log view is left out: it refuses JSON before asking, and
+        so are the secret options an engine does not act on, which the
+        strict parse of JSON mode refuses."""
         runs = []
         for name, args, action, handed_over in COMMANDS:
             if extra_args and action == "GetSparkLog":
                 continue
             secrets = RUN_SECRETS + handed_over
+            if extra_args:
+                args = strictly_parsed(name, args)
+                # A secret not given is not one the run can know.
+                secrets = tuple(
+                    secret for secret in secrets
+                    if secret not in (TOKEN, QVS_SECRET) or
+                    any(secret in arg for arg in args))
             service = Service(secrets)
             replies = {action: service.finish(body) for action, body
                        in make_replies(service).items()}

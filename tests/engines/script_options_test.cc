@@ -128,12 +128,14 @@ TEST(ScriptOptionsTest, CheckedAfterParsingInTheirOrder) {
 TEST(ScriptOptionsTest, NeverReachSparkParams) {
   spark::CirrunSparkClient client{BaseClient{}};
   client.InitSubmit();
-  ASSERT_OK(client.ParseArgs(SparkSubmit(
-      {"--wait", "--timeout", "5m", "--output", "text", "--status"})));
+  ASSERT_OK(
+      client.ParseArgs(SparkSubmit({"--wait", "--timeout", "5m", "--output",
+                                    "text", "--dry-run", "--status"})));
   const auto& params = *client.Submit().SparkSubmitData.Params;
   EXPECT_EQ(params.count("--wait") + params.count("--timeout") +
-                params.count("--output"),
+                params.count("--output") + params.count("--dry-run"),
             0u);
+  EXPECT_TRUE(client.Submit().Script.dry_run);
 }
 
 TEST(ScriptOptionsTest, Durations) {

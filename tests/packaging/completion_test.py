@@ -24,7 +24,7 @@ printf '%s\\n' "${COMPREPLY[@]}"
 """
 
 RAY_HE = ["--head-cores", "--head-memory"]
-TARN = ["--delete", "--engine", "--list", "--name", "--output",
+TARN = ["--delete", "--dry-run", "--engine", "--list", "--name", "--output",
         "--storage-size", "--sub-path", "--token"]
 
 

@@ -83,7 +83,8 @@ TEST(HandledOptionsTest, SparkNamesWithAnEffectBeyondParams) {
     const ScriptOptions& script = submit.Script;
     return RenderValue(submit) + (script.wait ? "wait" : "") +
            script.timeout.value_or("") + script.output.value_or("") +
-           (script.cancel_on_exit ? "cancel" : "");
+           (script.cancel_on_exit ? "cancel" : "") +
+           (script.dry_run ? "dry" : "");
   };
   const std::string fresh = without_params(spark::NewSparkSubmit());
   for (std::string_view opt : opts) {

@@ -60,7 +60,7 @@ class ManualPageTest(unittest.TestCase):
 
     def test_every_client_option_is_documented(self):
         names = client_options()
-        self.assertEqual(len(names), 56)
+        self.assertEqual(len(names), 57)
         self.assert_documents("spark-submit", names)
 
     def test_environment_and_files_are_documented(self):

@@ -57,19 +57,32 @@ int64_t ListCount(std::string_view value) {
 ScanResult ScanArgs(const std::vector<std::string>& args,
                     std::span<const std::string_view> no_value_opts,
                     const OptionSwitch& apply,
-                    const UnknownArgument& take_unknown) {
+                    const UnknownArgument& take_unknown,
+                    const StrictArgs* strict) {
   for (size_t i = 0; i < args.size(); ++i) {
     const InlineOption split = SplitInlineOption(args[i]);
     const std::string_view name = FindCliOption(split.name);
     if (name.empty()) {
       Result<bool> go_on = take_unknown(split.name);
+      const bool stop = go_on.ok() && !go_on.value();
+      // Skipped or refused, it is a mistake to a strict parse; only where the
+      // engine stops (an application resource) is it none.
+      if (strict != nullptr && !stop) {
+        return {ScanEnd::kFailed, i + 1,
+                UnknownOptionRefusal(*strict, split.name)};
+      }
       if (!go_on.ok()) {
         return {ScanEnd::kFailed, i + 1, go_on.error()};
       }
-      if (!go_on.value()) {
+      if (stop) {
         return {ScanEnd::kStopped, i + 1, {}};
       }
       continue;
+    }
+    if (strict != nullptr) {
+      if (Error refused = CheckStrictName(*strict, name); !refused.ok()) {
+        return {ScanEnd::kFailed, i + 1, refused};
+      }
     }
     std::string_view value;
     if (Contains(no_value_opts, name)) {
@@ -85,7 +98,17 @@ ScanResult ScanArgs(const std::vector<std::string>& args,
       value = args[++i];
     } else {
       mlog::Errorf("Missing value for option: {}", name);
+      if (strict != nullptr) {
+        return {ScanEnd::kFailed, args.size(), MissingValueRefusal(name)};
+      }
       return {ScanEnd::kMissingValue, args.size(), {}};
+    }
+    if (strict != nullptr) {
+      if (Error refused =
+              CheckStrictValue(name, value, split.value.has_value());
+          !refused.ok()) {
+        return {ScanEnd::kFailed, i + 1, refused};
+      }
     }
     if (IsCredentialOption(name)) {
       RememberSecret(value);

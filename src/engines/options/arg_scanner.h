@@ -14,6 +14,7 @@
 
 #include "common/error.h"
 #include "common/parse_int.h"
+#include "engines/options/strict_args.h"
 
 namespace cirrun::engines {
 
@@ -74,23 +75,30 @@ struct [[nodiscard]] ScanResult {
 /// at error level and ends without failure. Each recognised option is logged
 /// as "<name> <value>" at debug level, the value of a credential option
 /// masked, before `apply` receives it; any other argument goes to
-/// `take_unknown`.
+/// `take_unknown`. With `strict`, the scan also fails, before anything is
+/// applied from that argument on, with an argument that `take_unknown` skips
+/// or refuses (UnknownOptionRefusal), an option CheckStrictOption refuses,
+/// or a missing value (MissingValueRefusal).
 ScanResult ScanArgs(const std::vector<std::string>& args,
                     std::span<const std::string_view> no_value_opts,
                     const OptionSwitch& apply,
-                    const UnknownArgument& take_unknown = RefuseUnknown);
+                    const UnknownArgument& take_unknown = RefuseUnknown,
+                    const StrictArgs* strict = nullptr);
 
 /// Scans `args` (the command line without the program name) into `parsed`
 /// with ScanArgs: the names in `kNoValueOpts` take no value, every other
 /// recognised option goes to `kHandle(parsed, name, value)`, whose failure
 /// ends the scan and is returned, and a name that is no recognised option is
-/// refused (RefuseUnknown).
+/// refused (RefuseUnknown). With `strict`, the scan is strict.
 template <class Parsed, auto kHandle, const auto& kNoValueOpts>
-Error ParseOptions(Parsed& parsed, const std::vector<std::string>& args) {
-  return ScanArgs(args, kNoValueOpts,
-                  [&parsed](std::string_view name, std::string_view value) {
-                    return kHandle(parsed, name, value);
-                  })
+Error ParseOptions(Parsed& parsed, const std::vector<std::string>& args,
+                   const StrictArgs* strict = nullptr) {
+  return ScanArgs(
+             args, kNoValueOpts,
+             [&parsed](std::string_view name, std::string_view value) {
+               return kHandle(parsed, name, value);
+             },
+             RefuseUnknown, strict)
       .error;
 }
 

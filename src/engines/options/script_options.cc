@@ -24,6 +24,8 @@ bool ApplyScriptOption(ScriptOptions& options, std::string_view opt,
     options.output = std::string(value);
   } else if (opt == "--cancel-on-exit") {
     options.cancel_on_exit = true;
+  } else if (opt == "--dry-run") {
+    options.dry_run = true;
   } else {
     if (opt == "-f" || opt == "--follow") {
       options.follow = true;

@@ -16,10 +16,11 @@ namespace cirrun::engines {
 struct ParsedCommand;
 
 /// The names, in the order they join the option table.
-inline constexpr std::array<std::string_view, 4> kScriptOptionNames = {
-    "--wait", "--timeout", "--output", "--cancel-on-exit"};
-/// The one of them that engines without job runs to wait for offer.
-inline constexpr std::array<std::string_view, 1> kOutputOption = {"--output"};
+inline constexpr std::array<std::string_view, 5> kScriptOptionNames = {
+    "--wait", "--timeout", "--output", "--cancel-on-exit", "--dry-run"};
+/// The ones of them that engines without job runs to wait for offer.
+inline constexpr std::array<std::string_view, 2> kEveryEngineScriptOptions = {
+    "--output", "--dry-run"};
 
 /// What a command line says about waiting and output. Kept beside, not in,
 /// the declared fields of a parsed command line, so that its rendering does
@@ -31,6 +32,8 @@ struct ScriptOptions {
   std::optional<std::string> output;
   /// Whether a wait that stops before the run's end cancels the run.
   bool cancel_on_exit = false;
+  /// Whether the requests are printed instead of sent.
+  bool dry_run = false;
   /// Whether -f or --follow was given (its effect is the engine's).
   bool follow = false;
 };

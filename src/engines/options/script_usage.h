@@ -21,6 +21,10 @@ inline constexpr std::string_view kCancelOnExitUsageLines =
 inline constexpr std::string_view kOutputUsageLines =
     "--output string\n"
     "\tOutput format: text or json\n";
+/// Offered by every engine, after the lines above.
+inline constexpr std::string_view kDryRunUsageLines =
+    "--dry-run\n"
+    "\tPrint the requests instead of sending them\n";
 /// The last lines of every block, trailing blank included.
 inline constexpr std::string_view kHelpUsageLines =
     "-help \n"

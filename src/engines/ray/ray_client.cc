@@ -6,7 +6,10 @@
 #include "engines/commands/job_run_commands.h"
 #include "engines/commands/job_runs_list.h"
 #include "engines/commands/workspace_view.h"
+#include "engines/engine_names.h"
+#include "engines/options/strict_args.h"
 #include "engines/ray/ray_job_runs.h"
+#include "engines/ray/ray_options.h"
 #include "engines/ray/ray_usage.h"
 
 namespace cirrun::engines::ray {
@@ -17,7 +20,11 @@ CirrunRayClient::CirrunRayClient(BaseClient base)
 std::string CirrunRayClient::GetHelp() { return std::string(kRayUsage); }
 
 Error CirrunRayClient::ParseArgs(const std::vector<std::string>& args) {
-  return ParseRayArgs(submit_, args);
+  if (!Strict) {
+    return ParseRayArgs(submit_, args);
+  }
+  const StrictArgs strict = StrictArgsFor(kRayEngine, HandledOptions());
+  return ParseRayArgs(submit_, args, &strict);
 }
 
 Error CirrunRayClient::Valid() {

@@ -22,6 +22,7 @@ class CirrunRayClient : public BaseClient, public CirrunClientInterface {
   void InitSubmit() override { submit_ = RaySubmit(); }
   Error ParseArgs(const std::vector<std::string>& args) override;
   Error Valid() override;
+  const ScriptOptions& Script() const override { return submit_.Script; }
 
   Result<Outcome> SubmitAndPoll() override;
   Result<Outcome> GetJobRun() override;

@@ -16,8 +16,8 @@
 namespace cirrun::engines::ray {
 
 /// Options of the ray engine that take no value.
-inline constexpr std::array<std::string_view, 4> noValueOpts = {
-    "--list", "--detail-workspace", "--wait", "--cancel-on-exit"};
+inline constexpr std::array<std::string_view, 5> noValueOpts = {
+    "--list", "--detail-workspace", "--wait", "--cancel-on-exit", "--dry-run"};
 
 template <class Member>
 using RayFieldOption = engines::FieldOption<datas::RaySubmitData, Member>;

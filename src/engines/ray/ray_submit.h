@@ -42,9 +42,13 @@ struct RaySubmit : ParsedCommand {
 Error Handle(RaySubmit& submit, std::string_view opt, std::string_view value);
 
 /// Scans a command line (without the program name, the engine option
-/// included) into a RaySubmit with Handle, as ParseOptions does.
-inline constexpr auto ParseRayArgs =
-    ParseOptions<RaySubmit, Handle, noValueOpts>;
+/// included) into a RaySubmit with Handle, as ParseOptions does, strictly
+/// with `strict`.
+inline Error ParseRayArgs(RaySubmit& submit,
+                          const std::vector<std::string>& args,
+                          const StrictArgs* strict = nullptr) {
+  return ParseOptions<RaySubmit, Handle, noValueOpts>(submit, args, strict);
+}
 
 /// For a submit: the first check that fails, as the text shown to the user;
 /// on success both memory values end in "Gi" (4g becomes 4Gi). Success at once

@@ -48,6 +48,7 @@ inline constexpr std::string_view kRayOwnUsage =
 
 inline constexpr std::string_view kRayUsage =
     JoinedText<kRayOwnUsage, kWaitUsageLines, kOutputUsageLines,
-               kCancelOnExitUsageLines, kHelpUsageLines>::kText;
+               kCancelOnExitUsageLines, kDryRunUsageLines,
+               kHelpUsageLines>::kText;
 
 }  // namespace cirrun::engines::ray

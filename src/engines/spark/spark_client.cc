@@ -16,9 +16,12 @@
 #include "engines/commands/job_run_commands.h"
 #include "engines/commands/job_runs_list.h"
 #include "engines/commands/workspace_view.h"
+#include "engines/engine_names.h"
+#include "engines/options/strict_args.h"
 #include "engines/spark/logs.h"
 #include "engines/spark/messages.h"
 #include "engines/spark/spark_job_runs.h"
+#include "engines/spark/spark_options.h"
 #include "engines/spark/spark_queries.h"
 #include "engines/spark/spark_usage.h"
 #include "mlog/log.h"
@@ -72,7 +75,11 @@ CirrunSparkClient::CirrunSparkClient(BaseClient base)
 std::string CirrunSparkClient::GetHelp() { return std::string(kSparkUsage); }
 
 Error CirrunSparkClient::ParseArgs(const std::vector<std::string>& args) {
-  return ParseSparkArgs(submit_, args);
+  if (!Strict) {
+    return ParseSparkArgs(submit_, args);
+  }
+  const StrictArgs strict = StrictArgsFor(kSparkEngine, HandledOptions());
+  return ParseSparkArgs(submit_, args, &strict);
 }
 
 Error CirrunSparkClient::Valid() {

@@ -24,6 +24,7 @@ class CirrunSparkClient : public BaseClient, public CirrunClientInterface {
   void InitSubmit() override { submit_ = NewSparkSubmit(); }
   Error ParseArgs(const std::vector<std::string>& args) override;
   Error Valid() override;
+  const ScriptOptions& Script() const override { return submit_.Script; }
 
   /// With --wait and -f, follows the new run's driver log from its first
   /// line until the run ends; any other --wait is the shared one.

@@ -16,9 +16,9 @@
 namespace cirrun::engines::spark {
 
 /// Options of the spark engine that take no value.
-inline constexpr std::array<std::string_view, 7> noValueOpts = {
-    "-f",     "--follow",        "--version", "--list", "--detail-workspace",
-    "--wait", "--cancel-on-exit"};
+inline constexpr std::array<std::string_view, 8> noValueOpts = {
+    "-f",     "--follow",         "--version", "--list", "--detail-workspace",
+    "--wait", "--cancel-on-exit", "--dry-run"};
 
 template <class Member>
 using SparkFieldOption = engines::FieldOption<datas::SparkSubmitData, Member>;

@@ -111,15 +111,19 @@ SparkSubmit NewSparkSubmit() {
   return submit;
 }
 
-Error ParseSparkArgs(SparkSubmit& submit,
-                     const std::vector<std::string>& args) {
+Error ParseSparkArgs(SparkSubmit& submit, const std::vector<std::string>& args,
+                     const StrictArgs* strict) {
   const ScanResult scan = ScanArgs(
       args, noValueOpts,
       [&submit](std::string_view name, std::string_view value) {
         Handle(submit, name, value);
         return Error();
       },
-      [&submit](std::string_view name) { return HandleUnknown(submit, name); });
+      [&submit](std::string_view name) { return HandleUnknown(submit, name); },
+      strict);
+  if (scan.end == ScanEnd::kFailed) {
+    return scan.error;
+  }
   // A missing value ends parsing on the spot, before any trailing arguments
   // are collected.
   if (scan.end != ScanEnd::kMissingValue) {

@@ -13,6 +13,7 @@
 #include "common/error.h"
 #include "common/record.h"
 #include "engines/options/parsed_command.h"
+#include "engines/options/strict_args.h"
 
 namespace cirrun::engines::spark {
 
@@ -44,8 +45,11 @@ SparkSubmit NewSparkSubmit();
 /// Arguments after the application resource, a name ending in ".py" or
 /// ".jar", become `ExtraArgs` unparsed; other unrecognised arguments are
 /// skipped. An option that needs a value but ends the command line is only
-/// logged; parsing stops there and `ExtraArgs` stays unset. Never fails.
-Error ParseSparkArgs(SparkSubmit& submit, const std::vector<std::string>& args);
+/// logged; parsing stops there and `ExtraArgs` stays unset. Never fails,
+/// unless `strict` is given: then it fails as a strict ScanArgs does, on an
+/// unrecognised argument before the resource too.
+Error ParseSparkArgs(SparkSubmit& submit, const std::vector<std::string>& args,
+                     const StrictArgs* strict = nullptr);
 
 /// The option switch: applies one recognised option, spelled as in `opts`,
 /// with its value ("" for an option without value).

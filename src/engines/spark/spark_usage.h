@@ -72,6 +72,7 @@ inline constexpr std::string_view kSparkOwnUsage =
 
 inline constexpr std::string_view kSparkUsage =
     JoinedText<kSparkOwnUsage, kWaitUsageLines, kOutputUsageLines,
-               kCancelOnExitUsageLines, kHelpUsageLines>::kText;
+               kCancelOnExitUsageLines, kDryRunUsageLines,
+               kHelpUsageLines>::kText;
 
 }  // namespace cirrun::engines::spark

@@ -6,7 +6,10 @@
 #include "api/datas/juice_fs_sync.h"
 #include "engines/commands/list_command.h"
 #include "engines/commands/shown_call.h"
+#include "engines/engine_names.h"
+#include "engines/options/strict_args.h"
 #include "engines/sync/sync_jobs_list.h"
+#include "engines/sync/sync_options.h"
 #include "engines/sync/sync_usage.h"
 
 namespace cirrun::engines::sync {
@@ -20,7 +23,11 @@ std::string CirrunJuiceFsSyncJobClient::GetHelp() {
 
 Error CirrunJuiceFsSyncJobClient::ParseArgs(
     const std::vector<std::string>& args) {
-  return ParseSyncJobArgs(submit_, args);
+  if (!Strict) {
+    return ParseSyncJobArgs(submit_, args);
+  }
+  const StrictArgs strict = StrictArgsFor(kSyncEngine, HandledOptions());
+  return ParseSyncJobArgs(submit_, args, &strict);
 }
 
 Error CirrunJuiceFsSyncJobClient::Valid() {

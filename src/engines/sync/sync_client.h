@@ -23,6 +23,7 @@ class CirrunJuiceFsSyncJobClient : public BaseClient,
   void InitSubmit() override { submit_ = SyncJobSubmit(); }
   Error ParseArgs(const std::vector<std::string>& args) override;
   Error Valid() override;
+  const ScriptOptions& Script() const override { return submit_.Script; }
 
   /// Starts the job the command line describes; it is not watched
   /// afterwards.

@@ -39,9 +39,12 @@ Error Handle(SyncJobSubmit& submit, std::string_view opt,
              std::string_view value);
 
 /// Scans a command line (without the program name) into a SyncJobSubmit
-/// with Handle, as ParseOptions does.
-inline constexpr auto ParseSyncJobArgs =
-    ParseOptions<SyncJobSubmit, Handle, noValueOpts>;
+/// with Handle, as ParseOptions does, strictly with `strict`.
+inline Error ParseSyncJobArgs(SyncJobSubmit& submit,
+                              const std::vector<std::string>& args,
+                              const StrictArgs* strict = nullptr) {
+  return ParseOptions<SyncJobSubmit, Handle, noValueOpts>(submit, args, strict);
+}
 
 /// For a start: token, name, object-store URL and sub-path must be given,
 /// and the sub-path and URL must both end with "/" or neither; the first

@@ -15,8 +15,8 @@
 namespace cirrun::engines::sync {
 
 /// Options of the sync engine that take no value.
-inline constexpr std::array<std::string_view, 4> noValueOpts = {
-    "--list", "--to-qvs", "--wait", "--cancel-on-exit"};
+inline constexpr std::array<std::string_view, 5> noValueOpts = {
+    "--list", "--to-qvs", "--wait", "--cancel-on-exit", "--dry-run"};
 
 template <class Member>
 using SyncFieldOption =
@@ -36,11 +36,11 @@ inline constexpr std::array<SyncFieldOption<std::string>, 6> kTextOptions = {{
 inline constexpr std::array<std::string_view, 4> kSingleOptions = {
     "--list", "--to-qvs", "--worker-num", "--engine"};
 
-/// Every option name the parser gives a meaning to, less --wait and
-/// --timeout, which it takes only for the check to refuse them; it logs any
-/// other name of `opts` as unknown.
+/// Every option name the parser gives a meaning to, less --wait, --timeout
+/// and --cancel-on-exit, which it takes only for the check to refuse them;
+/// it logs any other name of `opts` as unknown.
 inline std::vector<std::string_view> HandledOptions() {
-  return OptionNames(kTextOptions, kSingleOptions, kOutputOption);
+  return OptionNames(kTextOptions, kSingleOptions, kEveryEngineScriptOptions);
 }
 
 }  // namespace cirrun::engines::sync

@@ -6,7 +6,10 @@
 #include "api/datas/juice_fs.h"
 #include "engines/commands/list_command.h"
 #include "engines/commands/shown_call.h"
+#include "engines/engine_names.h"
+#include "engines/options/strict_args.h"
 #include "engines/volume/juice_fs_list.h"
+#include "engines/volume/volume_options.h"
 #include "engines/volume/volume_usage.h"
 
 namespace cirrun::engines::volume {
@@ -17,7 +20,11 @@ CirrunJuiceFsClient::CirrunJuiceFsClient(BaseClient base)
 std::string CirrunJuiceFsClient::GetHelp() { return std::string(kVolumeUsage); }
 
 Error CirrunJuiceFsClient::ParseArgs(const std::vector<std::string>& args) {
-  return ParseJuiceFsArgs(submit_, args);
+  if (!Strict) {
+    return ParseJuiceFsArgs(submit_, args);
+  }
+  const StrictArgs strict = StrictArgsFor(kTarnEngine, HandledOptions());
+  return ParseJuiceFsArgs(submit_, args, &strict);
 }
 
 Error CirrunJuiceFsClient::Valid() {

@@ -22,6 +22,7 @@ class CirrunJuiceFsClient : public BaseClient, public CirrunClientInterface {
   void InitSubmit() override { submit_ = JuiceFsSubmit(); }
   Error ParseArgs(const std::vector<std::string>& args) override;
   Error Valid() override;
+  const ScriptOptions& Script() const override { return submit_.Script; }
 
   /// Creates the volume the command line describes.
   Result<Outcome> SubmitAndPoll() override;

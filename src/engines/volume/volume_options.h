@@ -15,8 +15,8 @@
 namespace cirrun::engines::volume {
 
 /// Options of the tarn engine that take no value.
-inline constexpr std::array<std::string_view, 4> noValueOpts = {
-    "--list", "--detail-workspace", "--wait", "--cancel-on-exit"};
+inline constexpr std::array<std::string_view, 5> noValueOpts = {
+    "--list", "--detail-workspace", "--wait", "--cancel-on-exit", "--dry-run"};
 
 inline constexpr std::array<FieldOption<JuiceFsSubmitData, std::string>, 4>
     kTextOptions = {{
@@ -29,11 +29,11 @@ inline constexpr std::array<FieldOption<JuiceFsSubmitData, std::string>, 4>
 inline constexpr std::array<std::string_view, 2> kSingleOptions = {"--list",
                                                                    "--delete"};
 
-/// Every option name the parser gives a meaning to, less --wait and
-/// --timeout, which it takes only for the check to refuse them; it logs any
-/// other name of `opts` as unknown.
+/// Every option name the parser gives a meaning to, less --wait, --timeout
+/// and --cancel-on-exit, which it takes only for the check to refuse them;
+/// it logs any other name of `opts` as unknown.
 inline std::vector<std::string_view> HandledOptions() {
-  return OptionNames(kTextOptions, kSingleOptions, kOutputOption);
+  return OptionNames(kTextOptions, kSingleOptions, kEveryEngineScriptOptions);
 }
 
 }  // namespace cirrun::engines::volume

@@ -33,9 +33,12 @@ Error Handle(JuiceFsSubmit& submit, std::string_view opt,
              std::string_view value);
 
 /// Scans a command line (without the program name) into a JuiceFsSubmit
-/// with Handle, as ParseOptions does.
-inline constexpr auto ParseJuiceFsArgs =
-    ParseOptions<JuiceFsSubmit, Handle, noValueOpts>;
+/// with Handle, as ParseOptions does, strictly with `strict`.
+inline Error ParseJuiceFsArgs(JuiceFsSubmit& submit,
+                              const std::vector<std::string>& args,
+                              const StrictArgs* strict = nullptr) {
+  return ParseOptions<JuiceFsSubmit, Handle, noValueOpts>(submit, args, strict);
+}
 
 /// For a create: the sub-path must be given and begin with "/"; each
 /// failure is logged at error level and returned. Success at once for the
