@@ -9,11 +9,16 @@ namespace cirrun::completion {
 
 namespace {
 
+std::string Variable(std::string_view name,
+                     std::span<const std::string_view> words) {
+  return "set -g " + std::string(name) + " " + Join(words) + "\n";
+}
+
 // A fish function printing, one a line, one of the lists of the engine
 // named by $argv[1].
-template <class Pick>
 std::string ListFunction(std::string_view function,
-                         const std::vector<EngineOptions>& engines, Pick pick) {
+                         const std::vector<EngineOptions>& engines,
+                         EngineList pick) {
   std::string text = "function " + std::string(function) + "\n";
   text += "    switch $argv[1]\n";
   for (const EngineOptions& engine : engines) {
@@ -29,6 +34,14 @@ std::string ListFunction(std::string_view function,
 // fish's looser matching never offers what bash would not. Nothing follows
 // an option that takes free text; a word of a Spark command line that is
 // no option is the application or its arguments: a file name.
+constexpr TableSyntax kTables = {Variable,
+                                 ListFunction,
+                                 "__spark_submit_all",
+                                 "__spark_submit_engines",
+                                 "__spark_submit_offered",
+                                 "__spark_submit_no_value",
+                                 "\n"};
+
 constexpr std::string_view kMain = R"fish(function __spark_submit_conf_dir
     if test -n "$SPARK_CONF_DIR"
         echo $SPARK_CONF_DIR
@@ -111,15 +124,7 @@ complete -c spark-submit -f -a '(__spark_submit_complete)'
 std::string FishScript(const std::vector<EngineOptions>& engines,
                        std::span<const std::string_view> all_options) {
   std::string text(kScriptHeader);
-  text += "set -g __spark_submit_all " + Join(all_options) + "\n";
-  text +=
-      "set -g __spark_submit_engines " + Join(EngineNames(engines)) + "\n\n";
-  text += ListFunction("__spark_submit_offered", engines,
-                       [](const EngineOptions& e) {
-                         return std::span<const std::string_view>(e.offered);
-                       });
-  text += ListFunction("__spark_submit_no_value", engines,
-                       [](const EngineOptions& e) { return e.no_value; });
+  text += Tables(engines, all_options, kTables);
   text += kMain;
   return text;
 }

@@ -14,10 +14,15 @@ std::string Array(std::span<const std::string_view> words) {
   return "@(" + Join(words, ", ", "'") + ")";
 }
 
+std::string Variable(std::string_view name,
+                     std::span<const std::string_view> words) {
+  return "    $" + std::string(name) + " = " + Array(words) + "\n";
+}
+
 // A hashtable from each engine's name to one of its lists.
-template <class Pick>
 std::string EngineTable(std::string_view variable,
-                        const std::vector<EngineOptions>& engines, Pick pick) {
+                        const std::vector<EngineOptions>& engines,
+                        EngineList pick) {
   std::string text = "    $" + std::string(variable) + " = @{\n";
   for (const EngineOptions& engine : engines) {
     text += "        '" + std::string(engine.name) +
@@ -26,6 +31,9 @@ std::string EngineTable(std::string_view variable,
   text += "    }\n";
   return text;
 }
+
+constexpr TableSyntax kTables = {Variable,  EngineTable, "all", "engines",
+                                 "offered", "noValue",   ""};
 
 constexpr std::string_view kUse =
     "# Load it from your profile, for example:\n"
@@ -126,13 +134,7 @@ std::string PowerShellScript(const std::vector<EngineOptions>& engines,
                              std::span<const std::string_view> all_options) {
   std::string text(kScriptHeader);
   text += kUse;
-  text += "    $all = " + Array(all_options) + "\n";
-  text += "    $engines = " + Array(EngineNames(engines)) + "\n";
-  text += EngineTable("offered", engines, [](const EngineOptions& e) {
-    return std::span<const std::string_view>(e.offered);
-  });
-  text += EngineTable("noValue", engines,
-                      [](const EngineOptions& e) { return e.no_value; });
+  text += Tables(engines, all_options, kTables);
   text += kBody;
   return text;
 }

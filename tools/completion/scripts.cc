@@ -10,11 +10,16 @@ namespace cirrun::completion {
 
 namespace {
 
+std::string Variable(std::string_view name,
+                     std::span<const std::string_view> words) {
+  return std::string(name) + "=\"" + Join(words) + "\"\n";
+}
+
 // A shell function printing, for the engine named by $1, one of the
 // engine's lists.
-template <class Pick>
 std::string ListFunction(std::string_view function,
-                         const std::vector<EngineOptions>& engines, Pick pick) {
+                         const std::vector<EngineOptions>& engines,
+                         EngineList pick) {
   std::string text = std::string(function) + "() {\n  case $1 in\n";
   for (const EngineOptions& engine : engines) {
     text += "    " + std::string(engine.name) + ") echo \"" +
@@ -83,18 +88,17 @@ _spark_submit_takes_value() {
 
 )sh";
 
+constexpr TableSyntax kTables = {Variable,
+                                 ListFunction,
+                                 "_spark_submit_all",
+                                 "_spark_submit_engines",
+                                 "_spark_submit_offered",
+                                 "_spark_submit_no_value",
+                                 "\n"};
+
 std::string SharedFunctions(const std::vector<EngineOptions>& engines,
                             std::span<const std::string_view> all_options) {
-  std::string text = "_spark_submit_all=\"" + Join(all_options) + "\"\n";
-  text += "_spark_submit_engines=\"" + Join(EngineNames(engines)) + "\"\n\n";
-  text += ListFunction("_spark_submit_offered", engines,
-                       [](const EngineOptions& e) {
-                         return std::span<const std::string_view>(e.offered);
-                       });
-  text += ListFunction("_spark_submit_no_value", engines,
-                       [](const EngineOptions& e) { return e.no_value; });
-  text += kEngineFunction;
-  return text;
+  return Tables(engines, all_options, kTables) + std::string(kEngineFunction);
 }
 
 // Nothing follows an option that takes free text; after --engine come the
