@@ -70,6 +70,9 @@ wxs_code=$(sed -n 's/.*UpgradeCode="\([^"]*\)".*/\1/p' \
            packaging/windows/spark-submit.wxs)
 [ "$(property "$msi" UpgradeCode)" = "{$wxs_code}" ] ||
   fail "upgrade code $(property "$msi" UpgradeCode), not {$wxs_code}"
+# The installer says where the settings go (in the list of programs).
+[[ $(property "$msi" ARPCOMMENTS) == *'%APPDATA%\cirrun\'* ]] ||
+  fail "comments: $(property "$msi" ARPCOMMENTS)"
 msi_files=$(msiinfo export "$msi" File | tr -d '\r' | awk -F'\t' 'NR > 3 { print $3 }' |
             sort)
 zip_files=$(cd "$from_zip" && find . -type f -printf '%f\n' | sort)

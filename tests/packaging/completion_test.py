@@ -214,6 +214,19 @@ class ZshCompletionTest(unittest.TestCase):
                          conf] + words,
                         capture_output=True, text=True, check=True)
                     self.assertEqual(run.stdout, want + "\n")
+            # With no ../conf beside the working folder (/), the user's.
+            for env, want in (({"XDG_CONFIG_HOME": "/x", "HOME": "/h"},
+                               "/x/cirrun"),
+                              ({"XDG_CONFIG_HOME": "x", "HOME": "/h"},
+                               "/h/.config/cirrun"),
+                              ({"SPARK_CONF_DIR": conf, "HOME": "/h"},
+                               conf)):
+                with self.subTest(env=env):
+                    run = subprocess.run(
+                        ["zsh", "-f", "-c", shared + "\n_spark_submit_conf_dir"],
+                        cwd="/", env={"PATH": os.environ["PATH"], **env},
+                        capture_output=True, text=True, check=True)
+                    self.assertEqual(run.stdout, want + "\n")
 
 
 if __name__ == "__main__":
