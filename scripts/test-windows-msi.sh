@@ -77,14 +77,14 @@ msi_files=$(msiinfo export "$msi" File | tr -d '\r' | awk -F'\t' 'NR > 3 { print
             sort)
 zip_files=$(cd "$from_zip" && find . -type f -printf '%f\n' | sort)
 [ "$msi_files" = "$zip_files" ] ||
-  fail "the MSI holds" $msi_files "; the zip" $zip_files
+  fail "the MSI holds $(xargs <<<"$msi_files"); the zip $(xargs <<<"$zip_files")"
 msiinfo export "$msi" Environment | tr -d '\r' |
   grep -qxF "$(printf 'PATH\t=-*PATH\t[~];[INSTALLDIR]\tProgram')" ||
   fail "no PATH row in the Environment table"
 
 echo "== install"
 wine msiexec /i "$msi" /qn || fail "install: status $?"
-[ "$(installed | wc -l)" = 1 ] || fail "installed:" $(installed)
+[ "$(installed | wc -l)" = 1 ] || fail "installed: $(installed | xargs)"
 for file in spark-submit.exe README.md spark-submit-completion.ps1 \
             conf/appversion conf/connection.properties.example; do
   cmp "$installed_dir/$file" "$from_zip/$file"
@@ -101,7 +101,7 @@ echo "== upgrade from $version to $newer"
 newer_msi=$(scripts/package-windows.sh --version "$newer")
 wine msiexec /i "$newer_msi" /qn || fail "upgrade: status $?"
 [ "$(installed)" = "$(property "$newer_msi" ProductCode)" ] ||
-  fail "installed after the upgrade:" $(installed)
+  fail "installed after the upgrade: $(installed | xargs)"
 [ "$(cat "$installed_dir/conf/appversion")" = "$newer" ] ||
   fail "appversion after the upgrade: $(cat "$installed_dir/conf/appversion")"
 [ "$(path_entries)" = 1 ] || fail "machine PATH: $(machine_path)"
@@ -112,10 +112,10 @@ wine msiexec /i "$msi" /qn || status=$?
 # 1603, a fatal error, shows as 67: Wine keeps 8 bits of the status.
 [ "$status" != 0 ] || fail "the downgrade succeeded"
 [ "$(installed)" = "$(property "$newer_msi" ProductCode)" ] ||
-  fail "installed after the downgrade:" $(installed)
+  fail "installed after the downgrade: $(installed | xargs)"
 
 echo "== removal"
 wine msiexec /x "$newer_msi" /qn || fail "removal: status $?"
-[ -z "$(installed)" ] || fail "still installed:" $(installed)
+[ -z "$(installed)" ] || fail "still installed: $(installed | xargs)"
 [ ! -e "$installed_dir" ] || fail "left behind:" "$installed_dir"/*
 [ "$(path_entries)" = 0 ] || fail "machine PATH: $(machine_path)"
