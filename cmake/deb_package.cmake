@@ -23,7 +23,7 @@ manages JuiceFS volumes and the jobs that sync them with object storage.
 Every request is signed with the workspace's access key.
 
 The package also holds cirrun-emulator, a local in-memory stand-in for the
-service to try the client against, and the client's bash and zsh
+service to try the client against, and the client's bash, zsh and fish
 completion.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)

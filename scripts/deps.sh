@@ -2,8 +2,10 @@
 # Installs the Debian packages of the sets named as arguments:
 #   build    building the client, the emulator and the unit tests, and
 #            running them (what scripts/demo.sh needs)
-#   package  packing and checking the Debian package (scripts/package.sh)
-#   windows  cross-building the Windows program and running it under Wine
+#   package  packing and checking the Debian package (scripts/package.sh;
+#            fish for its completion)
+#   windows  cross-building the Windows program, packing it (zip, MSI) and
+#            running it under Wine
 #   bench    the benchmarks of bench/ besides the build (curl to compare with,
 #            openssl for the https benchmark's test authority)
 #   test     everything scripts/test.sh runs: all of the above, the test and
@@ -17,8 +19,8 @@ build=(
   libcurl4-openssl-dev libssl-dev nettle-dev nlohmann-json3-dev libtomlplusplus-dev
   libfmt-dev libcpp-httplib-dev libgtest-dev libgmock-dev
 )
-package=(dpkg-dev file groff-base man-db lintian python3)
-windows=(g++-mingw-w64-x86-64-posix wine wine64 zip)
+package=(dpkg-dev file groff-base man-db lintian python3 fish)
+windows=(g++-mingw-w64-x86-64-posix wine wine64 zip msitools wixl)
 bench=(curl python3 openssl)
 test=(
   "${build[@]}" "${package[@]}" "${windows[@]}" "${bench[@]}"

@@ -1,21 +1,79 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows console program and packs it with what a user
-# needs beside it: build-windows/spark-submit-windows-x86_64.zip holding
-# spark-submit/spark-submit.exe, README.md, conf/connection.properties.example
-# and conf/appversion.
+# needs beside it, as build-windows/spark-submit-windows-x86_64.zip (a
+# folder spark-submit\ holding spark-submit.exe, README.md,
+# spark-submit-completion.ps1, conf\connection.properties.example and
+# conf\appversion) and as build-windows/spark-submit-<version>.msi, which
+# installs the same files under Program Files and puts the folder on the
+# machine's PATH. Prints the zip's path, then the MSI's.
+#   --version V   packs V as the version, in appversion and in the MSI,
+#                 and writes the MSI only (for trying an upgrade)
+# The PowerShell completion comes from the completion generator of a Linux
+# build, in $CIRRUN_HOST_BUILD_DIR (default build/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/build-windows.sh
-if ! command -v zip >/dev/null; then
-  echo "zip is missing (apt-get install zip)" >&2
+
+version=
+case "${1:-}" in
+  --version) version=${2:?--version needs a value} ;;
+  "") ;;
+  *) echo "usage: scripts/package-windows.sh [--version V]" >&2; exit 2 ;;
+esac
+if [ -z "$version" ]; then
+  # The client's own version: the first word of the file.
+  version=$(awk 'NF { print $1; exit }' conf/appversion)
+fi
+# The installer compares versions field by field: three numbers at most.
+if ! grep -qE '^[0-9]+\.[0-9]+(\.[0-9]+)?$' <<<"$version"; then
+  echo "package-windows: version \"$version\" is not MAJOR.MINOR[.BUILD]" >&2
   exit 1
 fi
+
+scripts/build-windows.sh >&2
+host=${CIRRUN_HOST_BUILD_DIR:-build}
+CIRRUN_BUILD_TARGETS=completion scripts/build.sh "$host" >&2
+for tool in zip wixl msibuild; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "$tool is missing (scripts/deps.sh windows)" >&2
+    exit 1
+  fi
+done
+
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
-mkdir -p "$stage/spark-submit/conf"
-cp build-windows/spark-submit.exe README.md "$stage/spark-submit/"
-cp conf/connection.properties.example conf/appversion "$stage/spark-submit/conf/"
-out=$PWD/build-windows/spark-submit-windows-x86_64.zip
-rm -f "$out"
-(cd "$stage" && zip -q -X -r "$out" spark-submit)
-echo "$out"
+top=$stage/spark-submit
+mkdir -p "$top/conf"
+cp build-windows/spark-submit.exe README.md \
+  "$host/completion/spark-submit-completion.ps1" "$top/"
+cp conf/connection.properties.example "$top/conf/"
+if [ "${1:-}" = --version ]; then
+  echo "$version" >"$top/conf/appversion"
+else
+  cp conf/appversion "$top/conf/"
+  zip=$PWD/build-windows/spark-submit-windows-x86_64.zip
+  rm -f "$zip"
+  (cd "$stage" && zip -q -X -r "$zip" spark-submit)
+  echo "$zip"
+fi
+
+msi=$PWD/build-windows/spark-submit-$version.msi
+rm -f "$msi"
+# wixl takes the sources' paths only relative to its working folder.
+(cd "$stage" && wixl -a x64 -D Version="$version" -D Stage=spark-submit \
+  -o "$msi" "$OLDPWD/packaging/windows/spark-submit.wxs")
+# The PATH entry, as an Environment row: "=" sets the variable on install,
+# "-" takes the entry out again on removal, "*" makes it the machine's;
+# "[~];" appends the folder to what PATH already holds. wixl leaves out
+# the two actions that apply the table, so they are scheduled here at their
+# standard places.
+{
+  printf '%s\t%s\t%s\t%s\n' Environment Name Value Component_ s72 l255 L255 s72
+  printf '%s\t%s\n' Environment Environment
+  printf '%s\t%s\t%s\t%s\n' PATH '=-*PATH' '[~];[INSTALLDIR]' Program
+} >"$stage/Environment.idt"
+msibuild "$msi" -i "$stage/Environment.idt" \
+  -q "INSERT INTO InstallExecuteSequence (Action, Sequence)
+      VALUES ('RemoveEnvironmentStrings', 3300)" \
+  -q "INSERT INTO InstallExecuteSequence (Action, Sequence)
+      VALUES ('WriteEnvironmentStrings', 5200)"
+echo "$msi"

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows program and its unit tests and runs them under
 # Wine: the unit tests, the imported calls, "-h" compared byte for byte with
-# the Linux build's, and the Spark, Unicode and wait end-to-end suites
-# against the Linux emulator. Expects the Linux build in build/ (scripts/build.sh).
+# the Linux build's, the Spark, Unicode, wait and settings-folder end-to-end
+# suites against the Linux emulator, then the zip and the MSI
+# (scripts/test-windows-msi.sh). Expects the Linux build in build/
+# (scripts/build.sh).
 # Skips, saying so, when the MinGW-w64 compiler or Wine is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -67,7 +69,7 @@ done
 echo "== -h, byte for byte"
 cmp <(build/spark-submit -h) <(wine "$dir/spark-submit.exe" -h)
 
-echo "== Spark, Unicode and wait end-to-end suites (Wine)"
+echo "== Spark, Unicode, wait and settings-folder end-to-end suites (Wine)"
 wrapper=$dir/spark-submit-wine
 printf '#!/bin/sh\nexec wine "%s" "$@"\n' "$PWD/$dir/spark-submit.exe" >"$wrapper"
 chmod +x "$wrapper"
@@ -78,23 +80,32 @@ printf '#!/bin/sh\nexec wine "%s" "Z:%s" "$@"\n' \
   "$(find "$PWD/$dir/tests" -name wide_launch.exe)" \
   "$(tr / '\\' <<<"$PWD/$dir/spark-submit.exe")" >"$wide_wrapper"
 chmod +x "$wide_wrapper"
+# Wine sets %APPDATA% itself, to a folder of the prefix.
+appdata=$(winepath -u "$(wine cmd /c echo '%APPDATA%' | tr -d '\r')")
 cd tests/e2e
 CIRRUN_CLIENT=$OLDPWD/$wrapper CIRRUN_WIDE_CLIENT=$OLDPWD/$wide_wrapper \
+  CIRRUN_WINE_APPDATA=$appdata \
   CIRRUN_BUILD_DIR=$OLDPWD/build CIRRUN_SOURCE_DIR=$OLDPWD \
   /usr/bin/python3 -m unittest -v \
   spark_commands_test.SparkCommandsTest spark_commands_test.SparkLifeCycleTest \
   spark_commands_test.SparkLogsTest spark_commands_test.SparkServiceFailureTest \
-  unicode_test wait_test.WaitEndTest
+  unicode_test wait_test.WaitEndTest settings_folder_test
 
 cd "$OLDPWD"
 echo "== Windows zip"
-zip=$(scripts/package-windows.sh | tail -n 1)
+packed=$(scripts/package-windows.sh)  # the zip's path, then the MSI's
+zip=$(sed -n 1p <<<"$packed")
+msi=$(sed -n 2p <<<"$packed")
 /usr/bin/python3 - "$zip" <<'PY'
 import sys, zipfile
 names = sorted(zipfile.ZipFile(sys.argv[1]).namelist())
 want = ["spark-submit/README.md", "spark-submit/conf/appversion",
         "spark-submit/conf/connection.properties.example",
+        "spark-submit/spark-submit-completion.ps1",
         "spark-submit/spark-submit.exe"]
 if [n for n in names if not n.endswith("/")] != want:
     sys.exit(f"zip holds {names}")
 PY
+
+echo "== Windows installer (Wine)"
+scripts/test-windows-msi.sh "$zip" "$msi"

@@ -11,6 +11,7 @@
 #include "api/input_file.h"
 #include "api/max_attempts.h"
 #include "api/settings_decoder.h"
+#include "api/settings_folder.h"
 #include "common/ascii.h"
 #include "common/environment.h"
 #include "common/known_secrets.h"
@@ -20,7 +21,9 @@ namespace cirrun::api {
 
 namespace {
 
-constexpr std::string_view kDefaultConfDir = "./../conf";
+constexpr std::string_view kDefaultConfDir = "./../conf/";
+constexpr std::string_view kSettingsName = "connection.properties";
+constexpr std::string_view kVersionName = "appversion";
 
 // The first run of non-blank characters, or "" when there is none.
 std::string_view FirstWord(std::string_view text) {
@@ -74,22 +77,36 @@ Result<std::string> ReadAppVersion(InputFile& file, const std::string& path) {
   return std::string(word);
 }
 
+// The folder, ending in a separator, whose two files the run reads. With
+// SPARK_CONF_DIR unset (or empty) and no settings file in ./../conf, the
+// user's own folder serves when it holds one; otherwise ./../conf stays, so
+// that a run without settings anywhere fails as it always did.
+std::string SettingsFolder() {
+  const char* conf_dir = EnvironmentValue("SPARK_CONF_DIR");
+  if (conf_dir != nullptr && *conf_dir != '\0') {
+    mlog::Infof("SPARK_CONF_DIR is set to {}", conf_dir);
+    // Plain concatenation: a directory ending in "/" gives "//".
+    return std::string(conf_dir) + "/";
+  }
+  mlog::Infof("SPARK_CONF_DIR is not set, use default config file");
+  const std::string default_dir(kDefaultConfDir);
+  if (PathExists(default_dir + std::string(kSettingsName))) {
+    return default_dir;
+  }
+  const std::string user_dir = UserSettingsFolder();
+  if (user_dir.empty() || !PathExists(user_dir + std::string(kSettingsName))) {
+    return default_dir;
+  }
+  mlog::Infof("no settings in {}, using {}", kDefaultConfDir, user_dir);
+  return user_dir;
+}
+
 }  // namespace
 
 Result<LoadedSettings> LoadSettings() {
-  // An empty SPARK_CONF_DIR counts as unset.
-  const char* conf_dir = EnvironmentValue("SPARK_CONF_DIR");
-  std::string dir;
-  if (conf_dir != nullptr && *conf_dir != '\0') {
-    mlog::Infof("SPARK_CONF_DIR is set to {}", conf_dir);
-    dir = conf_dir;
-  } else {
-    mlog::Infof("SPARK_CONF_DIR is not set, use default config file");
-    dir = kDefaultConfDir;
-  }
-  // Plain concatenation: a directory ending in "/" gives "//".
-  std::string settings_path = dir + "/connection.properties";
-  std::string version_path = dir + "/appversion";
+  const std::string dir = SettingsFolder();
+  std::string settings_path = dir + std::string(kSettingsName);
+  std::string version_path = dir + std::string(kVersionName);
 
   auto settings_file = InputFile::Open(settings_path);
   if (!settings_file.ok()) {

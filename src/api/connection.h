@@ -44,12 +44,13 @@ struct LoadedSettings {
   std::string app_version;
 };
 
-/// Finds the settings and version files (SPARK_CONF_DIR, else ./../conf/),
-/// decodes the settings, defaults the endpoint and reads the version's first
-/// word, logging each step. A non-empty CIRRUN_MAX_ATTEMPTS replaces
-/// MaxAttempts. Errors: the open/read failure itself, "error decoding
-/// default config file: <decoder message>", also for an Endpoint that
-/// CheckEndpoint refuses, or ParseMaxAttempts's.
+/// Finds the settings and version files (SPARK_CONF_DIR, else ./../conf/
+/// when it holds connection.properties, else the UserSettingsFolder when
+/// that does, else ./../conf/ for the failure), decodes the settings, defaults
+/// the endpoint and reads the version's first word, logging each step. A
+/// non-empty CIRRUN_MAX_ATTEMPTS replaces MaxAttempts. Errors: the open/read
+/// failure itself, "error decoding default config file: <decoder message>",
+/// also for an Endpoint that CheckEndpoint refuses, or ParseMaxAttempts's.
 Result<LoadedSettings> LoadSettings();
 
 }  // namespace cirrun::api

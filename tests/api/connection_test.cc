@@ -354,5 +354,136 @@ TEST(LoadSettingsDefaultDirTest, EmptyConfDirUsesConfBesideWorkingDir) {
                         "file\n"));
 }
 
+// A run in <root>/work with SPARK_CONF_DIR unset: ./../conf is <root>/conf,
+// and the user's folder comes from XDG_CONFIG_HOME and HOME. Each settings
+// folder names itself in Region, so the outcome shows which one was read.
+TEST(LoadSettingsUserFolderTest, ServesOnlyWhenConfBesideTheWorkingDirIsBare) {
+  struct Folder {
+    std::string path;  // under the root
+    bool with_version = true;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Folder> folders;
+    std::optional<std::string> xdg;  // under the root, unless "relative"
+    std::optional<std::string> home;
+    std::string want;  // the Region read, or the error
+    bool user_folder;  // whether the log says the user's folder was taken
+  };
+  TempDir root;
+  const std::string at = root.path().string() + "/";
+  const std::string missing_default =
+      "open ./../conf/connection.properties: no such file or directory";
+  const std::vector<Case> cases = {
+      {"XDG_CONFIG_HOME",
+       {{"xdg/cirrun"}, {"home/.config/cirrun"}},
+       "xdg",
+       "home",
+       "xdg/cirrun",
+       true},
+      {"HOME without XDG_CONFIG_HOME",
+       {{"home/.config/cirrun"}},
+       std::nullopt,
+       "home",
+       "home/.config/cirrun",
+       true},
+      {"a relative XDG_CONFIG_HOME is ignored",
+       {{"home/.config/cirrun"}},
+       "relative",
+       "home",
+       "home/.config/cirrun",
+       true},
+      {"an empty XDG_CONFIG_HOME is ignored",
+       {{"home/.config/cirrun"}},
+       "",
+       "home",
+       "home/.config/cirrun",
+       true},
+      {"XDG_CONFIG_HOME set: HOME is not looked at",
+       {{"home/.config/cirrun"}},
+       "xdg",
+       "home",
+       missing_default,
+       false},
+      {"../conf wins",
+       {{"conf"}, {"xdg/cirrun"}},
+       "xdg",
+       "home",
+       "conf",
+       false},
+      {"../conf with settings only still wins",
+       {{"conf", false}, {"xdg/cirrun"}},
+       "xdg",
+       "home",
+       "open ./../conf/appversion: no such file or directory",
+       false},
+      {"the user folder needs its own version",
+       {{"xdg/cirrun", false}},
+       "xdg",
+       "home",
+       "open " + at + "xdg/cirrun/appversion: no such file or directory",
+       true},
+      {"nothing anywhere", {}, "xdg", "home", missing_default, false},
+      {"neither variable",
+       {{"home/.config/cirrun"}},
+       std::nullopt,
+       std::nullopt,
+       missing_default,
+       false},
+  };
+  std::filesystem::create_directories(root.path() / "work");
+  const std::filesystem::path old_cwd = std::filesystem::current_path();
+  std::filesystem::current_path(root.path() / "work");
+  EnvGuard conf_env("SPARK_CONF_DIR", std::nullopt);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* top : {"conf", "xdg", "home"}) {
+      std::filesystem::remove_all(root.path() / top);
+    }
+    for (const Folder& folder : c.folders) {
+      root.Write(folder.path + "/connection.properties",
+                 "[Properties]\nRegion = \"" + folder.path + "\"\n");
+      if (folder.with_version) {
+        root.Write(folder.path + "/appversion", "1.2.3\n");
+      }
+    }
+    auto under_root = [&](const std::optional<std::string>& path) {
+      return path && !path->empty() && *path != "relative" ? at + *path : path;
+    };
+    EnvGuard xdg("XDG_CONFIG_HOME", under_root(c.xdg));
+    EnvGuard home("HOME", under_root(c.home));
+    LogCapture log;
+    auto settings = LoadSettings();
+    EXPECT_EQ(settings.ok() ? settings.value().connection.Region
+                            : ErrorText(settings),
+              c.want);
+    EXPECT_THAT(log.Text(),
+                HasSubstr("): SPARK_CONF_DIR is not set, use default config "
+                          "file\n"));
+    EXPECT_EQ(log.Text().find("): no settings in ./../conf/, using " + at) !=
+                  std::string::npos,
+              c.user_folder);
+  }
+  std::filesystem::current_path(old_cwd);
+}
+
+// A named folder is read alone, as before: an empty one fails even when the
+// user's folder holds settings.
+TEST(LoadSettingsUserFolderTest, SparkConfDirIsNeverReplaced) {
+  LogCapture log;
+  TempDir root;
+  root.Write("xdg/cirrun/connection.properties", "[Properties]\n");
+  root.Write("xdg/cirrun/appversion", "1\n");
+  std::filesystem::create_directories(root.path() / "named");
+  const std::string named = root.path().string() + "/named";
+  EnvGuard conf_env("SPARK_CONF_DIR", named);
+  EnvGuard xdg("XDG_CONFIG_HOME", root.path().string() + "/xdg");
+  auto settings = LoadSettings();
+  EXPECT_EQ(ErrorText(settings), "open " + named +
+                                     "/connection.properties: no such file or "
+                                     "directory");
+  EXPECT_THAT(log.Text(), Not(HasSubstr("no settings in")));
+}
+
 }  // namespace
 }  // namespace cirrun::api

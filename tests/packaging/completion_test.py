@@ -1,4 +1,5 @@
-"""The generated bash and zsh completion, driven as the shells would."""
+"""The generated bash, zsh and fish completion, driven as the shells
+would."""
 
 import os
 import shutil
@@ -9,18 +10,32 @@ import unittest
 BUILD = os.environ["CIRRUN_BUILD_DIR"]
 BASH_SCRIPT = os.path.join(BUILD, "completion", "spark-submit")
 ZSH_SCRIPT = os.path.join(BUILD, "completion", "_spark-submit")
+FISH_SCRIPT = os.path.join(BUILD, "completion", "spark-submit.fish")
 
-# Sources the script, fills the completion variables from the arguments and
-# prints the candidates one per line.
-BASH_DRIVER = """
+# Completes each command line given after the script, as BASH_DRIVER does,
+# and prints each one's candidates followed by a line "--".
+BASH_BATCH = """
 source "$1"
 shift
-COMP_WORDS=("$@")
-COMP_CWORD=$(($# - 1))
-COMP_LINE="$*"
-COMP_POINT=${#COMP_LINE}
-_spark_submit
-printf '%s\\n' "${COMPREPLY[@]}"
+for line in "$@"; do
+  read -ra COMP_WORDS <<<"spark-submit $line"
+  if [[ $line == "" || $line == *" " ]]; then
+    COMP_WORDS+=("")
+  fi
+  COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+  COMPREPLY=()
+  _spark_submit
+  printf '%s\\n' "${COMPREPLY[@]}" --
+done
+"""
+
+# The same for fish, through its own `complete -C`.
+FISH_BATCH = """
+source $argv[1]
+for line in $argv[2..]
+    complete -C "spark-submit $line"
+    printf "%s\\n" --
+end
 """
 
 RAY_HE = ["--head-cores", "--head-memory"]
@@ -28,7 +43,9 @@ TARN = ["--delete", "--dry-run", "--engine", "--list", "--name", "--output",
         "--storage-size", "--sub-path", "--token"]
 
 
-class BashCompletionTest(unittest.TestCase):
+class CompletionCases:
+    """The cases every shell's completion must meet; a subclass names the
+    shell in `complete_lines`."""
 
     def setUp(self):
         self.dir = tempfile.mkdtemp()
@@ -40,23 +57,27 @@ class BashCompletionTest(unittest.TestCase):
     def tearDown(self):
         shutil.rmtree(self.dir)
 
-    def settings(self, engine_line):
-        with open(os.path.join(self.conf, "connection.properties"), "w") as f:
+    def settings(self, engine_line, folder=None):
+        folder = folder or self.conf
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "connection.properties"), "w") as f:
             f.write('[Properties]\nRegion = "r"\n' + engine_line + "\n")
 
-    def complete(self, line, conf_dir=None):
-        words = ["spark-submit"] + line.split()
-        if line == "" or line.endswith(" "):
-            words.append("")
-        env = {"PATH": os.environ["PATH"]}
+    def run_batch(self, command, lines, env):
+        """The candidates of each line, sorted, from a batch driver."""
+        run = subprocess.run(command + lines, cwd=self.work,
+                             env={"PATH": os.environ["PATH"], **env},
+                             capture_output=True, text=True, check=True)
+        blocks = run.stdout.split("--\n")[:-1]
+        self.assertEqual(len(blocks), len(lines), run.stdout)
+        return [sorted(w.split("\t")[0] for w in b.split("\n") if w)
+                for b in blocks]
+
+    def complete(self, line, conf_dir=None, env=None):
+        env = dict(env or {})
         if conf_dir is not None:
             env["SPARK_CONF_DIR"] = conf_dir
-        run = subprocess.run(
-            ["bash", "--norc", "--noprofile", "-c", BASH_DRIVER, "driver",
-             BASH_SCRIPT] + words,
-            cwd=self.work, env=env, capture_output=True, text=True,
-            check=True)
-        return sorted(w for w in run.stdout.split("\n") if w)
+        return self.complete_lines([line], env)[0]
 
     def test_candidates_per_command_line(self):
         cases = [
@@ -109,6 +130,67 @@ class BashCompletionTest(unittest.TestCase):
         self.assertEqual(self.complete("--name x ap", self.conf), ["app.py"])
         self.assertEqual(self.complete("--engine ray ap", self.conf), [])
 
+    def test_settings_folder_chosen_as_the_client_chooses_it(self):
+        xdg = os.path.join(self.dir, "xdg")
+        home = os.path.join(self.dir, "home")
+        self.settings('EngineType = "ray"', os.path.join(xdg, "cirrun"))
+        self.settings('EngineType = "tarn"',
+                      os.path.join(home, ".config", "cirrun"))
+        both = {"XDG_CONFIG_HOME": xdg, "HOME": home}
+        tarn = ["--storage-size"]
+        cases = [
+            ("XDG_CONFIG_HOME", both, "--he", RAY_HE),
+            ("HOME", {"HOME": home}, "--sto", tarn),
+            ("relative XDG_CONFIG_HOME", {"XDG_CONFIG_HOME": "xdg",
+                                          "HOME": home}, "--sto", tarn),
+            ("SPARK_CONF_DIR wins", {**both, "SPARK_CONF_DIR": self.conf},
+             "--he", []),
+        ]
+        for name, env, line, want in cases:
+            with self.subTest(name):
+                self.assertEqual(self.complete(line, env=env), want)
+        # Settings in ../conf are read before the user's.
+        self.settings('EngineType = "sync"')
+        self.assertEqual(self.complete("--qvs-u", env=both), ["--qvs-url"])
+
+
+class BashCompletionTest(CompletionCases, unittest.TestCase):
+
+    def complete_lines(self, lines, env):
+        return self.run_batch(
+            ["bash", "--norc", "--noprofile", "-c", BASH_BATCH, "driver",
+             BASH_SCRIPT], lines, env)
+
+
+@unittest.skipUnless(shutil.which("fish"), "fish is not installed")
+class FishCompletionTest(CompletionCases, unittest.TestCase):
+
+    def complete_lines(self, lines, env):
+        return self.run_batch(
+            ["fish", "--no-config", "-c", FISH_BATCH, FISH_SCRIPT], lines,
+            env)
+
+    def test_every_engine_offers_what_bash_offers(self):
+        bash = BashCompletionTest.complete_lines
+        tables = subprocess.run(
+            ["bash", "-c", 'source "$1"; echo "$_spark_submit_engines"; '
+             'echo "$_spark_submit_all"', "tables", BASH_SCRIPT],
+            capture_output=True, text=True, check=True).stdout.split("\n")
+        engines, options = tables[0].split(), tables[1].split()
+        self.assertEqual(len(engines), 4)
+        lines = ["", "-", "--engine "]
+        for engine in engines:
+            lines += [f"--engine {engine} -", f"--engine {engine} --",
+                      f"--engine {engine} --list -"]
+            # What follows each option shows which take a value.
+            lines += [f"--engine {engine} {option} -" for option in options]
+        got = self.complete_lines(lines, {"SPARK_CONF_DIR": self.conf})
+        want = bash(self, lines, {"SPARK_CONF_DIR": self.conf})
+        for line, fish_words, bash_words in zip(lines, got, want):
+            with self.subTest(line=line):
+                self.assertEqual(fish_words, bash_words)
+        self.assertIn(RAY_HE[0], want[lines.index("--engine ray --")])
+
 
 @unittest.skipUnless(shutil.which("zsh"), "zsh is not installed")
 class ZshCompletionTest(unittest.TestCase):
@@ -130,6 +212,19 @@ class ZshCompletionTest(unittest.TestCase):
                         ["zsh", "-f", "-c",
                          shared + '\n_spark_submit_engine "$@"', "zsh",
                          conf] + words,
+                        capture_output=True, text=True, check=True)
+                    self.assertEqual(run.stdout, want + "\n")
+            # With no ../conf beside the working folder (/), the user's.
+            for env, want in (({"XDG_CONFIG_HOME": "/x", "HOME": "/h"},
+                               "/x/cirrun"),
+                              ({"XDG_CONFIG_HOME": "x", "HOME": "/h"},
+                               "/h/.config/cirrun"),
+                              ({"SPARK_CONF_DIR": conf, "HOME": "/h"},
+                               conf)):
+                with self.subTest(env=env):
+                    run = subprocess.run(
+                        ["zsh", "-f", "-c", shared + "\n_spark_submit_conf_dir"],
+                        cwd="/", env={"PATH": os.environ["PATH"], **env},
                         capture_output=True, text=True, check=True)
                     self.assertEqual(run.stdout, want + "\n")
 

@@ -18,6 +18,7 @@ EXPECTED_FILES = {
     "usr/share/man/man1/cirrun-emulator.1.gz",
     "usr/share/bash-completion/completions/spark-submit",
     "usr/share/zsh/vendor-completions/_spark-submit",
+    "usr/share/fish/vendor_completions.d/spark-submit.fish",
     "usr/share/doc/spark-submit/README.md",
     "usr/share/doc/spark-submit/appversion",
     "usr/share/doc/spark-submit/connection.properties.example",
@@ -79,6 +80,17 @@ class DebPackageTest(unittest.TestCase):
             capture_output=True, text=True)
         self.assertEqual(emulator.returncode, 0)
         self.assertIn("--port", emulator.stdout)
+
+    @unittest.skipUnless(shutil.which("fish"), "fish is not installed")
+    def test_installed_fish_completion_completes(self):
+        script = os.path.join(
+            self.root, "usr/share/fish/vendor_completions.d/spark-submit.fish")
+        run = subprocess.run(
+            ["fish", "--no-config", "-c",
+             'source $argv[1]; complete -C "spark-submit --engine ray --he"',
+             script], cwd=self.dir, env={"PATH": os.environ["PATH"]},
+            capture_output=True, text=True, check=True)
+        self.assertEqual(run.stdout, "--head-cores\n--head-memory\n")
 
     def test_installed_manual_page_renders(self):
         page = os.path.join(self.root, "usr/share/man/man1/spark-submit.1.gz")

@@ -1,4 +1,5 @@
-// Writes the bash or zsh completion script of spark-submit to a file.
+// Writes one shell's completion script of spark-submit to a file.
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -8,17 +9,40 @@
 #include "engines/options/opts.h"
 #include "scripts.h"
 
+namespace {
+
+namespace completion = cirrun::completion;
+
+struct Shell {
+  std::string_view name;
+  std::string (*script)(const std::vector<completion::EngineOptions>&,
+                        std::span<const std::string_view>);
+};
+
+constexpr std::array<Shell, 4> kShells = {{
+    {"bash", completion::BashScript},
+    {"zsh", completion::ZshScript},
+    {"fish", completion::FishScript},
+    {"powershell", completion::PowerShellScript},
+}};
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  const std::string_view shell = argc == 3 ? argv[1] : "";
-  if (shell != "bash" && shell != "zsh") {
-    std::fprintf(stderr, "usage: %s bash|zsh OUTPUT\n", argv[0]);
+  const std::string_view name = argc == 3 ? argv[1] : "";
+  const Shell* shell = nullptr;
+  for (const Shell& candidate : kShells) {
+    if (candidate.name == name) {
+      shell = &candidate;
+    }
+  }
+  if (shell == nullptr) {
+    std::fprintf(stderr, "usage: %s bash|zsh|fish|powershell OUTPUT\n",
+                 argv[0]);
     return 2;
   }
-  namespace completion = cirrun::completion;
-  const auto engines = completion::Engines();
   const std::string script =
-      shell == "bash" ? completion::BashScript(engines, cirrun::engines::opts)
-                      : completion::ZshScript(engines, cirrun::engines::opts);
+      shell->script(completion::Engines(), cirrun::engines::opts);
   std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
   out << script;
   out.close();

@@ -29,4 +29,13 @@ std::vector<EngineOptions> Engines() {
   return engines;
 }
 
+std::vector<std::string_view> EngineNames(
+    const std::vector<EngineOptions>& engines) {
+  std::vector<std::string_view> names;
+  for (const EngineOptions& engine : engines) {
+    names.push_back(engine.name);
+  }
+  return names;
+}
+
 }  // namespace cirrun::completion

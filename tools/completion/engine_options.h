@@ -20,4 +20,8 @@ struct EngineOptions {
 /// The four engines, in the order their names are offered.
 std::vector<EngineOptions> Engines();
 
+/// The names of `engines`, in order.
+std::vector<std::string_view> EngineNames(
+    const std::vector<EngineOptions>& engines);
+
 }  // namespace cirrun::completion

@@ -4,34 +4,22 @@
 
 #include <string>
 
+#include "script_text.h"
+
 namespace cirrun::completion {
 
 namespace {
 
-std::string Join(std::span<const std::string_view> words) {
-  std::string joined;
-  for (std::string_view word : words) {
-    if (!joined.empty()) {
-      joined += ' ';
-    }
-    joined += word;
-  }
-  return joined;
-}
-
-std::string EngineNames(const std::vector<EngineOptions>& engines) {
-  std::vector<std::string_view> names;
-  for (const EngineOptions& engine : engines) {
-    names.push_back(engine.name);
-  }
-  return Join(names);
+std::string Variable(std::string_view name,
+                     std::span<const std::string_view> words) {
+  return std::string(name) + "=\"" + Join(words) + "\"\n";
 }
 
 // A shell function printing, for the engine named by $1, one of the
 // engine's lists.
-template <class Pick>
 std::string ListFunction(std::string_view function,
-                         const std::vector<EngineOptions>& engines, Pick pick) {
+                         const std::vector<EngineOptions>& engines,
+                         EngineList pick) {
   std::string text = std::string(function) + "() {\n  case $1 in\n";
   for (const EngineOptions& engine : engines) {
     text += "    " + std::string(engine.name) + ") echo \"" +
@@ -41,12 +29,28 @@ std::string ListFunction(std::string_view function,
   return text;
 }
 
-// The engine a run would use, as the client chooses it: the value after the
-// first "--engine" that names ray (three spellings), tarn (exactly) or sync
-// (any case); else EngineType of the settings file; else spark. The words
-// are $2 onwards, the one being completed left out; $1 is the settings
-// folder. Written in the common part of bash and zsh.
-constexpr std::string_view kEngineFunction = R"sh(_spark_submit_engine() {
+// The settings folder a run would read, as the client chooses it:
+// SPARK_CONF_DIR, else ../conf when it holds the settings, else the user's
+// own folder. The engine a run would use: the value after the first
+// "--engine" that names ray (three spellings), tarn (exactly) or sync (any
+// case); else EngineType of the settings file; else spark. The words are $2
+// onwards, the one being completed left out; $1 is the settings folder.
+// Written in the common part of bash and zsh.
+constexpr std::string_view kEngineFunction = R"sh(_spark_submit_conf_dir() {
+  if [[ -n $SPARK_CONF_DIR ]]; then
+    printf '%s\n' "$SPARK_CONF_DIR"
+  elif [[ -e ../conf/connection.properties ]]; then
+    echo ../conf
+  elif [[ $XDG_CONFIG_HOME == /* ]]; then
+    printf '%s\n' "$XDG_CONFIG_HOME/cirrun"
+  elif [[ -n $HOME ]]; then
+    printf '%s\n' "$HOME/.config/cirrun"
+  else
+    echo ../conf
+  fi
+}
+
+_spark_submit_engine() {
   local dir=$1 word lower previous= line
   shift
   for word in "$@"; do
@@ -84,23 +88,18 @@ _spark_submit_takes_value() {
 
 )sh";
 
+constexpr TableSyntax kTables = {Variable,
+                                 ListFunction,
+                                 "_spark_submit_all",
+                                 "_spark_submit_engines",
+                                 "_spark_submit_offered",
+                                 "_spark_submit_no_value",
+                                 "\n"};
+
 std::string SharedFunctions(const std::vector<EngineOptions>& engines,
                             std::span<const std::string_view> all_options) {
-  std::string text = "_spark_submit_all=\"" + Join(all_options) + "\"\n";
-  text += "_spark_submit_engines=\"" + EngineNames(engines) + "\"\n\n";
-  text += ListFunction("_spark_submit_offered", engines,
-                       [](const EngineOptions& e) {
-                         return std::span<const std::string_view>(e.offered);
-                       });
-  text += ListFunction("_spark_submit_no_value", engines,
-                       [](const EngineOptions& e) { return e.no_value; });
-  text += kEngineFunction;
-  return text;
+  return Tables(engines, all_options, kTables) + std::string(kEngineFunction);
 }
-
-constexpr std::string_view kHeader =
-    "# Shell completion of spark-submit, written at build time from the\n"
-    "# client's option tables; edits here are lost.\n\n";
 
 // Nothing follows an option that takes free text; after --engine come the
 // engine names; a word that is no option is the Spark application and its
@@ -119,7 +118,7 @@ constexpr std::string_view kBashMain = R"sh(_spark_submit() {
     COMPREPLY=($(compgen -W "$_spark_submit_engines" -- "$cur"))
     return 0
   fi
-  engine=$(_spark_submit_engine "${SPARK_CONF_DIR:-../conf}" \
+  engine=$(_spark_submit_engine "$(_spark_submit_conf_dir)" \
     "${COMP_WORDS[@]:1:COMP_CWORD-1}")
   if _spark_submit_takes_value "$engine" "$prev"; then
     return 0
@@ -147,7 +146,7 @@ constexpr std::string_view kZshMain = R"sh(_spark-submit() {
     compadd -- ${=_spark_submit_engines}
     return 0
   fi
-  engine=$(_spark_submit_engine "${SPARK_CONF_DIR:-../conf}" \
+  engine=$(_spark_submit_engine "$(_spark_submit_conf_dir)" \
     "${(@)words[2,CURRENT-1]}")
   if _spark_submit_takes_value "$engine" "$prev"; then
     _message value
@@ -167,13 +166,13 @@ _spark-submit "$@"
 
 std::string BashScript(const std::vector<EngineOptions>& engines,
                        std::span<const std::string_view> all_options) {
-  return std::string(kHeader) + SharedFunctions(engines, all_options) +
+  return std::string(kScriptHeader) + SharedFunctions(engines, all_options) +
          std::string(kBashMain);
 }
 
 std::string ZshScript(const std::vector<EngineOptions>& engines,
                       std::span<const std::string_view> all_options) {
-  return "#compdef spark-submit\n" + std::string(kHeader) +
+  return "#compdef spark-submit\n" + std::string(kScriptHeader) +
          SharedFunctions(engines, all_options) + std::string(kZshMain);
 }
 
