@@ -112,8 +112,13 @@ void LocalRunner::Supervise() {
   std::unique_lock lock(mutex_);
   std::optional<std::chrono::steady_clock::time_point> give_up;
   while (true) {
-    ReapExited();
+    const bool ended = ReapExited();
     EscalateKills();
+    if (ended && settings_.changed) {
+      lock.unlock();
+      settings_.changed();
+      lock.lock();
+    }
     if (stopping_) {
       if (running_ == 0 && group_kills_.empty()) {
         break;
@@ -161,7 +166,7 @@ void LocalRunner::Start(Run& run) {
 
 // Reaps every exited child: the runs' leaders and whatever their jobs
 // left behind.
-void LocalRunner::ReapExited() {
+bool LocalRunner::ReapExited() {
   bool freed = false;
   int wait_status = 0;
   pid_t pid = 0;
@@ -176,6 +181,7 @@ void LocalRunner::ReapExited() {
   if (freed && !stopping_) {
     StartQueued();
   }
+  return freed;
 }
 
 void LocalRunner::Finish(Run& run, int wait_status) {

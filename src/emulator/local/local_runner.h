@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -39,6 +40,9 @@ struct RunnerSettings {
   size_t max_running = 1;  // processes alive at once; at least 1
   /// How long a killed process group has between SIGTERM and SIGKILL.
   std::chrono::milliseconds kill_grace{10'000};
+  /// When set, called by the supervising thread, with no lock of the runner
+  /// held, after runs ended (and queued ones started) by themselves.
+  std::function<void()> changed;
 };
 
 /// Thread-safe. One supervising thread starts queued runs as slots free
@@ -89,7 +93,8 @@ class LocalRunner {
   // The following expect mutex_ held.
   void StartQueued();
   void Start(Run& run);
-  void ReapExited();
+  // Returns whether a run ended.
+  bool ReapExited();
   void Finish(Run& run, int wait_status);
   void EscalateKills();
   void Terminate(std::string_view id, Run& run);
