@@ -47,6 +47,14 @@ def start_emulator(conf, *args):
                             stderr=subprocess.PIPE)
 
 
+def end_group(group):
+    """Ends what a run left behind its emulator's SIGKILL."""
+    try:
+        os.killpg(group, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+
+
 def kill(proc):
     if proc.poll() is None:
         proc.kill()
@@ -295,9 +303,7 @@ class RunJobsStateTest(StateFileTestCase):
                 self.assertEqual(self.run_client(
                     *RESOURCES, "sleeper.py").status, 0)
                 group = self.group_of("jr-2")
-                self.addCleanup(lambda: subprocess.run(
-                    ["kill", "-9", f"-{group}"], capture_output=True,
-                    check=False))
+                self.addCleanup(end_group, group)
                 self.wait_for_state("jr-2", "RUNNING")
                 done = self.detail_of("jr-1")
 

@@ -123,7 +123,11 @@ Emulator::Emulator(EmulatorConfig config, const Clock& clock,
 // before, running, is what a restart must find to mark them.
 Emulator::~Emulator() {
   std::lock_guard lock(mutex_);
-  KeepState();
+  // An emulator that never wrote the file never had it: one that failed to
+  // start must not write over the state of the one that did.
+  if (!saved_text_.empty()) {
+    KeepState();
+  }
   keeping_.reset();
 }
 

@@ -48,14 +48,16 @@ class Emulator {
   Emulator(EmulatorConfig config, const Clock& clock,
            std::optional<Script> script = std::nullopt, FaultQueue faults = {},
            std::optional<StateKeeping> keeping = std::nullopt);
-  /// Writes the last changes; runs that its local processes' end then
-  /// stops are left as they were, for a restart to find.
+  /// Writes the last changes when SaveState has written the file before;
+  /// the runs that stopping its local processes then ends are left as they
+  /// were, for a restart to find.
   ~Emulator();
   Emulator(const Emulator&) = delete;
   Emulator& operator=(const Emulator&) = delete;
 
-  /// With a state file: writes it now unless it holds the state already.
-  /// Returns the write's failure.
+  /// With a state file: writes it now unless it holds the state already,
+  /// and so takes it over: call before serving. Returns the write's
+  /// failure.
   Error SaveState();
 
   /// Answers one request; safe to call from several threads. JSON actions
