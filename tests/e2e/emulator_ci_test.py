@@ -69,16 +69,19 @@ class PortTest(unittest.TestCase):
         self.root = self._tmp.name
         write_settings(self.root, "http://unused")
 
-    def second_start(self, port):
+    def second_start(self, port, *args):
         """(status, standard error) of an emulator started on `port`."""
         proc = subprocess.run([EMULATOR, "--conf", self.root, "--port",
-                               str(port)], capture_output=True,
+                               str(port), *args], capture_output=True,
                               timeout=STOP_TIMEOUT, check=False)
         return proc.returncode, proc.stderr.decode()
 
     def test_a_port_in_use_fails_the_start_and_the_holder_keeps_it(self):
-        first = EmulatorProcess(self.root, os.path.join(self.root, "r.jsonl"))
+        state_file = os.path.join(self.root, "state.json")
+        first = EmulatorProcess(self.root, os.path.join(self.root, "r.jsonl"),
+                                args=["--state-file", state_file])
         self.addCleanup(first.stop)
+        state = os.stat(state_file)
         wildcard = socket.socket()
         self.addCleanup(wildcard.close)
         for option in (socket.SO_REUSEADDR, socket.SO_REUSEPORT):
@@ -90,9 +93,11 @@ class PortTest(unittest.TestCase):
                   wildcard.getsockname()[1])]
         for name, port in cases:
             with self.subTest(name):
-                self.assertEqual(self.second_start(port),
-                                 (1, f"cirrun-emulator: port {port} is in "
-                                     "use\n"))
+                self.assertEqual(
+                    self.second_start(port, "--state-file", state_file),
+                    (1, f"cirrun-emulator: port {port} is in use\n"))
+                self.assertEqual(os.stat(state_file).st_mtime_ns,
+                                 state.st_mtime_ns, "the holder's state")
         for _ in range(8):
             self.assertEqual(get(first.port, "/_emulator/health")[0], 200)
 
