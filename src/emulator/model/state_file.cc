@@ -26,6 +26,9 @@ namespace cirrun::emulator {
 namespace {
 
 constexpr int64_t kVersion = 1;
+// The fastest clock an emulator runs (--time-scale); a larger scale would
+// carry the clock past the range of its times.
+constexpr int64_t kMaxScale = 1000;
 // Far beyond any workspace a test or a pipeline builds (requests are at most
 // 1 MiB each); a bound keeps a wrong path from filling the memory.
 constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{256} << 20;
@@ -304,8 +307,10 @@ Result<SavedState> ParseStateFile(std::string_view text) {
   if (file.Version != kVersion) {
     return Error(fmt::format("Version {} is not {}", file.Version, kVersion));
   }
-  if (file.Clock.Scale < 1 || file.Created == 0) {
-    return Error("no Clock or Created time");
+  if (file.Clock.Scale < 1 || file.Clock.Scale > kMaxScale ||
+      file.Created == 0) {
+    return Error(fmt::format(
+        "no Clock with a Scale of 1..{} or no Created time", kMaxScale));
   }
   SavedState state{.clock = {.wall = TimeOf(file.Clock.Wall),
                              .emulated = TimeOf(file.Clock.Emulated),

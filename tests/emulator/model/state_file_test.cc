@@ -109,6 +109,8 @@ TEST(StateFileTest, RefusesWhatItDidNotWrite) {
       {"no version", "{}", "Version 0 is not 1"},
       {"a later version", replaced("\"Version\":1", "\"Version\":2"),
        "Version 2 is not 1"},
+      {"a clock beyond the fastest", replaced("\"Scale\":20", "\"Scale\":1001"),
+       "no Clock with a Scale of 1..1000"},
       {"a wrong type", replaced("\"Created\":", "\"Created\":\"x\",\"_\":"),
        "Created"},
       {"runs out of order", replaced("\"jr-2\"", "\"jr-7\""),
