@@ -1,8 +1,12 @@
 // The emulator's health answer and the workspace it keeps in a state file.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "api/datas/job_run.h"
@@ -163,6 +167,65 @@ TEST_F(EmulatorStateTest, EveryChangeIsWrittenBeforeItsReply) {
   EXPECT_TRUE(workspace.job_runs[1].times.cancelled.has_value());
   EXPECT_EQ(workspace.volumes.volumes_created, 2);
   EXPECT_EQ(workspace.volumes.sync_jobs.size(), 1u);
+}
+
+// The saved phase of the first run, once `done` accepts it (bounded).
+template <class Done>
+std::optional<RunState> SavedPhase(const std::string& path, Done done) {
+  const auto give_up = std::chrono::steady_clock::now() + milliseconds(10000);
+  std::optional<RunState> phase;
+  while (std::chrono::steady_clock::now() < give_up) {
+    Result<std::optional<SavedState>> saved = LoadStateFile(path);
+    if (saved.ok() && saved.value() &&
+        !saved.value()->workspace.job_runs.empty()) {
+      phase = saved.value()->workspace.job_runs[0].saved_status->phase.state;
+      if (done(*phase)) {
+        break;
+      }
+    }
+    std::this_thread::sleep_for(milliseconds(10));
+  }
+  return phase;
+}
+
+TEST_F(EmulatorStateTest, LocalRunsAreWrittenAsTheyEndButNotAsTheStopEndsThem) {
+  const std::filesystem::path jobs = dir_.path() / "jobs";
+  std::filesystem::create_directory(jobs);
+  dir_.Write("jobs/quick.py", "print('done')\n");
+  dir_.Write("jobs/sleeper.py", "import time\ntime.sleep(60)\n");
+  EmulatorConfig config = TestConfig();
+  config.run_jobs = LocalJobsSettings{.root = std::filesystem::canonical(jobs),
+                                      .runner = {.max_running = 1}};
+  for (const char* app : {"quick.py", "sleeper.py"}) {
+    SCOPED_TRACE(app);
+    std::filesystem::remove(path_);
+    {
+      Emulator emulator(config, clock_, std::nullopt, FaultQueue(),
+                        StateKeeping{.path = path_});
+      ASSERT_OK(emulator.SaveState());
+      datas::StartJobRunRequest request{.Base = {kWorkspace}};
+      request.SparkSubmitData.AppResource = app;
+      ASSERT_EQ(emulator.Handle(SignedPost("StartJobRun", request)).status,
+                200);
+      if (std::string_view(app) == "quick.py") {
+        // No request asks: the end is written as the process ends.
+        EXPECT_EQ(
+            SavedPhase(path_,
+                       [](RunState s) { return s == RunState::kCompleted; }),
+            RunState::kCompleted);
+      } else {
+        EXPECT_EQ(
+            SavedPhase(path_,
+                       [](RunState s) { return s == RunState::kRunning; }),
+            RunState::kRunning);
+      }
+    }
+    // Stopping killed the sleeper: what a restart finds is the run as it
+    // was before, still running.
+    EXPECT_EQ(SavedPhase(path_, [](RunState) { return true; }),
+              std::string_view(app) == "quick.py" ? RunState::kCompleted
+                                                  : RunState::kRunning);
+  }
 }
 
 TEST_F(EmulatorStateTest, AnUnwritableStateFileIsReported) {
