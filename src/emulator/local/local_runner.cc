@@ -207,8 +207,14 @@ void LocalRunner::Supervise() {
       }
     }
     Pump(watches, buffer);
-    std::lock_guard lock(mutex_);
-    Apply(watches);
+    bool ended = false;
+    {
+      std::lock_guard lock(mutex_);
+      ended = Apply(watches);
+    }
+    if (ended && settings_.changed) {
+      settings_.changed();
+    }
   }
 }
 
@@ -232,7 +238,7 @@ void LocalRunner::Pump(std::vector<Watch>& watches, std::string& buffer) const {
   }
 }
 
-void LocalRunner::Apply(std::vector<Watch>& watches) {
+bool LocalRunner::Apply(std::vector<Watch>& watches) {
   bool freed = false;
   for (Watch& watch : watches) {
     Run& run = *watch.run;
@@ -253,6 +259,7 @@ void LocalRunner::Apply(std::vector<Watch>& watches) {
   if (freed && !stopping_) {
     StartQueued();
   }
+  return freed;
 }
 
 bool LocalRunner::Settled() const {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -41,6 +42,9 @@ struct RunnerSettings {
   size_t max_running = 1;  // processes alive at once; at least 1
   /// How long killed processes have between SIGTERM and SIGKILL.
   std::chrono::milliseconds kill_grace{10'000};
+  /// When set, called by the supervising thread, with no lock of the runner
+  /// held, after runs ended (and queued ones started) by themselves.
+  std::function<void()> changed;
 };
 
 /// Thread-safe. One supervising thread starts queued runs as slots free,
@@ -110,7 +114,8 @@ class LocalRunner {
   void Pump(std::vector<Watch>& watches, std::string& buffer) const;
   // The following expect mutex_ held.
   bool Settled() const;
-  void Apply(std::vector<Watch>& watches);
+  // Returns whether a run ended.
+  bool Apply(std::vector<Watch>& watches);
   void StartQueued();
   void Start(Run& run);
   void ReapExited();

@@ -23,7 +23,14 @@ const std::string_view kUsage = R"(Usage: cirrun-emulator [options]
 A local, in-memory stand-in for the Cirrun service. Listens on 127.0.0.1
 only and prints "listening on 127.0.0.1:<port>" once it accepts requests.
 
-  --port N                 port to listen on; 0 (default) picks a free one
+  --port N                 port to listen on; 0 (default) picks a free one.
+                           A port in use fails the start: the port is
+                           never shared with another listener
+  --port-file FILE         once listening, write the port to FILE (whole,
+                           by a rename, so a reader never sees half)
+  --state-file FILE        keep the workspace (job runs, volumes, sync
+                           jobs) in FILE across restarts: loaded at start,
+                           rewritten owner-only on every change (see below)
   --conf DIR               read AccessKeyId, AccessKeySecret, Region and
                            WorkspaceId from DIR/connection.properties
   --access-key-id ID       the access key the client must sign with
@@ -91,6 +98,16 @@ environment except variables holding the access key secret, and can read
 whatever the emulator's user can, the settings included. Only requests
 over the loopback listener and signed with the emulator's key execute
 anything; stopping the emulator ends every process a run started.
+
+GET /_emulator/health answers 200 {"Status":"ok"} without a signature once
+the emulator serves; wait on it, or on --port-file, before starting clients.
+With --state-file FILE, an emulator started again on the same FILE answers
+every list, detail and status as the last one did, and numbers new job
+runs, volumes and sync jobs on from there; runs that follow the clock go on
+as if it had never stopped. A run of --run-jobs that had not ended comes
+back FAILED with the reason "emulator restarted"; its output stays in the
+jobs folder. An empty FILE counts as a new workspace; a FILE that is not a
+state file fails the start and is left as it is.
 )";
 
 namespace {
@@ -171,6 +188,8 @@ const std::map<std::string, Setter, std::less<>>& Options() {
          line.port = static_cast<int>(port.value());
          return Error();
        }},
+      {"--port-file", Text(&CommandLine::port_file)},
+      {"--state-file", Text(&CommandLine::state_file)},
       {"--conf", Text(&CommandLine::conf_dir)},
       {"--access-key-id", OptionalText(&CommandLine::access_key_id)},
       {"--access-key-secret-file", Text(&CommandLine::access_key_secret_file)},

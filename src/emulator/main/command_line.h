@@ -19,6 +19,8 @@ extern const std::string_view kUsage;
 struct CommandLine {
   bool help = false;
   int port = 0;
+  std::string port_file;
+  std::string state_file;
   std::string conf_dir;
   std::optional<std::string> access_key_id;
   std::string access_key_secret_file;

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 
 namespace cirrun::emulator {
 
@@ -24,23 +25,43 @@ class RealClock final : public Clock {
   TimePoint Now() const override { return std::chrono::system_clock::now(); }
 };
 
+/// How an emulated clock follows the wall clock: at the wall time `wall` it
+/// read `emulated`, and it runs `scale` times as fast.
+struct ClockAnchor {
+  TimePoint wall;
+  TimePoint emulated;
+  int64_t scale = 1;
+};
+
+/// The time a clock anchored at `anchor` reads at `wall_now`; never before
+/// the anchor's own, should the wall clock have been set back.
+inline TimePoint EmulatedAt(const ClockAnchor& anchor, TimePoint wall_now) {
+  if (wall_now <= anchor.wall) {
+    return anchor.emulated;
+  }
+  return anchor.emulated + (wall_now - anchor.wall) * anchor.scale;
+}
+
 /// The wall clock sped up `factor` times from the moment it is made, so that
-/// tests wait a fraction of every emulated duration. A factor of 1 is the
-/// wall clock itself.
+/// tests wait a fraction of every emulated duration; it starts at `start`
+/// (a time an earlier clock reached), else at the wall time. A factor of 1
+/// from the wall time is the wall clock itself.
 class ScaledClock final : public Clock {
  public:
-  explicit ScaledClock(int64_t factor)
-      : factor_(factor), origin_(std::chrono::system_clock::now()) {}
+  explicit ScaledClock(int64_t factor, std::optional<TimePoint> start = {})
+      : anchor_{.wall = std::chrono::system_clock::now(), .scale = factor} {
+    anchor_.emulated = start.value_or(anchor_.wall);
+  }
   TimePoint Now() const override {
-    return origin_ + (std::chrono::system_clock::now() - origin_) * factor_;
+    return EmulatedAt(anchor_, std::chrono::system_clock::now());
   }
   TimePoint WallNow() const override {
     return std::chrono::system_clock::now();
   }
+  const ClockAnchor& Anchor() const { return anchor_; }
 
  private:
-  const int64_t factor_;
-  const TimePoint origin_;
+  ClockAnchor anchor_;
 };
 
 }  // namespace cirrun::emulator

@@ -11,7 +11,7 @@ namespace cirrun::emulator {
 
 StoredJobRun& JobRunStore::Add(JobKind kind, std::string workspace_id,
                                std::string release_version, const Strings& conf,
-                               TimePoint now) {
+                               TimePoint now, bool local) {
   std::string id = NextId();
   StoredJobRun& run = runs_.emplace_back();
   run.id = std::move(id);
@@ -20,15 +20,16 @@ StoredJobRun& JobRunStore::Add(JobKind kind, std::string workspace_id,
   run.release_version = std::move(release_version);
   run.times.submitted = now;
   run.outcome = OutcomeFromConf(conf);
+  run.local = local;
   return run;
 }
 
 const StoredJobRun& JobRunStore::AddSpark(std::string workspace_id,
                                           std::string release_version,
                                           datas::SparkSubmitData data,
-                                          TimePoint now) {
+                                          TimePoint now, bool local) {
   StoredJobRun& run = Add(JobKind::kSpark, std::move(workspace_id),
-                          std::move(release_version), data.Conf, now);
+                          std::move(release_version), data.Conf, now, local);
   if (data.Name.starts_with(kLongLogNamePrefix)) {
     run.preloaded_log_lines = kLongLogPreloadedLines;
   }
@@ -39,9 +40,9 @@ const StoredJobRun& JobRunStore::AddSpark(std::string workspace_id,
 const StoredJobRun& JobRunStore::AddRay(std::string workspace_id,
                                         std::string release_version,
                                         datas::RaySubmitData data,
-                                        TimePoint now) {
+                                        TimePoint now, bool local) {
   StoredJobRun& run = Add(JobKind::kRay, std::move(workspace_id),
-                          std::move(release_version), data.Conf, now);
+                          std::move(release_version), data.Conf, now, local);
   run.ray = std::move(data);
   return run;
 }

@@ -4,8 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "api/datas/ray_submit.h"
@@ -14,13 +16,15 @@
 #include "emulator/model/clock.h"
 #include "emulator/model/life_cycle.h"
 #include "emulator/model/run_outcome.h"
+#include "emulator/model/run_snapshot.h"
 
 namespace cirrun::emulator {
 
 enum class JobKind { kSpark, kRay };
 
 /// One submitted job run. Its state follows from `times` (see PhaseAt);
-/// once its running time is over, it shows `outcome`.
+/// once its running time is over, it shows `outcome`. A `local` run's state
+/// is its process's instead.
 struct StoredJobRun {
   std::string id;
   JobKind kind = JobKind::kSpark;
@@ -31,6 +35,10 @@ struct StoredJobRun {
   int64_t preloaded_log_lines = 0;  // Spark only
   datas::SparkSubmitData spark;     // what a Spark run was submitted with
   datas::RaySubmitData ray;         // what a Ray run was submitted with
+  bool local = false;               // executed as a local process
+  /// A local run as it was last seen, in a saved state and in one restored
+  /// from it (when no process of this emulator runs it).
+  std::optional<RunSnapshot> saved_status;
 };
 
 /// Spark runs whose name starts with this begin with a long driver log.
@@ -41,12 +49,20 @@ inline constexpr int64_t kLongLogPreloadedLines = 35000;
 /// Not thread-safe: the caller serialises access.
 class JobRunStore {
  public:
+  JobRunStore() = default;
+  /// The store holding `runs`, numbered as described, in that order.
+  explicit JobRunStore(std::deque<StoredJobRun> runs)
+      : runs_(std::move(runs)) {}
+
+  /// `local`: the run is executed as a local process.
   const StoredJobRun& AddSpark(std::string workspace_id,
                                std::string release_version,
-                               datas::SparkSubmitData data, TimePoint now);
+                               datas::SparkSubmitData data, TimePoint now,
+                               bool local);
   const StoredJobRun& AddRay(std::string workspace_id,
                              std::string release_version,
-                             datas::RaySubmitData data, TimePoint now);
+                             datas::RaySubmitData data, TimePoint now,
+                             bool local);
 
   /// The run of that kind and id, or null.
   const StoredJobRun* Find(JobKind kind, std::string_view id) const;
@@ -74,7 +90,7 @@ class JobRunStore {
  private:
   StoredJobRun& Add(JobKind kind, std::string workspace_id,
                     std::string release_version, const Strings& conf,
-                    TimePoint now);
+                    TimePoint now, bool local);
   StoredJobRun* FindMutable(JobKind kind, std::string_view id);
 
   std::deque<StoredJobRun> runs_;  // submission order; references stay valid

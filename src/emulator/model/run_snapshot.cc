@@ -1,6 +1,8 @@
 // The State and ErrorReason of a run that follows the clock.
 #include "emulator/model/run_snapshot.h"
 
+#include "emulator/model/job_run_store.h"
+
 namespace cirrun::emulator {
 namespace {
 

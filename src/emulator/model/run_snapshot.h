@@ -5,10 +5,11 @@
 #include <string>
 
 #include "emulator/model/clock.h"
-#include "emulator/model/job_run_store.h"
 #include "emulator/model/life_cycle.h"
 
 namespace cirrun::emulator {
+
+struct StoredJobRun;
 
 struct RunSnapshot {
   RunPhase phase;

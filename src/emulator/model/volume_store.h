@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "api/datas/juice_fs.h"
@@ -21,10 +22,23 @@ struct StoredSyncJob {
   RunTimes times;
 };
 
+/// Everything a VolumeStore holds.
+struct VolumeState {
+  std::vector<datas::GetJuiceFsRspData> volumes;  // in creation order
+  int64_t volumes_created = 0;           // ids are never reused after a delete
+  std::vector<StoredSyncJob> sync_jobs;  // in creation order
+};
+
 /// Volumes numbered "jfs-1", "jfs-2", ... and sync jobs "sync-1", ... in
 /// creation order. Not thread-safe: the caller serialises access.
 class VolumeStore {
  public:
+  VolumeStore() = default;
+  /// The store holding `state`, numbered on from there.
+  explicit VolumeStore(VolumeState state) : state_(std::move(state)) {}
+
+  const VolumeState& State() const { return state_; }
+
   /// Adds `volume` under a fresh id, which it returns. Fails with "volume
   /// <name> already exists" when a volume of that name exists.
   Result<std::string> AddVolume(datas::GetJuiceFsRspData volume);
@@ -47,9 +61,7 @@ class VolumeStore {
   int64_t SyncJobCount() const;
 
  private:
-  std::vector<datas::GetJuiceFsRspData> volumes_;
-  int64_t volumes_created_ = 0;  // ids are never reused after a delete
-  std::vector<StoredSyncJob> sync_jobs_;
+  VolumeState state_;
 };
 
 }  // namespace cirrun::emulator

@@ -1,8 +1,15 @@
 // The keep-alive loop of one connection, in place of the library's.
 #include "emulator/server/connection_server.h"
 
+#include <arpa/inet.h>
+#include <fmt/format.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 
 #include "emulator/server/connection_stream.h"
 #include "mlog/log.h"
@@ -35,9 +42,40 @@ void ConnectionServer::DropConnection() {
   }
 }
 
-// Listening again on a listening socket only sets its backlog anew.
-bool ConnectionServer::WidenBacklog(int backlog) {
-  return ::listen(svr_sock_, backlog) == 0;
+// The library's own options would share the port: SO_REUSEPORT lets a
+// second listener take half of the connections. SO_REUSEADDR alone never
+// lets a socket join one that listens on Linux, and it lets a restart take
+// the port back while connections of the last run linger in TIME_WAIT.
+// Elsewhere it may let a loopback listener in under one on the wildcard
+// address, so there the port is taken as it is.
+Result<int> ConnectionServer::ListenOnLoopback(int port, int backlog) {
+  const int sock = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (sock < 0) {
+    return Error(fmt::format("cannot listen on 127.0.0.1:{}: {}", port,
+                             std::strerror(errno)));
+  }
+#ifdef __linux__
+  const int yes = 1;
+  ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+#endif
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof(address);
+  auto* any = reinterpret_cast<sockaddr*>(&address);
+  if (::bind(sock, any, length) != 0 || ::listen(sock, backlog) != 0 ||
+      ::getsockname(sock, any, &length) != 0) {
+    const int error = errno;
+    ::close(sock);
+    if (error == EADDRINUSE && port != 0) {
+      return Error(fmt::format("port {} is in use", port));
+    }
+    return Error(fmt::format("cannot listen on 127.0.0.1:{}: {}", port,
+                             std::strerror(error)));
+  }
+  svr_sock_ = sock;
+  return static_cast<int>(ntohs(address.sin_port));
 }
 
 bool ConnectionServer::process_and_close_socket(socket_t sock) {

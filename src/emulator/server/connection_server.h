@@ -7,6 +7,8 @@
 #include <atomic>
 #include <chrono>
 
+#include "common/error.h"
+
 namespace cirrun::emulator {
 
 /// An httplib::Server whose connections drop a request whose status line
@@ -35,11 +37,13 @@ class ConnectionServer : public httplib::Server {
   /// its response.
   static void DropConnection();
 
-  /// Lets the kernel hold up to `backlog` connections not yet accepted; the
-  /// library listens with a backlog of 5, and the kernel drops what does
-  /// not fit until the client tries again a second or more later. Call
-  /// after binding. Returns false when the socket refuses.
-  bool WidenBacklog(int backlog);
+  /// Listens on 127.0.0.1:`port` (0: a free port) with room for `backlog`
+  /// connections not yet accepted, in place of the library's bind. The port
+  /// is this server's alone: no other socket may listen on it while it
+  /// does, and none that listens already is joined. Returns the bound port;
+  /// fails with "port <port> is in use" or "cannot listen on
+  /// 127.0.0.1:<port>: <reason>".
+  Result<int> ListenOnLoopback(int port, int backlog);
 
  private:
   bool process_and_close_socket(socket_t sock) override;

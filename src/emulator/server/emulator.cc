@@ -5,14 +5,17 @@
 #include <fmt/format.h>
 
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 #include "api/datas/base.h"
 #include "api/datas/json.h"
 #include "common/headers.h"
+#include "emulator/model/replaced_file.h"
 #include "emulator/server/signature_check.h"
 #include "emulator/service/job_run_engines.h"
 #include "emulator/service/query_params.h"
@@ -23,6 +26,17 @@ namespace {
 
 constexpr std::string_view kPost = "POST";
 constexpr std::string_view kGet = "GET";
+// What a pipeline waits on before it starts its clients: it answers
+// without a signature, since the pipeline holds no key of its own.
+constexpr std::string_view kHealthPath = "/_emulator/health";
+
+struct HealthStatus {
+  std::string Status = "ok";
+
+  static constexpr auto Fields() {
+    return std::make_tuple(Field("Status", &HealthStatus::Status));
+  }
+};
 
 struct Route {
   std::string_view method;
@@ -94,13 +108,68 @@ Result<std::string> ActionOf(const api::ReceivedRequest& request) {
 bool IsServiceAction(std::string_view name) { return Routes().contains(name); }
 
 Emulator::Emulator(EmulatorConfig config, const Clock& clock,
-                   std::optional<Script> script, FaultQueue faults)
+                   std::optional<Script> script, FaultQueue faults,
+                   std::optional<StateKeeping> keeping)
     : access_key_(config.access_key),
       region_(config.region),
       clock_(clock),
       script_(std::move(script)),
       faults_(std::move(faults)),
-      service_(std::move(config), clock) {}
+      keeping_(std::move(keeping)),
+      service_(WithSaveOnRunEnd(std::move(config)), clock,
+               keeping_ ? std::move(keeping_->restored) : std::nullopt) {}
+
+// Stopping the service ends its local runs; what the runs looked like
+// before, running, is what a restart must find to mark them.
+Emulator::~Emulator() {
+  std::lock_guard lock(mutex_);
+  // An emulator that never wrote the file never had it: one that failed to
+  // start must not write over the state of the one that did.
+  if (!saved_text_.empty()) {
+    KeepState();
+  }
+  keeping_.reset();
+}
+
+EmulatorConfig Emulator::WithSaveOnRunEnd(EmulatorConfig config) {
+  if (keeping_ && config.run_jobs) {
+    config.run_jobs->runner.changed = [this] {
+      std::lock_guard lock(mutex_);
+      KeepState();
+    };
+  }
+  return config;
+}
+
+Error Emulator::SaveState() {
+  std::lock_guard lock(mutex_);
+  return SaveIfChanged();
+}
+
+Error Emulator::SaveIfChanged() {
+  if (!keeping_) {
+    return Error();
+  }
+  std::string text = StateFileText(
+      {.clock = keeping_->clock, .workspace = service_.State(clock_.Now())});
+  if (text == saved_text_) {
+    return Error();
+  }
+  if (Error error = ReplaceFile(keeping_->path, text); !error.ok()) {
+    return error;
+  }
+  saved_text_ = std::move(text);
+  return Error();
+}
+
+// A pipeline runs the emulator without a log, so a lost change is told on
+// standard error too; serving goes on, and the next change tries again.
+void Emulator::KeepState() {
+  if (Error error = SaveIfChanged(); !error.ok()) {
+    mlog::Errorf("{}", error.message());
+    std::fprintf(stderr, "cirrun-emulator: %s\n", error.message().c_str());
+  }
+}
 
 Reply Emulator::Handle(const api::ReceivedRequest& request) {
   std::lock_guard lock(mutex_);
@@ -114,6 +183,9 @@ Reply Emulator::Handle(const api::ReceivedRequest& request) {
       .now = clock_.Now()};
   std::string action;
   Reply reply = Answer(exchange, action);
+  // Before the answer: what a client was told survives a stop at any
+  // moment after it.
+  KeepState();
   mlog::Infof("{} {} action={} -> {}", request.method, request.path,
               action.empty() ? "-" : action,
               reply.drop_connection ? "reset" : std::to_string(reply.status));
@@ -122,6 +194,9 @@ Reply Emulator::Handle(const api::ReceivedRequest& request) {
 
 Reply Emulator::Answer(const Exchange& exchange, std::string& action) {
   const api::ReceivedRequest& request = exchange.request;
+  if (request.path == kHealthPath && request.method == kGet) {
+    return {.body = datas::ToJson(HealthStatus{})};
+  }
   if (request.path != "/") {
     return FailureReply(404, "no such path: " + request.path,
                         exchange.request_id);

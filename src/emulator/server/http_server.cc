@@ -19,7 +19,6 @@
 namespace cirrun::emulator {
 namespace {
 
-constexpr const char* kLoopback = "127.0.0.1";
 // Clients of a test run are few; the bound only keeps a flood of
 // connections from exhausting the process's threads. It is well above a few
 // hundred slow senders, each of which holds its thread no longer than the
@@ -160,20 +159,10 @@ HttpServer::HttpServer(Emulator& emulator, RequestRecorder* recorder,
 
 HttpServer::~HttpServer() = default;
 
+// A burst of test clients (or a flood) waits in the kernel's queue for its
+// turn instead of being dropped.
 Result<int> HttpServer::Bind(int port) {
-  int bound = 0;
-  if (port == 0) {
-    bound = server_->bind_to_any_port(kLoopback);
-  } else if (server_->bind_to_port(kLoopback, port)) {
-    bound = port;
-  }
-  // A burst of test clients (or a flood) waits in the kernel's queue for
-  // its turn instead of being dropped.
-  if (bound <= 0 || !server_->WidenBacklog(static_cast<int>(kMaxConnections))) {
-    return Error("cannot listen on " + std::string(kLoopback) + ":" +
-                 std::to_string(port));
-  }
-  return bound;
+  return server_->ListenOnLoopback(port, static_cast<int>(kMaxConnections));
 }
 
 void HttpServer::Run() {

@@ -43,8 +43,9 @@ class HttpServer {
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;
 
-  /// Binds 127.0.0.1:`port`; 0 picks a free port. Returns the bound port, or
-  /// "cannot listen on 127.0.0.1:<port>".
+  /// Binds 127.0.0.1:`port` for this server alone; 0 picks a free port.
+  /// Returns the bound port, or "port <port> is in use" when another socket
+  /// holds it, or "cannot listen on 127.0.0.1:<port>: <reason>".
   Result<int> Bind(int port);
 
   /// Serves until Stop. Call once, after Bind.

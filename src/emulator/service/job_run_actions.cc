@@ -17,8 +17,13 @@
 
 namespace cirrun::emulator {
 
+// A local run restored from a state file has no process here: it stays as
+// it was saved.
 RunSnapshot Service::SnapshotOf(const StoredJobRun& run, TimePoint now) const {
-  if (local_jobs_) {
+  if (run.saved_status) {
+    return *run.saved_status;
+  }
+  if (run.local && local_jobs_) {
     return local_jobs_->Snapshot(run.id);
   }
   return PlannedSnapshot(run, config_.life_cycle, now);
@@ -51,7 +56,8 @@ Reply Service::StartRun(const Exchange& exchange) {
       return *refusal;
     }
   }
-  const StoredJobRun& run = Engine::Add(job_runs_, request, exchange.now);
+  const StoredJobRun& run =
+      Engine::Add(job_runs_, request, exchange.now, local_jobs_ != nullptr);
   return SuccessReply(
       Engine::kStarted(run, SnapshotOf(run, exchange.now), exchange.now),
       exchange.request_id);

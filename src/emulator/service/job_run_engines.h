@@ -26,10 +26,10 @@ struct SparkJobRuns {
     return request.SparkSubmitData;
   }
   static const StoredJobRun& Add(JobRunStore& store, StartRequest& request,
-                                 TimePoint now) {
+                                 TimePoint now, bool local) {
     return store.AddSpark(std::move(request.Base.WorkspaceId),
                           std::move(request.ReleaseVersion),
-                          std::move(request.SparkSubmitData), now);
+                          std::move(request.SparkSubmitData), now, local);
   }
   /// The reply to a submission, to a get, and one row of the list.
   static constexpr auto& kStarted = SparkJobRunView;
@@ -47,10 +47,10 @@ struct RayJobRuns {
     return request.RaySubmitData;
   }
   static const StoredJobRun& Add(JobRunStore& store, StartRequest& request,
-                                 TimePoint now) {
+                                 TimePoint now, bool local) {
     return store.AddRay(std::move(request.Base.WorkspaceId),
                         std::move(request.ReleaseVersion),
-                        std::move(request.RaySubmitData), now);
+                        std::move(request.RaySubmitData), now, local);
   }
   static constexpr auto& kStarted = RaySubmitView;
   static constexpr auto& kView = RayJobRunView;

@@ -63,13 +63,16 @@ Reply Service::GetSparkLog(const Exchange& exchange) {
             .substr(0, pod->second.size() - kDriverPodSuffix.size());
     run = job_runs_.Find(JobKind::kSpark, id);
   }
+  // The log of a local run is its output in the jobs folder, which only an
+  // emulator running jobs there reads.
   std::string body;
-  if (run != nullptr && local_jobs_) {
+  if (run != nullptr && run->local && local_jobs_) {
     body = local_jobs_->LogPage(run->id, page);
   } else {
     const DriverLog log =
-        run == nullptr ? DriverLog{}
-                       : DriverLogOf(*run, config_.life_cycle, exchange.now);
+        run == nullptr || run->local
+            ? DriverLog{}
+            : DriverLogOf(*run, config_.life_cycle, exchange.now);
     body = DriverLogPage(log, page, exchange.now);
   }
   return {.body = std::move(body),

@@ -7,12 +7,45 @@
 
 namespace cirrun::emulator {
 
-Service::Service(EmulatorConfig config, const Clock& clock)
-    : config_(std::move(config)), created_(clock.Now()) {
+namespace {
+
+WorkspaceState Restored(std::optional<WorkspaceState> restored, TimePoint now) {
+  if (!restored) {
+    return {.created = now};
+  }
+  EndUnfinishedLocalRuns(*restored, now);
+  return std::move(*restored);
+}
+
+}  // namespace
+
+Service::Service(EmulatorConfig config, const Clock& clock,
+                 std::optional<WorkspaceState> restored)
+    : Service(std::move(config), clock,
+              Restored(std::move(restored), clock.Now())) {}
+
+Service::Service(EmulatorConfig config, const Clock& clock,
+                 WorkspaceState state)
+    : config_(std::move(config)),
+      created_(state.created),
+      job_runs_(std::move(state.job_runs)),
+      volumes_(std::move(state.volumes)) {
   if (config_.run_jobs) {
     local_jobs_ = std::make_unique<LocalJobs>(*config_.run_jobs,
                                               config_.access_key.secret, clock);
   }
+}
+
+WorkspaceState Service::State(TimePoint now) const {
+  WorkspaceState state{.created = created_,
+                       .job_runs = job_runs_.All(),
+                       .volumes = volumes_.State()};
+  for (StoredJobRun& run : state.job_runs) {
+    if (run.local) {
+      run.saved_status = SnapshotOf(run, now);
+    }
+  }
+  return state;
 }
 
 std::optional<Reply> Service::CheckBody(const Exchange& exchange,

@@ -16,6 +16,7 @@
 #include "emulator/model/clock.h"
 #include "emulator/model/job_run_store.h"
 #include "emulator/model/run_snapshot.h"
+#include "emulator/model/state_file.h"
 #include "emulator/model/volume_store.h"
 #include "emulator/service/emulator_config.h"
 #include "emulator/service/reply.h"
@@ -35,8 +36,14 @@ struct Exchange {
 /// an unknown id, 409 for a duplicate volume, 400 for anything malformed.
 class Service {
  public:
-  /// `clock` must outlive the service.
-  Service(EmulatorConfig config, const Clock& clock);
+  /// `clock` must outlive the service. With `restored` (read from a state
+  /// file), the workspace goes on from there: its local runs that had not
+  /// ended have ended now, FAILED, since no process runs them any more.
+  Service(EmulatorConfig config, const Clock& clock,
+          std::optional<WorkspaceState> restored = std::nullopt);
+
+  /// The whole workspace at `now`, each local run with its status.
+  WorkspaceState State(TimePoint now) const;
 
   // Job runs (job_run_actions.cc), for the engine whose runs `Engine`
   // describes (job_run_engines.h).
@@ -62,6 +69,8 @@ class Service {
   Reply GetClientVersion(const Exchange& exchange);
 
  private:
+  Service(EmulatorConfig config, const Clock& clock, WorkspaceState state);
+
   /// Decodes a JSON request body and checks its envelope and workspace;
   /// returns the refusal when it is not acceptable.
   template <Record R>
