@@ -275,7 +275,7 @@ class RunJobsStateTest(StateFileTestCase):
                                         *(args or [])])
 
     def group_of(self, job_run_id):
-        path = os.path.join(self.jobs, ".runs", job_run_id, "output.log")
+        path = os.path.join(self.jobs, ".runs", job_run_id + ".log")
         deadline = time.monotonic() + WAIT_TIMEOUT
         while time.monotonic() < deadline:
             with open(path, encoding="utf-8") as f:
