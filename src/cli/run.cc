@@ -13,6 +13,7 @@
 #include "cli/engine_list.h"
 #include "cli/error_object.h"
 #include "cli/messages.h"
+#include "cli/output_format.h"
 #include "cli/usage.h"
 #include "common/environment.h"
 #include "common/error.h"
@@ -87,20 +88,6 @@ Result<Outcome> Dispatch(CirrunClientInterface& client,
   console::Red(kInvalidAction, action);
   constexpr FormatAt<std::string> kInvalid = kInvalidAction;
   return Outcome{.status = 1, .shown_failure = FormatText(kInvalid, action)};
-}
-
-// The format the arguments ask for: JSON for "--output json" or
-// "--output=json" anywhere. Read before anything is loaded or printed, so
-// that even a failure to load the settings is reported the JSON way.
-OutputFormat FormatAskedIn(const std::vector<std::string>& args) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--output=json" ||
-        (args[i] == "--output" && i + 1 < args.size() &&
-         args[i + 1] == "json")) {
-      return OutputFormat::kJson;
-    }
-  }
-  return OutputFormat::kText;
 }
 
 // Ends a JSON-mode run: the document, if the run read one, on standard

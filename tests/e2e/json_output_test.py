@@ -104,12 +104,13 @@ class DocumentTest(JsonOutputTestCase):
                 self.assertEqual(listed["JobRuns"][0][id_key], run_id)
                 self.assertIn("TotalCount", listed)
                 self.assertEqual(self.document(*engine, "--kill", run_id),
-                                 {"JobRunId": ""})
-        # One request cancels both; its one reply speaks for each id.
+                                 {"JobRunIds": [run_id]})
+        # The cancel reply names no run: the document lists the request's
+        # ids, in their order, the empty piece of a doubled comma too.
         ids = [self.document(*SPARK_SUBMIT, "app.jar")["JobRunId"]
                for _ in range(2)]
-        self.assertEqual(self.document("--kill", ",".join(ids)),
-                         [{"JobRunId": ""}, {"JobRunId": ""}])
+        self.assertEqual(self.document("--kill", ",".join(ids[::-1]) + ","),
+                         {"JobRunIds": [ids[1], ids[0], ""]})
 
     def test_documents_are_the_replies_data_with_credentials_masked(self):
         # The workspace's own fields stand among the others.
