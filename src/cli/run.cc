@@ -173,7 +173,11 @@ int Run(const std::vector<std::string>& args) {
   }
   Outcome outcome;
   try {
-    console::InitColor();
+    // In JSON mode the service's texts reach the user on standard error
+    // alone (the wait's lines, the error object): its terminal decides.
+    console::InitColor(format == OutputFormat::kJson
+                           ? console::ServiceTextStream::kStandardError
+                           : console::ServiceTextStream::kStandardOutput);
     outcome = RunIn(args, format);
   } catch (const std::exception& e) {
     // Safety net: nothing below is meant to throw.

@@ -30,10 +30,12 @@ bool ColorWanted(bool stdout_is_terminal) {
   return stdout_is_terminal;
 }
 
-void InitColor() {
+void InitColor(ServiceTextStream service_text) {
   const bool terminal = StdoutIsTerminal();
   color_enabled = ColorWanted(terminal);
-  SetServiceTextEscaped(terminal);
+  SetServiceTextEscaped(service_text == ServiceTextStream::kStandardOutput
+                            ? terminal
+                            : StderrIsTerminal());
 }
 
 void SetColorEnabled(bool enabled) { color_enabled = enabled; }

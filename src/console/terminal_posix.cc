@@ -7,4 +7,6 @@ namespace cirrun::console {
 
 bool StdoutIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
 
+bool StderrIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+
 }  // namespace cirrun::console

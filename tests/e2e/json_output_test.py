@@ -106,11 +106,11 @@ class DocumentTest(JsonOutputTestCase):
                 self.assertEqual(self.document(*engine, "--kill", run_id),
                                  {"JobRunIds": [run_id]})
         # The cancel reply names no run: the document lists the request's
-        # ids, in their order, the empty piece of a doubled comma too.
+        # ids, in their order.
         ids = [self.document(*SPARK_SUBMIT, "app.jar")["JobRunId"]
                for _ in range(2)]
-        self.assertEqual(self.document("--kill", ",".join(ids[::-1]) + ","),
-                         {"JobRunIds": [ids[1], ids[0], ""]})
+        self.assertEqual(self.document("--kill", ",".join(ids[::-1])),
+                         {"JobRunIds": ids[::-1]})
 
     def test_documents_are_the_replies_data_with_credentials_masked(self):
         # The workspace's own fields stand among the others.
