@@ -19,6 +19,7 @@
 #include "common/error.h"
 #include "common/format_at.h"
 #include "common/parse_int.h"
+#include "common/proxy_secrets.h"
 #include "console/error_line.h"
 #include "console/message.h"
 #include "console/output.h"
@@ -165,6 +166,9 @@ Outcome RunIn(const std::vector<std::string>& args, OutputFormat format) {
 int Run(const std::vector<std::string>& args) {
   // A closed standard output must not end the run half-way.
   IgnoreBrokenPipe();
+  // The system's HTTP library may quote a proxy setting in an error, its
+  // password with it.
+  RememberProxyPasswords();
   const OutputFormat format = FormatAskedIn(args);
   // In JSON mode standard output carries the document alone.
   std::optional<console::ScopedOutputDiscard> document_only;
