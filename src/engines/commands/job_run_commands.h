@@ -29,6 +29,7 @@
 #include "engines/options/script_options.h"
 #include "engines/outcome.h"
 #include "engines/waiting/bounded_call.h"
+#include "engines/waiting/deadline_read.h"
 #include "engines/waiting/poll_waiter.h"
 #include "engines/waiting/run_end.h"
 #include "mlog/log.h"
@@ -240,7 +241,8 @@ Outcome WaitForJobRunEnd(const BaseClient& base, JobRunShown shown,
   }
   const WaitDeadline deadline(*base.Waiter, WaitTimeout(script));
   const Result<int> status = WaitForRunEnd(
-      watch, JobRunReader<E>(base, shown.id), *base.Waiter, deadline);
+      watch, ReadBefore(deadline, JobRunReader<E>(base, shown.id)),
+      *base.Waiter, deadline);
   return OutcomeOfWait(std::move(shown.outcome), watch, status);
 }
 

@@ -5,6 +5,7 @@
 
 #include "console/message.h"
 #include "engines/messages.h"
+#include "engines/waiting/deadline_read.h"
 
 namespace cirrun::engines::spark {
 
@@ -31,7 +32,9 @@ Result<LogWait::Verdict> LogWait::AfterPage(const InterruptWatch& interrupt) {
   if (interrupt.Arrived()) {
     return Verdict::kInterrupted;
   }
-  const RunRead read = read_(interrupt.CancelFlag());
+  // The deadline ends the read in flight; the follow's loop then finds it
+  // passed.
+  const RunRead read = ReadBefore(*deadline_, read_)(interrupt.CancelFlag());
   if (interrupt.Arrived()) {
     return Verdict::kInterrupted;
   }
