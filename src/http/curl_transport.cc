@@ -102,7 +102,7 @@ using Clock = std::chrono::steady_clock;
 // curl's connect time-out; the limits count from the moment the request
 // starts to go out.
 struct TransferState {
-  enum class Stop { kNone, kCancelled, kSendIdle, kIdle, kHeadLate };
+  enum class Stop { kNone, kCancelled, kSendIdle, kIdle, kHeadLate, kSlowBody };
 
   const CurlApi* api;
   CURL* curl;
@@ -118,8 +118,27 @@ struct TransferState {
   long status = 0;          // of the reply whose head is being read
   std::string retry_after;  // of the reply whose head is being read
   bool head_done = false;
+  // The body's pace once the head is done: the window that must bring
+  // body_bytes, and the body's size when it began.
+  std::optional<Clock::time_point> window_end;
+  size_t window_from = 0;
   Stop stop = Stop::kNone;
 };
+
+// Whether the body has kept its pace; starts a window at the end of the
+// head, and a new one each time a window brought enough.
+bool BodyKeepsPace(TransferState& state, Clock::time_point now) {
+  if (!state.head_done) {
+    return true;
+  }
+  if (!state.window_end ||
+      state.body.size() - state.window_from >= state.limits.body_bytes) {
+    state.window_end = now + state.limits.body_window;
+    state.window_from = state.body.size();
+    return true;
+  }
+  return now < *state.window_end;
+}
 
 size_t AppendBody(char* data, size_t size, size_t count, void* target) {
   auto* state = static_cast<TransferState*>(target);
@@ -200,7 +219,11 @@ int WatchTransfer(void* target, curl_off_t, curl_off_t, curl_off_t,
   const bool idle = now >= idle_at;
   const bool head_late = !state->head_done && now >= head_at;
   if (!idle && !head_late) {
-    return 0;
+    if (BodyKeepsPace(*state, now)) {
+      return 0;
+    }
+    state->stop = TransferState::Stop::kSlowBody;
+    return 1;
   }
   // A late call can find both limits passed: the one that passed first
   // is why the request failed.
@@ -247,6 +270,8 @@ std::string StopReason(const TransferState& state) {
       return IdleReason(state.limits.idle);
     case TransferState::Stop::kHeadLate:
       return HeadReason(state.limits.head);
+    case TransferState::Stop::kSlowBody:
+      return SlowBodyReason(state.limits.body_bytes, state.limits.body_window);
     case TransferState::Stop::kNone:
     case TransferState::Stop::kCancelled:
       break;

@@ -47,10 +47,10 @@ class TlsSecurer : public StreamSecurer {
   TlsSecurer& operator=(const TlsSecurer&) = delete;
 
   Result<std::unique_ptr<ByteStream>> Secure(
-      TcpStream tcp, const std::string& host, std::chrono::milliseconds idle,
+      TcpStream tcp, const std::string& host, const TransportLimits& limits,
       const std::atomic<bool>* cancel) override {
     auto stream = TlsStream::Handshake(*tls_, context_, std::move(tcp), host,
-                                       idle, cancel);
+                                       limits, cancel);
     if (!stream.ok()) {
       return stream.error();
     }
