@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -357,8 +359,27 @@ Result<HttpReply> CurlHttpTransport::Send(const HttpRequest& request,
   api.easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   api.easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
   // A user's own authorities; else libcurl's default, the system's store.
-  const TrustLocations trust = UserTrustLocations();
-  if (!trust.file.empty()) {
+  Result<TrustLocations> readable = ReadableTrustLocations(UserTrustLocations());
+  if (!readable.ok()) {
+    return RequestError(request, readable.error().message());
+  }
+  const TrustLocations& trust = readable.value();
+  // The regular certificates of a folder that also holds something else
+  // go in memory, with the file, which can then be read only once.
+  std::string authorities;
+  for (const std::string& file : trust.dir_files) {
+    std::ifstream in(file, std::ios::binary);
+    authorities.append(std::istreambuf_iterator<char>(in), {});
+    authorities += '\n';
+  }
+  if (!trust.file.empty() && !trust.dir_files.empty()) {
+    std::ifstream in(trust.file, std::ios::binary);
+    authorities.append(std::istreambuf_iterator<char>(in), {});
+  }
+  if (!trust.dir_files.empty()) {
+    curl_blob blob{authorities.data(), authorities.size(), CURL_BLOB_COPY};
+    api.easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob);
+  } else if (!trust.file.empty()) {
     api.easy_setopt(curl, CURLOPT_CAINFO, trust.file.c_str());
   }
   if (!trust.dir.empty()) {

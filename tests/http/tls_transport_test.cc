@@ -9,10 +9,12 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
@@ -22,12 +24,14 @@
 #include "http/transport_request.h"
 #include "support/env_guard.h"
 #include "support/error_text.h"
+#include "support/temp_dir.h"
 
 namespace cirrun::http {
 namespace {
 
 using cirrun::testing::EnvGuard;
 using cirrun::testing::ErrorText;
+using cirrun::testing::TempDir;
 using testing::CannedServer;
 using testing::ServerIdentity;
 using ::testing::StartsWith;
@@ -161,6 +165,39 @@ TEST_F(TlsTransportTest, StalledHandshakeEndsByIdleLimitOrAtOnceWhenCancelled) {
   canceller.join();
   EXPECT_EQ(ErrorText(reply), "Get \"" + url + "\": request cancelled");
   EXPECT_EQ(reply.error().send_failure(), SendFailure::kNone);
+}
+
+// A FIFO blocks whoever opens it until a writer comes: as the file of
+// authorities it fails at once, at a hashed name of the folder it is
+// skipped.
+TEST_F(TlsTransportTest, FifoAmongTheAuthoritiesIsNeverWaitedOn) {
+  TempDir user;
+  ASSERT_EQ(mkfifo(user.File("fifo.pem").c_str(), 0600), 0);
+  {
+    EnvGuard trust{"SSL_CERT_FILE", user.File("fifo.pem")};
+    auto reply = TlsHttpTransport().Send(
+        {"GET", "https://127.0.0.1:9/", {}, ""}, nullptr);
+    EXPECT_EQ(ErrorText(reply),
+              "Get \"https://127.0.0.1:9/\": cannot read trusted certificates "
+              "from \"" +
+                  user.File("fifo.pem") + "\": not a regular file");
+  }
+  std::filesystem::copy(certificates_->hashed_folder(), user.File("certs"));
+  ASSERT_EQ(mkfifo(user.File("certs/00000000.0").c_str(), 0600), 0);
+  EnvGuard trust{"SSL_CERT_DIR", user.File("certs")};
+  SSL_CTX* context = testing::NewServerContext(certificates_->good, false);
+  {
+    CannedServer server(kOk, CannedServer::Ending::kClose, AF_INET,
+                        testing::Trickle{}, context);
+    auto reply = TlsHttpTransport().Send(
+        {"GET", "https://localhost:" + std::to_string(server.port()) + "/",
+         {},
+         ""},
+        nullptr);
+    ASSERT_OK(reply);
+    EXPECT_EQ(reply.value().body, "ok");
+  }
+  SSL_CTX_free(context);
 }
 
 // Answers the client's hello with the start of a long handshake record and
