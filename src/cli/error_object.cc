@@ -37,9 +37,9 @@ struct ErrorObject {
 std::string ErrorObjectLine(const Error& error, const std::string& message) {
   // Masked before they are escaped: once escaped, a secret holding a byte
   // JSON escapes would no longer read as itself.
-  return datas::ToJson(ErrorObject{{MaskKnownSecrets(message),
-                                    error.service_code(),
-                                    MaskKnownSecrets(error.request_id())}});
+  return datas::ToJson(
+      ErrorObject{{MaskKnownSecrets(message), error.service_code(),
+                   MaskKnownSecrets(error.request_id())}});
 }
 
 }  // namespace cirrun::cli

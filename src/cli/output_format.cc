@@ -24,7 +24,8 @@ std::optional<std::string_view> LastOutputValue(
     const engines::InlineOption split = engines::SplitInlineOption(args[i]);
     const std::string_view name = engines::FindCliOption(split.name);
     if (name.empty()) {
-      if (spark && (split.name.ends_with(".py") || split.name.ends_with(".jar"))) {
+      if (spark &&
+          (split.name.ends_with(".py") || split.name.ends_with(".jar"))) {
         break;
       }
       continue;

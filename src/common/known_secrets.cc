@@ -166,7 +166,8 @@ std::string MaskKnownSecrets(std::string_view text) {
 std::string MaskKnownSecretsInJsonText(std::string_view text) {
   std::string masked = MaskKnownSecrets(text);
   for (const std::string& secret : ProcessSecrets().EscapableSecrets()) {
-    if (std::optional<std::string> more = MaskEscapedSpellings(masked, secret)) {
+    if (std::optional<std::string> more =
+            MaskEscapedSpellings(masked, secret)) {
       masked = std::move(*more);
     }
   }

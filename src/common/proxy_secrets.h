@@ -10,8 +10,8 @@ namespace cirrun {
 
 /// The proxy variables whose value may name a user and a password.
 inline constexpr std::string_view kProxyVariables[] = {
-    "http_proxy", "HTTP_PROXY", "https_proxy",
-    "HTTPS_PROXY", "all_proxy", "ALL_PROXY"};
+    "http_proxy",  "HTTP_PROXY", "https_proxy",
+    "HTTPS_PROXY", "all_proxy",  "ALL_PROXY"};
 
 /// The password part of a proxy setting such as
 /// "http://user:p%40ss@host:3128": what follows the first ":" of the part

@@ -37,7 +37,8 @@ void ShowServiceTextFrom(std::string& text, size_t from) {
   if (!escape_controls || from >= text.size()) {
     return;
   }
-  const std::string tail = MaskKnownSecrets(std::string_view(text).substr(from));
+  const std::string tail =
+      MaskKnownSecrets(std::string_view(text).substr(from));
   text.resize(from);
   AppendControlsEscaped(text, tail, LineBreaks::kKept);
 }

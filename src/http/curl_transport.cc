@@ -359,7 +359,8 @@ Result<HttpReply> CurlHttpTransport::Send(const HttpRequest& request,
   api.easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   api.easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
   // A user's own authorities; else libcurl's default, the system's store.
-  Result<TrustLocations> readable = ReadableTrustLocations(UserTrustLocations());
+  Result<TrustLocations> readable =
+      ReadableTrustLocations(UserTrustLocations());
   if (!readable.ok()) {
     return RequestError(request, readable.error().message());
   }

@@ -62,10 +62,10 @@ ReplyExchange ExchangeOver(ByteStream& stream, std::string_view bytes,
       if (!waits_for_other) {
         return Failed(IdleReason(limits.idle), started);
       }
-      return Failed(
-          window_end ? SlowBodyReason(limits.body_bytes, limits.body_window)
-                     : HeadReason(limits.head),
-          started);
+      return Failed(window_end
+                        ? SlowBodyReason(limits.body_bytes, limits.body_window)
+                        : HeadReason(limits.head),
+                    started);
     }
     const size_t count = *got.value();
     if (count == 0) {

@@ -89,10 +89,9 @@ class TlsSecurer : public StreamSecurer {
     if (tls_->ctx_load_verify_locations(
             context_, file.empty() ? nullptr : file.c_str(),
             dir.empty() ? nullptr : dir.c_str()) != 1) {
-      return Error(
-          fmt::format("cannot read trusted certificates from \"{}\": {}",
-                      file.empty() ? dir : file,
-                      TlsErrorReason(*tls_, "unreadable")));
+      return Error(fmt::format(
+          "cannot read trusted certificates from \"{}\": {}",
+          file.empty() ? dir : file, TlsErrorReason(*tls_, "unreadable")));
     }
     return {};
   }

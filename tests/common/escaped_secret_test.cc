@@ -30,8 +30,7 @@ TEST(EscapedSecretTest, MasksEveryEscapedSpelling) {
       {"mixed with raw bytes", "a&b&cd", R"(a&b\u0026cd)", "******"},
       {"a plain byte is never escaped", "AKS&secretZ1",
        R"(\u0041KS\u0026secretZ1)", ""},
-      {"an escape of another byte", "AKS&secretZ1", R"(AKS\u0027secretZ1)",
-       ""},
+      {"an escape of another byte", "AKS&secretZ1", R"(AKS\u0027secretZ1)", ""},
       {"cut short", "AKS&secretZ1", R"(AKS\u002)", ""},
   };
   for (const Case& c : cases) {

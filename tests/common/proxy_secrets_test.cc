@@ -19,10 +19,10 @@ TEST(ProxySecretsTest, FindsThePasswordOfEverySpelling) {
   const std::vector<Case> cases = {
       {"url", "http://user:pass1234@proxy:3128", {"pass1234"}},
       {"no scheme", "user:pass1234@proxy", {"pass1234"}},
-      {"percent-encoded", "http://u:p%40ss%2Fword@proxy/",
+      {"percent-encoded",
+       "http://u:p%40ss%2Fword@proxy/",
        {"p%40ss%2Fword", "p@ss/word"}},
-      {"malformed: raw @ and /", "socks9://u:p@ss/w:rd@proxy:1",
-       {"p@ss/w:rd"}},
+      {"malformed: raw @ and /", "socks9://u:p@ss/w:rd@proxy:1", {"p@ss/w:rd"}},
       {"no password", "http://user@proxy:3128", {}},
       {"no user", "http://proxy:3128", {}},
       {"stray percent", "http://u:100%zz@p", {"100%zz"}},

@@ -57,8 +57,7 @@ Waited WaitWithHangingRead(FakeWaiter& waiter, int failures,
   Waited waited;
   waited.status =
       WaitForRunEnd(watch, ReadBefore(deadline, read), waiter, deadline);
-  waited.took =
-      std::chrono::duration_cast<milliseconds>(Steady::now() - start);
+  waited.took = std::chrono::duration_cast<milliseconds>(Steady::now() - start);
   waited.output = capture.Text();
   return waited;
 }

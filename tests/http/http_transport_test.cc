@@ -309,7 +309,8 @@ TEST_P(TransportTest, DrippedBodyFailsByItsPace) {
   limits.body_window = limits.head;
   const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n";
   {
-    auto server = Serve(head, CannedServer::Ending::kHold, AF_INET, {"x", 50ms});
+    auto server =
+        Serve(head, CannedServer::Ending::kHold, AF_INET, {"x", 50ms});
     auto reply = Make(limits)->Send({"GET", server->Url(), {}, ""}, nullptr);
     EXPECT_EQ(ErrorText(reply),
               "Get \"" + server->Url() + "\": " +
@@ -319,9 +320,10 @@ TEST_P(TransportTest, DrippedBodyFailsByItsPace) {
   // At that pace, a smaller bound is met window after window.
   limits.body_bytes = 4;
   const size_t length = static_cast<size_t>(3 * limits.body_window / 50ms);
-  auto server = Serve(
-      "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n",
-      CannedServer::Ending::kHold, AF_INET, {"x", 50ms});
+  auto server =
+      Serve("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(length) +
+                "\r\n\r\n",
+            CannedServer::Ending::kHold, AF_INET, {"x", 50ms});
   auto reply = Make(limits)->Send({"GET", server->Url(), {}, ""}, nullptr);
   ASSERT_OK(reply);
   EXPECT_EQ(reply.value().body, std::string(length, 'x'));

@@ -2,10 +2,9 @@
 // refuses and why, and a handshake that never ends.
 #include "http/tls_transport.h"
 
+#include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -190,7 +189,8 @@ TEST_F(TlsTransportTest, FifoAmongTheAuthoritiesIsNeverWaitedOn) {
     CannedServer server(kOk, CannedServer::Ending::kClose, AF_INET,
                         testing::Trickle{}, context);
     auto reply = TlsHttpTransport().Send(
-        {"GET", "https://localhost:" + std::to_string(server.port()) + "/",
+        {"GET",
+         "https://localhost:" + std::to_string(server.port()) + "/",
          {},
          ""},
         nullptr);
@@ -220,8 +220,8 @@ class DrippingHandshakeServer {
       pollfd entry{listener_, POLLIN, 0};
       while (!stop_ && poll(&entry, 1, 10) == 0) {
       }
-      const int fd = stop_ ? -1 : accept4(listener_, nullptr, nullptr,
-                                          SOCK_CLOEXEC);
+      const int fd =
+          stop_ ? -1 : accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
       if (fd < 0) {
         return;
       }

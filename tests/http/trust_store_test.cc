@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-
 #include <optional>
 #include <string>
 #include <vector>
@@ -114,8 +113,10 @@ TEST(TrustStoreTest, OnlyRegularFilesAreRead) {
     SCOPED_TRACE(odd);
     const Result<TrustLocations> trust = ReadableTrustLocations({odd, ""});
     ASSERT_FALSE(trust.ok());
-    EXPECT_EQ(trust.error().message(), "cannot read trusted certificates from "
-                                       "\"" + odd + "\": not a regular file");
+    EXPECT_EQ(trust.error().message(),
+              "cannot read trusted certificates from "
+              "\"" +
+                  odd + "\": not a regular file");
   }
   // A missing file is the library's to report.
   EXPECT_TRUE(ReadableTrustLocations({user.File("missing.pem"), ""}).ok());

@@ -15,10 +15,9 @@ Error CallWithinBound(
   // further one cuts the request short.
   const InterruptWatch interrupt;
   Error error;
-  CallCancelledAfter(bound, interrupt.CancelFlag(),
-                     [&](const std::atomic<bool>* cancel) {
-                       error = call(cancel);
-                     });
+  CallCancelledAfter(
+      bound, interrupt.CancelFlag(),
+      [&](const std::atomic<bool>* cancel) { error = call(cancel); });
   return error;
 }
 

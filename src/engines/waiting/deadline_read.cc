@@ -15,10 +15,9 @@ RunReader ReadBefore(const WaitDeadline& deadline, RunReader read) {
     RunRead got;
     // The time left is read on the wait's clock, on this thread; the
     // watchdog counts it down on the steady clock.
-    CallCancelledAfter(deadline.Cap(std::chrono::milliseconds::max()), cancel,
-                       [&](const std::atomic<bool>* either) {
-                         got = read(either);
-                       });
+    CallCancelledAfter(
+        deadline.Cap(std::chrono::milliseconds::max()), cancel,
+        [&](const std::atomic<bool>* either) { got = read(either); });
     return got;
   };
 }
