@@ -28,6 +28,16 @@ std::chrono::milliseconds LogWait::Cap(std::chrono::milliseconds pause) const {
 
 bool LogWait::TimedOut() const { return deadline_ && deadline_->Passed(); }
 
+void LogWait::BeforeTimeout(
+    const InterruptWatch& interrupt,
+    const std::function<void(const std::atomic<bool>*)>& request) const {
+  if (!deadline_) {
+    request(interrupt.CancelFlag());
+    return;
+  }
+  CallBeforeDeadline(*deadline_, interrupt.CancelFlag(), request);
+}
+
 Result<LogWait::Verdict> LogWait::AfterPage(const InterruptWatch& interrupt) {
   if (interrupt.Arrived()) {
     return Verdict::kInterrupted;
