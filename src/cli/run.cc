@@ -180,8 +180,8 @@ int Run(const std::vector<std::string>& args) {
     // In JSON mode the service's texts reach the user on standard error
     // alone (the wait's lines, the error object): its terminal decides.
     console::InitColor(format == OutputFormat::kJson
-                           ? console::ServiceTextStream::kStandardError
-                           : console::ServiceTextStream::kStandardOutput);
+                           ? console::Stream::kStderr
+                           : console::Stream::kStdout);
     outcome = RunIn(args, format);
   } catch (const std::exception& e) {
     // Safety net: nothing below is meant to throw.

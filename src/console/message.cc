@@ -30,12 +30,12 @@ bool ColorWanted(bool stdout_is_terminal) {
   return stdout_is_terminal;
 }
 
-void InitColor(ServiceTextStream service_text) {
+void InitColor(Stream service_text) {
   const bool terminal = StdoutIsTerminal();
   color_enabled = ColorWanted(terminal);
-  SetServiceTextEscaped(service_text == ServiceTextStream::kStandardOutput
+  SetServiceTextEscaped(service_text == Stream::kStdout
                             ? terminal
-                            : StderrIsTerminal());
+                            : StreamIsTerminal(service_text));
 }
 
 void SetColorEnabled(bool enabled) { color_enabled = enabled; }

@@ -1,4 +1,5 @@
-// Standard output: whole messages written under one lock, or captured.
+// Standard output: whole messages written under the console lock, or
+// captured.
 #include "console/output.h"
 
 #include <atomic>
@@ -7,18 +8,14 @@
 #include <string>
 
 #include "common/known_secrets.h"
+#include "console/status_line.h"
 #include "console/stdout_writer.h"
 
 namespace cirrun::console {
 namespace {
 
-std::mutex& OutputMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
 // The innermost live capture, or null when output goes to the terminal.
-// Guarded by OutputMutex().
+// Guarded by ConsoleLock().
 ScopedOutputCapture* active_capture = nullptr;
 
 // Read by every Write(), possibly on the log printer's thread.
@@ -35,22 +32,23 @@ void Write(std::string_view text) {
   if (masked) {
     text = *masked;
   }
-  std::lock_guard lock(OutputMutex());
+  std::lock_guard lock(ConsoleLock());
   if (active_capture != nullptr) {
     active_capture->buffer_.append(text);
     return;
   }
+  EraseStatusLineLocked(Stream::kStdout);
   WriteToStdout(text);
 }
 
 ScopedOutputCapture::ScopedOutputCapture() {
-  std::lock_guard lock(OutputMutex());
+  std::lock_guard lock(ConsoleLock());
   previous_ = active_capture;
   active_capture = this;
 }
 
 ScopedOutputCapture::~ScopedOutputCapture() {
-  std::lock_guard lock(OutputMutex());
+  std::lock_guard lock(ConsoleLock());
   active_capture = previous_;
 }
 
@@ -59,7 +57,7 @@ ScopedOutputDiscard::ScopedOutputDiscard() { discarding = true; }
 ScopedOutputDiscard::~ScopedOutputDiscard() { discarding = false; }
 
 std::string ScopedOutputCapture::Text() const {
-  std::lock_guard lock(OutputMutex());
+  std::lock_guard lock(ConsoleLock());
   return buffer_;
 }
 

@@ -4,18 +4,32 @@
 #include "console/terminal.h"
 
 namespace cirrun::console {
-
 namespace {
 
-bool IsConsole(DWORD handle) {
-  DWORD mode = 0;
-  return GetConsoleMode(GetStdHandle(handle), &mode) != 0;
+HANDLE HandleOf(Stream stream) {
+  return GetStdHandle(stream == Stream::kStdout ? STD_OUTPUT_HANDLE
+                                                : STD_ERROR_HANDLE);
 }
 
 }  // namespace
 
-bool StdoutIsTerminal() { return IsConsole(STD_OUTPUT_HANDLE); }
+bool StdoutIsTerminal() { return StreamIsTerminal(Stream::kStdout); }
 
-bool StderrIsTerminal() { return IsConsole(STD_ERROR_HANDLE); }
+bool StreamIsTerminal(Stream stream) {
+  DWORD mode = 0;
+  return GetConsoleMode(HandleOf(stream), &mode) != 0;
+}
+
+std::optional<int> TerminalColumns(Stream stream) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(HandleOf(stream), &info)) {
+    return std::nullopt;
+  }
+  const int columns = info.srWindow.Right - info.srWindow.Left + 1;
+  if (columns <= 0) {
+    return std::nullopt;
+  }
+  return columns;
+}
 
 }  // namespace cirrun::console

@@ -84,5 +84,12 @@ inline constexpr const char* kResumeCommand =
 inline constexpr const char* kRunCancelled = "已取消作业运行【{}】\n";
 inline constexpr const char* kRunCancelFailed = "取消作业运行【{}】失败：{}\n";
 inline constexpr const char* kLogMayBeIncomplete = "日志可能不完整\n";
+inline constexpr const char* kResumeLine = "继续等待：{}\n";
+// The state a wait shows when neither a read nor the submit named one.
+inline constexpr const char* kStateUnknown = "UNKNOWN";
+// The status line of a wait on a terminal, and its read failure.
+inline constexpr const char* kWaitStatusLine =
+    "等待中：作业运行【{}】状态：【{}】，已等待 {}";
+inline constexpr const char* kWaitReadFailure = "（读取失败 {}/5：{}）";
 
 }  // namespace cirrun::engines

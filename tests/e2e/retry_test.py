@@ -4,6 +4,7 @@ was sent or the service said it did not act, and nothing is ever repeated
 without MaxAttempts."""
 
 import os
+import signal
 import time
 import unittest
 
@@ -113,6 +114,32 @@ class RetryTest(EmulatorTestCase):
         self.assertIn("retry 2 of 3 in ", run.log)
         self.assertIn("retry 3 of 3 in ", run.log)
         self.assertEqual(self.actions(), [])
+
+    def test_an_interrupt_in_a_pause_ends_the_run_at_once(self):
+        # Nine pauses of a second each: the signal comes inside one. A wait
+        # reports it and exits 130 or 143; any other action ends by the
+        # signal itself, which a shell reports as the same status.
+        cases = [
+            ("wait", [*RESOURCES, "--wait", "app.py"], "GetJobRun",
+             (130, 143)),
+            ("list", ["--list", "5"], "ListJobRuns", (-2, -15)),
+        ]
+        for name, args, action, statuses in cases:
+            for stop, status in zip((signal.SIGINT, signal.SIGTERM),
+                                    statuses):
+                with self.subTest(name, signal=stop.name):
+                    self.start_emulator(args=("--fault", f"{action}:429:9"))
+                    started = self.start_client(*args, env=attempts(10))
+                    self.wait_until(
+                        lambda: self.actions().count(action) >= 2,
+                        "a second attempt")
+                    time.sleep(0.3)
+                    signalled = time.monotonic()
+                    started.proc.send_signal(stop)
+                    run = started.finish()
+                    self.assertLess(time.monotonic() - signalled, 1.0)
+                    self.assertEqual(run.status, status, run.stdout)
+                    self.assertLess(self.actions().count(action), 9)
 
     def test_max_attempts_out_of_range_fails_loading(self):
         for value in ("0", "11", "x"):

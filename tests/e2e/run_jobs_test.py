@@ -54,6 +54,14 @@ def group_alive(group):
     return True
 
 
+def pid_alive(pid):
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return False
+    return True
+
+
 @unittest.skipUnless(os.path.exists(PYTHON), "needs python3")
 class RunJobsTest(EmulatorTestCase):
     """Each test has its own jobs folder holding the test jobs."""
@@ -73,9 +81,30 @@ class RunJobsTest(EmulatorTestCase):
         return submitted_id(run.stdout)
 
     def output_of(self, job_run_id):
-        path = os.path.join(self.jobs, ".runs", job_run_id, "output.log")
+        path = os.path.join(self.jobs, ".runs", job_run_id + ".log")
         with open(path, encoding="utf-8") as f:
             return f.read()
+
+    def run_folder(self, job_run_id):
+        return os.path.join(self.jobs, ".runs", job_run_id)
+
+    def write_job(self, name, text, mode=0o644):
+        path = os.path.join(self.jobs, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+        os.chmod(path, mode)
+        return path
+
+    def start_emulator_with(self, env, args=None):
+        """Starts the emulator with `env` over the test's environment."""
+        saved = dict(os.environ)
+        os.environ.update(env)
+        try:
+            self.start_emulator(args=args)
+        finally:
+            os.environ.clear()
+            os.environ.update(saved)
 
     def group_of(self, job_run_id):
         """The process group a sleeper printed (waits for it, bounded)."""
@@ -141,7 +170,7 @@ class RunJobsTest(EmulatorTestCase):
             "--runtime-env", '{"pip": ["x"]}', "--wait")
         self.assertEqual(run.status, 0, run.stdout)
         job_run_id = self.submitted_id(run)
-        with open(os.path.join(self.jobs, "sorted.txt"),
+        with open(os.path.join(self.run_folder(job_run_id), "sorted.txt"),
                   encoding="utf-8") as f:
             self.assertEqual(f.read(), "a\nb\n")
         self.assertEqual(self.output_of(job_run_id), '{"pip": ["x"]}\n')
@@ -240,6 +269,117 @@ class RunJobsTest(EmulatorTestCase):
             self.assertTrue(out.endswith(
                 f"作业运行【{job_run_id}】已结束，状态：【SUCCEEDED】\n"), out)
         self.assertEqual(len(ids), 20)
+
+    def test_a_local_spark_runs_the_app_with_the_mapped_options(self):
+        spark_home = os.path.join(self.root, "spark")
+        # Records its arguments in its working directory, says where that
+        # is, and fails.
+        self.write_job("../spark/bin/spark-submit",
+                       "#!/bin/sh\nprintf '%s\\n' \"$@\" > args.txt\n"
+                       "echo \"local spark in $(pwd)\"\n"
+                       "echo 'a warning' >&2\nexit 3\n", 0o755)
+        # The client's own name, first on PATH: never what runs a job.
+        decoy = self.write_job("../decoy/spark-submit",
+                               "#!/bin/sh\necho decoy\n", 0o755)
+        for name in ("app.py", "dep.py", "data/output.log", "lib.jar",
+                     "env.zip"):
+            self.write_job(name, "print('python itself')\n")
+        self.start_emulator_with({
+            "SPARK_HOME": spark_home,
+            "PATH": os.path.dirname(decoy) + ":" + os.environ["PATH"]})
+        run = self.run_client(
+            "--driver-cores", "1", "--driver-memory", "2g",
+            "--executor-cores", "2", "--executor-memory", "1g",
+            "--num-executors", "3", "--name", "etl",
+            "--class", "org.example.Main", "--conf", "spark.x=1",
+            "--py-files", "dep.py", "--jars", "lib.jar",
+            "--files", "data/output.log", "--archives", "env.zip",
+            "--packages", "org.a:b:1", "--wait", "app.py", "--in", "a b")
+        self.assertEqual(run.status, 2, run.stdout)
+        job_run_id = self.submitted_id(run)
+        self.assertTrue(run.stdout.endswith(
+            "原因：exit status 3: a warning\n"), run.stdout)
+        folder = self.run_folder(job_run_id)
+        with open(os.path.join(folder, "args.txt"), encoding="utf-8") as f:
+            args = f.read().split("\n")[:-1]
+        self.assertEqual(args, [
+            "--master", "local[6]", "--name", "etl",
+            "--class", "org.example.Main", "--conf", "spark.x=1",
+            "--py-files", os.path.join(folder, "dep.py"),
+            "--jars", os.path.join(self.jobs, "lib.jar"),
+            "--files", os.path.join(folder, "output.log"),
+            "--archives", os.path.join(self.jobs, "env.zip"),
+            "--packages", "org.a:b:1", "--driver-memory", "2g",
+            os.path.join(self.jobs, "app.py"), "--in", "a b"])
+        self.assertEqual(self.output_of(job_run_id),
+                         f"local spark in {folder}\na warning\n")
+        logs = self.run_client("--logs", job_run_id, "-n", "5")
+        self.assertIn(f"local spark in {folder}\na warning\n", logs.stdout)
+
+    def test_copies_are_in_the_jobs_own_folder_and_never_on_its_log(self):
+        self.start_emulator()
+        self.write_job("dep.py", "WORD = 'imported'\n")
+        self.write_job("data/output.log", "a copied file\n")
+        self.write_job("data/dep.py", "")
+        self.write_job("reader.py",
+                       "import os, dep\nprint(dep.WORD, os.getcwd())\n"
+                       "print(open('output.log').read(), end='')\n")
+        run = self.run_client(*spark_submit(
+            "reader.py", more=["--py-files", "dep.py",
+                               "--files", "data/output.log", "--wait"]))
+        self.assertEqual(run.status, 0, run.stdout)
+        job_run_id = self.submitted_id(run)
+        self.assertEqual(
+            self.output_of(job_run_id),
+            f"imported {self.run_folder(job_run_id)}\na copied file\n")
+        run = self.run_client(*spark_submit(
+            "reader.py", more=["--py-files", "dep.py",
+                               "--files", "data/dep.py"]))
+        self.assertEqual(run.status, 1, run.stdout)
+        self.assertIn('files "dep.py" and "data/dep.py" would both be copied '
+                      'as "dep.py": give each file to copy a name of its own',
+                      run.stdout)
+
+    def test_output_beyond_the_cap_is_dropped_and_long_lines_are_cut(self):
+        self.start_emulator(args=["--run-jobs", self.jobs,
+                                  "--max-output-bytes", "100000"])
+        self.write_job("flood.py", "print('a' * 50000)\nprint('b' * 100000)\n"
+                       "print('never kept')\n")
+        run = self.run_client(*spark_submit("flood.py", more=["--wait"]))
+        self.assertEqual(run.status, 0, run.stdout)
+        job_run_id = self.submitted_id(run)
+        note = ("cirrun-emulator: the output exceeded 100000 bytes; the rest "
+                "is dropped")
+        self.assertEqual(self.output_of(job_run_id),
+                         "a" * 50000 + "\n" + "b" * 49999 + "\n" + note + "\n")
+        logs = self.run_client("--logs", job_run_id, "-n", "3").stdout
+        self.assertIn("a" * 32768 + "[... cut: the line has 50000 bytes]\n" +
+                      "b" * 32768 + "[... cut: the line has 49999 bytes]\n" +
+                      note + "\n", logs)
+        self.assertIn(note, self.run_client("--logs", job_run_id, "-n",
+                                            "1").stdout)
+
+    def test_a_kill_ends_what_the_job_detached_from_itself(self):
+        run = self.run_client(
+            *RAY, "--entrypoint-cmd",
+            "setsid sleep 60 & echo $! > setsid.pid; "
+            "sh -c 'setsid sleep 61 & echo $! > daemon.pid'; echo up; sleep 60")
+        job_run_id = self.submitted_id(run)
+        pids = []
+        for name in ("setsid.pid", "daemon.pid"):
+            path = os.path.join(self.run_folder(job_run_id), name)
+            deadline = time.monotonic() + BOUND
+            while time.monotonic() < deadline and not (
+                    os.path.exists(path) and open(path).read().endswith("\n")):
+                time.sleep(0.05)
+            with open(path, encoding="utf-8") as f:
+                pids.append(int(f.read()))
+        self.assertEqual(self.run_client("--kill", job_run_id, *RAY).status, 0)
+        for pid in pids:
+            deadline = time.monotonic() + BOUND
+            while pid_alive(pid) and time.monotonic() < deadline:
+                time.sleep(0.05)
+            self.assertFalse(pid_alive(pid), pid)
 
 
 if __name__ == "__main__":

@@ -202,5 +202,56 @@ class WaitSignalTest(WaitTestCase):
                          {"GetSparkLog"})
 
 
+def final_screen(text):
+    """The lines a terminal shows once `text` has been written to it:
+    colours left out, a carriage return going back to the line's start."""
+    lines = []
+    for line in re.sub(r"\x1b\[[0-9;]*m", "", text).split("\n"):
+        cells, at = [], 0
+        for char in line:
+            if char == "\r":
+                at = 0
+                continue
+            if at < len(cells):
+                cells[at] = char
+            else:
+                cells.append(char)
+            at += 1
+        lines.append("".join(cells).rstrip())
+    return lines
+
+
+class WaitStatusLineTest(WaitTestCase):
+    """The status line a wait keeps on a terminal."""
+
+    EMULATOR_ARGS = ("--pending-ms", "200", "--running-ms", "2500")
+
+    def test_terminal_shows_the_time_waited_and_the_screen_ends_clean(self):
+        run = self.run_client_on_terminal(*spark_submit("--wait"))
+        self.assertEqual(run.status, 0, run.stdout)
+        drawn = [int(s) for s in re.findall(
+            r"等待中：作业运行【jr-\d+】状态：【[A-Z]+】，已等待 (\d+)s",
+            run.stdout)]
+        self.assertEqual(drawn[0], 0)
+        self.assertGreaterEqual(drawn[-1], 2)
+        self.assertEqual(drawn, sorted(drawn))
+        screen = final_screen(run.stdout)
+        self.assertFalse([line for line in screen if "等待中" in line])
+        self.assertTrue(screen[-2].startswith("作业运行【jr-"), screen)
+        self.assertEqual(screen[-1], "")
+
+    def test_a_pipe_never_gets_the_line(self):
+        run = self.run_client(*spark_submit("--wait"))
+        self.assertEqual(run.status, 0)
+        self.assertNotIn("等待中", run.stdout)
+        self.assertNotIn("\r", run.stdout)
+
+    def test_dumb_terminal_never_gets_the_line(self):
+        run = self.run_client_on_terminal(*spark_submit("--wait"),
+                                          env={"TERM": "dumb"})
+        self.assertEqual(run.status, 0)
+        self.assertNotIn("等待中", run.stdout)
+
+
 if __name__ == "__main__":
     unittest.main()

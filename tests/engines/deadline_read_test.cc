@@ -71,7 +71,7 @@ TEST(DeadlineReadTest, TheDeadlineEndsTheReadInFlight) {
   EXPECT_GE(waited.took, milliseconds(900));
   EXPECT_LT(waited.took, milliseconds(5000));
   EXPECT_EQ(waited.output,
-            "等待超时：作业运行【jr-1】仍未结束，状态：【】。继续等待："
+            "等待超时：作业运行【jr-1】仍未结束，状态：【UNKNOWN】。继续等待："
             "resume jr-1\n");
 }
 

@@ -194,9 +194,10 @@ TEST(RunEndTest, InterruptInAPauseOrARequestStopsWaiting) {
                                  std::nullopt, [kind] { SendInterrupt(kind); });
       EXPECT_EQ(waited.status.value(), want);
       EXPECT_EQ(waited.reads, 1);
-      EXPECT_EQ(waited.output,
-                "已停止等待：作业运行【jr-1】仍未结束，状态：【】。继续等待："
-                "resume jr-1\n");
+      EXPECT_EQ(
+          waited.output,
+          "已停止等待：作业运行【jr-1】仍未结束，状态：【UNKNOWN】。继续等待："
+          "resume jr-1\n");
     }
   }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,21 +19,30 @@ struct LaunchPlan {
   std::vector<std::string> args;
   /// The run's own variables ("NAME=value"), over the inherited ones.
   std::vector<std::string> env;
-  /// Files copied into the run's folder before it starts.
+  /// Files copied into the run's folder before it starts, no two with one
+  /// name.
   std::vector<std::filesystem::path> copies;
 };
 
-/// A Spark run in `root` (canonical): "python3 <app> <ExtraArgs...>" for an
-/// application ending in ".py", with `PYTHONUNBUFFERED=1`, the run's folder
-/// `run_dir` first on PYTHONPATH, and its Conf entries in
-/// PYSPARK_SUBMIT_ARGS ("--conf k=v ... pyspark-shell", each entry quoted
-/// for a shell-like split when it needs it); "java -cp <app>[:<jars>]
-/// <Class> <ExtraArgs...>" for one ending in ".jar". PyFiles and Files are
-/// copied. Refused (nothing to start) for a path FileInside refuses and for
-/// any other kind of application.
+/// A Spark run in `root` (canonical) whose working directory is `run_dir`.
+/// With `spark_submit` (an absolute path) the application, ".py" or
+/// ".jar", runs through it: "--master local[N]" (N the executor cores
+/// times the executors, at least 1), then "--name", "--class", each
+/// "--conf", "--py-files", "--jars", "--files", "--archives", "--packages"
+/// and "--driver-memory" as far as the submission has them (lists joined
+/// with ","; copied files by their copies' paths), then the application
+/// and its ExtraArgs; a ".py" one with `PYTHONUNBUFFERED=1`. Without it, a
+/// ".py" application runs as "python3 <app> <ExtraArgs...>", with
+/// `PYTHONUNBUFFERED=1`, `run_dir` first on PYTHONPATH, and its Conf
+/// entries in PYSPARK_SUBMIT_ARGS ("--conf k=v ... pyspark-shell", each
+/// entry quoted for a shell-like split when it needs it); a ".jar" one as
+/// "java -cp <app>[:<jars>] <Class> <ExtraArgs...>". PyFiles and Files are
+/// copied. Refused (nothing to start) for a path FileInside refuses, for
+/// two files to copy with one name, and for any other kind of application.
 Result<LaunchPlan> PlanSparkRun(const std::filesystem::path& root,
                                 const std::filesystem::path& run_dir,
-                                const datas::SparkSubmitData& data);
+                                const datas::SparkSubmitData& data,
+                                const std::optional<std::string>& spark_submit);
 
 /// A Ray run: its entrypoint command through "/bin/sh -c", with
 /// `RAY_RUNTIME_ENV` holding its runtime environment when it has one, and

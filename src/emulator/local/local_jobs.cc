@@ -1,11 +1,10 @@
 // Run folders, environments and states of the job runs executed locally.
 #include "emulator/local/local_jobs.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <system_error>
 #include <utility>
+
+#include "common/environment.h"
 
 extern char** environ;
 
@@ -15,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kRunsFolder = ".runs";
-constexpr std::string_view kOutputFile = "output.log";
+constexpr std::string_view kOutputSuffix = ".log";
 constexpr std::string_view kKilledReason = "job run was killed";
 
 // A variable that holds the key's secret (in any form that contains it)
@@ -53,18 +52,6 @@ std::vector<std::string> Merged(const std::vector<std::string>& inherited,
   return env;
 }
 
-Error CreateEmptyFile(const fs::path& path) {
-  const int fd =
-      ::open(path.c_str(),
-             O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) {
-    return Error("cannot create " + path.string() + ": " +
-                 std::error_code(errno, std::generic_category()).message());
-  }
-  ::close(fd);
-  return Error();
-}
-
 // The folder of a run left by an earlier emulator under the same id is
 // replaced; the runs folder itself must be a real folder, so that nothing
 // outside the jobs folder is ever removed through a link.
@@ -84,21 +71,42 @@ Error FreshFolder(const fs::path& runs, const fs::path& dir) {
   return Error();
 }
 
+// Relative to where the emulator started, not to a run's folder.
+fs::path AbsoluteOrEmpty(const char* path) {
+  std::error_code error;
+  if (path == nullptr || *path == '\0') {
+    return fs::path();
+  }
+  fs::path absolute = fs::absolute(path, error);
+  return error ? fs::path() : absolute;
+}
+
 }  // namespace
 
 LocalJobs::LocalJobs(LocalJobsSettings settings, std::string_view secret,
                      const Clock& clock)
     : settings_(std::move(settings)),
       inherited_env_(EnvironmentWithout(secret)),
+      spark_home_(AbsoluteOrEmpty(EnvironmentValue("SPARK_HOME"))),
       runner_(settings_.runner, clock) {}
 
 fs::path LocalJobs::RunDir(std::string_view id) const {
   return settings_.root / kRunsFolder / id;
 }
 
+// Looked for at each submission, so that an installation made while the
+// emulator runs is taken; never on PATH, where the client of the same name
+// may come first.
+std::optional<std::string> LocalJobs::SparkSubmit() const {
+  if (spark_home_.empty()) {
+    return std::nullopt;
+  }
+  return FindProgram((spark_home_ / "bin" / "spark-submit").string(), "");
+}
+
 Result<LaunchPlan> LocalJobs::Plan(const std::string& id,
                                    const datas::SparkSubmitData& data) const {
-  return PlanSparkRun(settings_.root, RunDir(id), data);
+  return PlanSparkRun(settings_.root, RunDir(id), data, SparkSubmit());
 }
 
 Result<LaunchPlan> LocalJobs::Plan(const std::string& /*id*/,
@@ -112,24 +120,25 @@ Error LocalJobs::Start(const std::string& id, const LaunchPlan& plan) {
       !error.ok()) {
     return error;
   }
-  const fs::path output = dir / kOutputFile;
-  if (Error error = CreateEmptyFile(output); !error.ok()) {
-    return error;
-  }
   for (const fs::path& file : plan.copies) {
     std::error_code error;
-    fs::copy_file(file, dir / file.filename(),
-                  fs::copy_options::overwrite_existing, error);
+    fs::copy_file(file, dir / file.filename(), error);
     if (error) {
       return Error("cannot copy " + file.string() + ": " + error.message());
     }
   }
-  outputs_.insert_or_assign(id, RunOutput(output.string()));
-  runner_.Submit(id, {.program = plan.program,
-                      .args = plan.args,
-                      .working_dir = settings_.root.string(),
-                      .output_path = output.string(),
-                      .env = Merged(inherited_env_, plan.env)});
+  Result<std::shared_ptr<RunOutput>> output = RunOutput::Create(
+      dir.string() + std::string(kOutputSuffix), settings_.max_output_bytes);
+  if (!output.ok()) {
+    return output.error();
+  }
+  outputs_.insert_or_assign(id, output.value());
+  runner_.Submit(id,
+                 {.program = plan.program,
+                  .args = plan.args,
+                  .working_dir = dir.string(),
+                  .env = Merged(inherited_env_, plan.env)},
+                 std::move(output).value());
   return Error();
 }
 
@@ -173,11 +182,10 @@ std::string LocalJobs::LogPage(std::string_view id,
   if (output == outputs_.end()) {
     return LogPageReply(request, 0, [](const PageSpan&, std::string&) {});
   }
-  const std::optional<LocalRunStatus> status = runner_.Status(id);
-  output->second.Refresh(status && status->ended.has_value());
-  return LogPageReply(request, output->second.LineCount(),
+  // Indexed as it was written: a page costs its own lines, never the log.
+  return LogPageReply(request, output->second->LineCount(),
                       [&](const PageSpan& span, std::string& out) {
-                        output->second.AppendLines(span, out);
+                        output->second->AppendLines(span, out);
                       });
 }
 

@@ -2,8 +2,11 @@
 // into local processes inside one folder, their states and their output.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,8 +24,10 @@
 namespace cirrun::emulator {
 
 struct LocalJobsSettings {
-  std::filesystem::path root;  // canonical: every run's working directory
+  std::filesystem::path root;  // canonical: every path is relative to it
   RunnerSettings runner;
+  /// A run's output beyond this is dropped, after a line that says so.
+  int64_t max_output_bytes = kDefaultMaxOutputBytes;
 };
 
 /// Not thread-safe: the caller serialises access (the runner inside keeps
@@ -30,7 +35,9 @@ struct LocalJobsSettings {
 class LocalJobs {
  public:
   /// Every run inherits the emulator's environment except the variables
-  /// whose value holds `secret`.
+  /// whose value holds `secret`. Spark applications run through
+  /// $SPARK_HOME/bin/spark-submit when SPARK_HOME is set and that file is
+  /// executable at submission.
   LocalJobs(LocalJobsSettings settings, std::string_view secret,
             const Clock& clock);
 
@@ -41,9 +48,10 @@ class LocalJobs {
   Result<LaunchPlan> Plan(const std::string& id,
                           const datas::RaySubmitData& data) const;
 
-  /// Prepares the run's folder, root/.runs/<id>/ (a fresh output file and
-  /// the copied files), then queues the run. Fails, starting nothing, when
-  /// the folder cannot be prepared.
+  /// Prepares the run's folder, root/.runs/<id>/, which holds the copied
+  /// files and is the run's working directory, and its output file beside
+  /// it, root/.runs/<id>.log, so that no copy can take its place; then
+  /// queues the run. Fails, starting nothing, when either cannot be made.
   Error Start(const std::string& id, const LaunchPlan& plan);
 
   /// The run as its process shows it: PENDING while queued, RUNNING, then
@@ -58,10 +66,12 @@ class LocalJobs {
 
  private:
   std::filesystem::path RunDir(std::string_view id) const;
+  std::optional<std::string> SparkSubmit() const;
 
   const LocalJobsSettings settings_;
   const std::vector<std::string> inherited_env_;
-  std::map<std::string, RunOutput, std::less<>> outputs_;
+  const std::filesystem::path spark_home_;  // absolute, or empty
+  std::map<std::string, std::shared_ptr<RunOutput>, std::less<>> outputs_;
   LocalRunner runner_;  // last: stops its processes before the rest goes
 };
 

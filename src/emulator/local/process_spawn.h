@@ -1,5 +1,5 @@
-// Starting a job's process in a process group of its own, with its output
-// and error merged into one file.
+// Starting a job's process under a keeper of its own, with its output and
+// error merged into one pipe.
 #pragma once
 
 #include <sys/types.h>
@@ -18,23 +18,34 @@ struct ProcessLaunch {
   std::string program;            // a path, or a name looked up on PATH
   std::vector<std::string> args;  // after the program's own name
   std::string working_dir;
-  std::string output_path;       // standard output and error, appended
   std::vector<std::string> env;  // the whole environment, "NAME=value"
 };
 
-/// The executable file `program` names: itself when it holds a "/", else
-/// the first match in the directories of `path_variable` (as the shell
-/// searches PATH). Nothing when there is none.
+/// The executable file `program` names, as an absolute path: itself when
+/// it holds a "/", else the first match in the directories of
+/// `path_variable` (as the shell searches PATH); relative ones are taken
+/// from the current directory. Nothing when there is none.
 std::optional<std::string> FindProgram(std::string_view program,
                                        std::string_view path_variable);
 
-/// Starts `program_path` as `launch` describes: a new process group led by
-/// the process, standard input on the null device, standard output and
-/// error on one descriptor of `launch.output_path` (so the two stay in the
-/// order they were written), no other descriptor of ours, and the default
-/// signal dispositions and an empty signal mask. Returns the process id, or
-/// "cannot start <program>: <reason>".
-Result<pid_t> SpawnInOwnGroup(const std::string& program_path,
+/// A started job: its keeper and the ends of two pipes, both ours to close.
+struct KeptProcess {
+  /// A child of ours that is the subreaper of everything the job starts,
+  /// so that they all stay its descendants, whatever sessions they make.
+  /// It reaps them and exits once none is left.
+  pid_t keeper = -1;
+  /// Gives the wait status of the job's own process (an int) once it ends.
+  int status_fd = -1;
+  /// The job's standard output and error, merged in the order written.
+  int output_fd = -1;
+};
+
+/// Starts `program_path` as `launch` describes under a new keeper: the job
+/// leads a new process group, reads the null device, writes to the output
+/// pipe, and has no other descriptor of ours, the default signal
+/// dispositions and an empty signal mask. Both pipe ends are non-blocking.
+/// Returns "cannot start <program>: <reason>" when it cannot be started.
+Result<KeptProcess> SpawnKept(const std::string& program_path,
                               const ProcessLaunch& launch);
 
 }  // namespace cirrun::emulator

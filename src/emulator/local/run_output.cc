@@ -1,11 +1,14 @@
-// Reading a job's output file by line offsets with positioned reads.
+// Writing a job's output under its cap, and reading it back by line with
+// positioned reads from a recorded line start.
 #include "emulator/local/run_output.h"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <string_view>
+#include <cerrno>
+#include <system_error>
 #include <utility>
 
 namespace cirrun::emulator {
@@ -57,6 +60,64 @@ class ReadOnlyFile {
   int fd_;
 };
 
+// Reads lines one after another from `offset` up to `end`, in chunks.
+class LineReader {
+ public:
+  LineReader(const ReadOnlyFile& file, int64_t offset, int64_t end)
+      : file_(file), offset_(offset), end_(end) {}
+
+  int64_t offset() const { return offset_; }
+  void Seek(int64_t offset) {
+    offset_ = offset;
+    chunk_.clear();
+    used_ = 0;
+  }
+
+  // Reads the line at the offset: up to `max` of its bytes into `line`.
+  // True when the whole line was read (and its line break passed).
+  bool ReadLine(size_t max, std::string& line) {
+    line.clear();
+    while (offset_ < end_) {
+      if (used_ == chunk_.size() && !Fill()) {
+        return true;
+      }
+      const std::string_view rest = std::string_view(chunk_).substr(used_);
+      const size_t room = max - line.size();
+      const size_t found = rest.substr(0, room + 1).find('\n');
+      if (found != std::string_view::npos) {
+        line.append(rest.substr(0, found));
+        Advance(found + 1);
+        return true;
+      }
+      if (rest.size() > room) {
+        line.append(rest.substr(0, room));
+        Advance(room);
+        return false;
+      }
+      line.append(rest);
+      Advance(rest.size());
+    }
+    return true;
+  }
+
+ private:
+  bool Fill() {
+    chunk_ = file_.Read(offset_, std::min<int64_t>(end_ - offset_, kReadChunk));
+    used_ = 0;
+    return !chunk_.empty();
+  }
+  void Advance(size_t bytes) {
+    used_ += bytes;
+    offset_ += static_cast<int64_t>(bytes);
+  }
+
+  const ReadOnlyFile& file_;
+  int64_t offset_;
+  const int64_t end_;
+  std::string chunk_;
+  size_t used_ = 0;
+};
+
 bool IsBlank(std::string_view line) {
   return line.find_first_not_of(" \t\r\f\v") == std::string_view::npos;
 }
@@ -71,6 +132,26 @@ std::string_view CutOnCharacter(std::string_view text, size_t max_bytes) {
     --cut;
   }
   return text.substr(0, cut);
+}
+
+// `text` without a character its end splits.
+std::string_view WithoutSplitEnd(std::string_view text) {
+  size_t lead = text.size();
+  size_t continuations = 0;
+  while (lead > 0 && continuations < 3 &&
+         (static_cast<unsigned char>(text[lead - 1]) & 0xC0) == 0x80) {
+    --lead;
+    ++continuations;
+  }
+  if (lead == 0) {
+    return text;
+  }
+  const auto first = static_cast<unsigned char>(text[lead - 1]);
+  const size_t length = first >= 0xF0   ? 4
+                        : first >= 0xE0 ? 3
+                        : first >= 0xC0 ? 2
+                                        : 1;
+  return continuations + 1 < length ? text.substr(0, lead - 1) : text;
 }
 
 }  // namespace
@@ -104,55 +185,109 @@ std::string LastOutputLine(const std::string& path) {
   return std::string();
 }
 
-RunOutput::RunOutput(std::string path) : path_(std::move(path)) {}
+Result<std::shared_ptr<RunOutput>> RunOutput::Create(const std::string& path,
+                                                     int64_t max_bytes) {
+  const int fd =
+      ::open(path.c_str(),
+             O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    return Error("cannot create " + path + ": " +
+                 std::error_code(errno, std::generic_category()).message());
+  }
+  return std::shared_ptr<RunOutput>(new RunOutput(path, max_bytes, fd));
+}
 
-void RunOutput::Refresh(bool ended) {
-  if (last_line_open_) {
-    // Indexed as complete when its run ended; nothing follows it.
+RunOutput::RunOutput(std::string path, int64_t max_bytes, int fd)
+    : path_(std::move(path)), max_bytes_(max_bytes), fd_(fd) {}
+
+RunOutput::~RunOutput() { Close(); }
+
+void RunOutput::Append(std::string_view bytes) {
+  if (dropping_ || fd_ < 0) {
     return;
   }
-  ReadOnlyFile file(path_);
-  if (!file.ok()) {
+  const auto room = static_cast<size_t>(max_bytes_ - written_);
+  if (bytes.size() <= room) {
+    written_ += static_cast<int64_t>(bytes.size());
+    Write(bytes);
     return;
   }
-  const int64_t size = file.Size();
-  while (scanned_ < size) {
-    const std::string chunk =
-        file.Read(scanned_, std::min<int64_t>(size - scanned_, kReadChunk));
-    if (chunk.empty()) {
+  written_ = max_bytes_;
+  Write(bytes.substr(0, room));
+  dropping_ = true;
+  // On a line of its own, so that it is the log's last line.
+  Write(
+      fmt::format("{}cirrun-emulator: the output exceeded {} bytes; the "
+                  "rest is dropped\n",
+                  last_byte_ == '\n' ? "" : "\n", max_bytes_));
+}
+
+void RunOutput::Write(std::string_view bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t wrote =
+        ::write(fd_, bytes.data() + done, bytes.size() - done);
+    if (wrote < 0 && errno == EINTR) {
+      continue;
+    }
+    if (wrote <= 0) {
+      // A full disk ends the log where it is; the job goes on.
+      dropping_ = true;
       break;
     }
-    for (size_t i = 0; i < chunk.size(); ++i) {
-      if (chunk[i] == '\n') {
-        line_ends_.push_back(scanned_ + static_cast<int64_t>(i));
-      }
-    }
-    scanned_ += static_cast<int64_t>(chunk.size());
+    done += static_cast<size_t>(wrote);
   }
-  const int64_t last_end = line_ends_.empty() ? -1 : line_ends_.back();
-  if (ended && scanned_ > last_end + 1) {
-    line_ends_.push_back(scanned_);
-    last_line_open_ = true;
+  if (done > 0) {
+    last_byte_ = bytes[done - 1];
+    std::lock_guard lock(mutex_);
+    index_.Add(bytes.substr(0, done));
   }
 }
 
+void RunOutput::Close() {
+  if (fd_ < 0) {
+    return;
+  }
+  ::close(fd_);
+  fd_ = -1;
+  std::lock_guard lock(mutex_);
+  index_.Finish();
+}
+
 int64_t RunOutput::LineCount() const {
-  return static_cast<int64_t>(line_ends_.size());
+  std::lock_guard lock(mutex_);
+  return index_.LineCount();
 }
 
 void RunOutput::AppendLines(const PageSpan& span, std::string& out) const {
   if (span.count <= 0) {
     return;
   }
-  const auto first = static_cast<size_t>(span.position);
-  const auto last = static_cast<size_t>(span.position + span.count - 1);
-  const int64_t begin = first == 0 ? 0 : line_ends_[first - 1] + 1;
-  const int64_t end = line_ends_[last];
   ReadOnlyFile file(path_);
-  if (file.ok()) {
-    // The lines lie one after another in the file, joined by their own
-    // line breaks: one read serves the page.
-    out += file.Read(begin, end - begin);
+  if (!file.ok()) {
+    return;
+  }
+  std::lock_guard lock(mutex_);
+  const LineStart from = index_.StartBefore(span.position);
+  const int64_t end = index_.CountedEnd();
+  LineReader reader(file, from.offset, end);
+  std::string line;
+  for (int64_t at = from.line; at < span.position + span.count; ++at) {
+    const int64_t start = reader.offset();
+    if (!reader.ReadLine(kMaxPageLineBytes, line)) {
+      // Too long to show whole; the index knows where the next one starts.
+      const std::optional<int64_t> next = index_.RecordedStart(at + 1);
+      const int64_t line_end = next ? *next - 1 : end;
+      reader.Seek(next.value_or(end));
+      line = fmt::format("{}[... cut: the line has {} bytes]",
+                         WithoutSplitEnd(line), line_end - start);
+    }
+    if (at >= span.position) {
+      if (at > span.position) {
+        out += '\n';
+      }
+      out += line;
+    }
   }
 }
 

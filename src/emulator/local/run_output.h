@@ -1,11 +1,15 @@
-// The output file of a local job run: its lines as they are written, and
-// the last of them for the reason of a failure.
+// The output of a local job run: written to its file up to a cap, indexed
+// as it is written, and read back as driver-log pages.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
-#include <vector>
+#include <string_view>
 
+#include "common/error.h"
+#include "emulator/local/line_index.h"
 #include "emulator/model/driver_log.h"
 
 namespace cirrun::emulator {
@@ -13,34 +17,52 @@ namespace cirrun::emulator {
 /// The longest last line quoted in a failure's reason, in bytes.
 inline constexpr size_t kMaxQuotedLineBytes = 200;
 
+/// The output a run keeps by default, in bytes.
+inline constexpr int64_t kDefaultMaxOutputBytes = int64_t{1} << 30;
+
 /// The last line of the file at `path` that holds more than blanks, without
 /// its line break, cut to `kMaxQuotedLineBytes` on a UTF-8 character
 /// boundary; empty when there is none or the file cannot be read.
 std::string LastOutputLine(const std::string& path);
 
-/// The lines of a file that a running process appends to. Each Refresh
-/// indexes only what was added since the last, so a page costs its own
-/// lines and not the whole file.
+/// Thread-safe: one thread writes (Append, Close), any reads.
 class RunOutput {
  public:
-  explicit RunOutput(std::string path);
+  /// Creates the file at `path` anew, owner-only and never through a
+  /// symbolic link; "cannot create <path>: <reason>" when it cannot be.
+  static Result<std::shared_ptr<RunOutput>> Create(const std::string& path,
+                                                   int64_t max_bytes);
+  ~RunOutput();
+  RunOutput(const RunOutput&) = delete;
+  RunOutput& operator=(const RunOutput&) = delete;
 
-  /// Indexes what was appended. A last line without its line break counts
-  /// only once `ended`: until then its writer may still be writing it.
-  void Refresh(bool ended);
+  /// Writes `bytes` after what was written. Past `max_bytes` the rest of
+  /// the output is dropped, after one line that says so.
+  void Append(std::string_view bytes);
+  /// No more output comes: an unfinished last line counts as a line.
+  void Close();
 
-  /// The lines indexed so far.
+  const std::string& path() const { return path_; }
   int64_t LineCount() const;
 
   /// Appends the lines of `span` (within LineCount) joined with "\n",
-  /// without a line break after the last.
+  /// without a line break after the last; a line longer than
+  /// kMaxPageLineBytes is cut on a UTF-8 character boundary and marked.
+  /// Costs a read of at most a MiB besides the lines shown.
   void AppendLines(const PageSpan& span, std::string& out) const;
 
  private:
-  std::string path_;
-  std::vector<int64_t> line_ends_;  // offset of each indexed line's end
-  int64_t scanned_ = 0;             // bytes looked at for line breaks
-  bool last_line_open_ = false;     // the last indexed line has no "\n"
+  RunOutput(std::string path, int64_t max_bytes, int fd);
+  void Write(std::string_view bytes);
+
+  const std::string path_;
+  const int64_t max_bytes_;
+  int fd_;                    // written by the one writer only
+  int64_t written_ = 0;       // of the job's own bytes
+  bool dropping_ = false;     // the cap was reached
+  char last_byte_ = '\n';     // of what the file holds
+  mutable std::mutex mutex_;  // guards index_
+  LineIndex index_;
 };
 
 }  // namespace cirrun::emulator

@@ -60,6 +60,9 @@ only and prints "listening on 127.0.0.1:<port>" once it accepts requests.
   --max-runs N             with --run-jobs, the processes alive at once;
                            further runs stay PENDING (default: the number
                            of cores)
+  --max-output-bytes N     with --run-jobs, the output a run keeps
+                           (default 1073741824, 1 GiB); the rest is
+                           dropped after a line that says so
   -h, --help               show this text
 Options given on the command line win over the settings of --conf.
 
@@ -68,19 +71,26 @@ Conf entries (the client's --conf key=value; the last of a key wins):
   cirrun.emulator.outcome=STATE       the State it ends in (any text)
   cirrun.emulator.error-reason=TEXT   its ErrorReason once it has ended
 
-With --run-jobs DIR, job runs are executed for real, with DIR as their
-working directory; paths are relative to DIR and may not leave it. A Spark
-application ending in .py runs as "python3 <app> <args>", its Conf entries
-in PYSPARK_SUBMIT_ARGS and its --py-files and --files copied into the run's
-folder; one ending in .jar runs with "java -cp <app>[:<jars>] <class>". A
-Ray entrypoint runs with /bin/sh -c, its --runtime-env in RAY_RUNTIME_ENV.
-Each run writes DIR/.runs/<job run id>/output.log (standard output and
-error), which is its driver log. Its State follows the process: SUCCEEDED
-on exit status 0, FAILED otherwise, KILLED after --kill, which ends the
-process group (SIGTERM, then SIGKILL 10 s later). Runs inherit the
-emulator's environment except variables holding the access key secret.
-Only requests over the loopback listener and signed with the emulator's
-key execute anything; stopping the emulator ends every run it started.
+With --run-jobs DIR, job runs are executed for real; paths are relative to
+DIR and may not leave it. Each run's working directory is DIR/.runs/<job
+run id>, which holds the copies of its --py-files and --files (two of one
+name are refused); its standard output and error go to DIR/.runs/<job run
+id>.log, its driver log, up to --max-output-bytes. A Spark application
+ending in .py runs as "python3 <app> <args>", its Conf entries in
+PYSPARK_SUBMIT_ARGS; one ending in .jar with "java -cp <app>[:<jars>]
+<class>". With SPARK_HOME set and $SPARK_HOME/bin/spark-submit
+executable, both run through that file instead, in local mode ("--master
+local[N]", N the executor cores times the executors) with the
+submission's options; a spark-submit on PATH is never used. A Ray
+entrypoint runs with /bin/sh -c, its --runtime-env in RAY_RUNTIME_ENV
+(ray.init() in it starts a local Ray where Ray is installed). A run's
+State follows its process: SUCCEEDED on exit status 0, FAILED otherwise,
+KILLED after --kill, which ends every process the run started, however
+detached (SIGTERM, then SIGKILL 10 s later). Runs inherit the emulator's
+environment except variables holding the access key secret, and can read
+whatever the emulator's user can, the settings included. Only requests
+over the loopback listener and signed with the emulator's key execute
+anything; stopping the emulator ends every process a run started.
 )";
 
 namespace {
@@ -90,6 +100,8 @@ constexpr int kMaxPort = 65535;
 constexpr int64_t kMaxPhaseMs = int64_t{24} * 60 * 60 * 1000;
 // More processes at once than this is a typing mistake on any machine.
 constexpr int64_t kMaxRuns = 1024;
+// A run's output is kept on disk: a cap beyond a TiB protects nothing.
+constexpr int64_t kMaxOutputBytes = int64_t{1} << 40;
 // Beyond this, a run's phases would be shorter than a request takes.
 constexpr int64_t kMaxTimeScale = 1000;
 // A connection kept for more than an hour in silence is a mistake.
@@ -196,6 +208,8 @@ const std::map<std::string, Setter, std::less<>>& Options() {
          line.max_runs = runs.value();
          return Error();
        }},
+      {"--max-output-bytes", Positive("--max-output-bytes", kMaxOutputBytes,
+                                      &CommandLine::max_output_bytes)},
   };
   return options;
 }
@@ -228,7 +242,10 @@ Result<LocalJobsSettings> RunJobsSettings(const CommandLine& command_line) {
   const int64_t max_runs = command_line.max_runs.value_or(
       std::max<int64_t>(std::thread::hardware_concurrency(), 1));
   return LocalJobsSettings{
-      .root = root, .runner = {.max_running = static_cast<size_t>(max_runs)}};
+      .root = root,
+      .runner = {.max_running = static_cast<size_t>(max_runs)},
+      .max_output_bytes =
+          command_line.max_output_bytes.value_or(kDefaultMaxOutputBytes)};
 }
 
 Error ReadSettings(const std::string& dir, EmulatorConfig& config) {
@@ -319,6 +336,8 @@ Result<EmulatorConfig> BuildConfig(const CommandLine& command_line) {
     config.run_jobs = std::move(run_jobs).value();
   } else if (command_line.max_runs) {
     return Error("--max-runs needs --run-jobs");
+  } else if (command_line.max_output_bytes) {
+    return Error("--max-output-bytes needs --run-jobs");
   }
   const std::pair<const std::string*, std::string_view> required[] = {
       {&config.access_key.id, "access key id (--access-key-id or --conf)"},

@@ -34,6 +34,7 @@ struct CommandLine {
   std::string log_path;
   std::string run_jobs_dir;
   std::optional<int64_t> max_runs;
+  std::optional<int64_t> max_output_bytes;
   std::vector<Fault> faults;  // in the order given
 };
 
@@ -46,7 +47,7 @@ Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args);
 /// --conf DIR is given, then the options, which win. Fails when the settings
 /// or the secret file cannot be read, naming the access key id, secret,
 /// region or workspace that is still missing, when the folder of --run-jobs
-/// is not one, or for --max-runs without --run-jobs.
+/// is not one, or for --max-runs or --max-output-bytes without --run-jobs.
 Result<EmulatorConfig> BuildConfig(const CommandLine& command_line);
 
 }  // namespace cirrun::emulator

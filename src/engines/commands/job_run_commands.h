@@ -22,6 +22,7 @@
 #include "console/message.h"
 #include "console/property_table.h"
 #include "engines/base_client.h"
+#include "engines/commands/job_run_shown.h"
 #include "engines/commands/job_run_table.h"
 #include "engines/commands/job_runs_to_cancel.h"
 #include "engines/commands/shown_call.h"
@@ -97,14 +98,6 @@ concept JobRunEngine = requires {
   E::kRunSubmitData;
   E::kListed;
   E::kListColumns;
-};
-
-/// What an action on one job run showed: its outcome, and the run that a
-/// --wait then waits for, with the reading the action has already shown.
-struct JobRunShown {
-  Outcome outcome;
-  std::string id;
-  std::optional<RunReading> reading;
 };
 
 namespace job_run_detail {
@@ -205,7 +198,8 @@ RunReader JobRunReader(const BaseClient& base, std::string id) {
 }
 
 /// A watch of the job run `id` that names the engine's resume command and
-/// sends its lines where the run's output format puts them. With
+/// sends its lines where the run's output format puts them, with a status
+/// line where that stream is a terminal. With
 /// --cancel-on-exit in `script`, a wait that stops before the run's end
 /// sends the cancel request of a kill for the run, within
 /// kExitCancelBound, with no line of the kill's own.
@@ -214,6 +208,12 @@ RunEndWatch NewRunEndWatch(const BaseClient& base, const std::string& id,
                            const ScriptOptions& script) {
   RunEndWatch watch(id, ResumeCommand(E::kTexts.resume_engine_option, id),
                     WaitLinesFor(base.Output));
+  if (const std::optional<console::Stream> stream =
+          StatusLineStreamFor(base.Output)) {
+    watch.new_status_line = [stream = *stream] {
+      return std::make_unique<console::StatusLine>(stream);
+    };
+  }
   if (script.cancel_on_exit) {
     watch.cancel_run = [&base, id] {
       const datas::CancelJobRunRequest request =
@@ -239,6 +239,7 @@ Outcome WaitForJobRunEnd(const BaseClient& base, JobRunShown shown,
   if (shown.reading) {
     watch.NoteShown(*shown.reading);
   }
+  watch.NoteSubmitted(std::move(shown.submitted_state));
   const WaitDeadline deadline(*base.Waiter, WaitTimeout(script));
   const Result<int> status = WaitForRunEnd(
       watch, ReadBefore(deadline, JobRunReader<E>(base, shown.id)),
@@ -303,7 +304,8 @@ Result<JobRunShown> SubmitJobRun(const BaseClient& base,
   }
   table.Print();
   job_run_detail::PrintSubmitParams(run.*E::kStartedSubmitData);
-  return JobRunShown{Succeeded(base.Output, run), run.JobRunId, std::nullopt};
+  return JobRunShown{Succeeded(base.Output, run), run.JobRunId, std::nullopt,
+                     run.State};
 }
 
 /// Prints "Detail JobRunId: 【<id>】" (before the request, so a failure still
@@ -338,7 +340,8 @@ Result<JobRunShown> ShowJobRunState(const BaseClient& base,
   }
   const auto& run = reply.value().Data;
   console::Green(kJobRunStatus, id, run.State);
-  return JobRunShown{Succeeded(base.Output, run), id, ReadingOf(reply.value())};
+  return JobRunShown{
+      Succeeded(base.Output, run), id, ReadingOf(reply.value()), {}};
 }
 
 /// Cancels the runs `ids` names (split at every ",", see JobRunsToCancel)

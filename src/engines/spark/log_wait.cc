@@ -20,6 +20,7 @@ void LogWait::Start(PollWaiter& waiter, std::shared_ptr<Printer> printer) {
   // The watch may print after the view is gone; the printer it flushes
   // stays alive with it, and a finished printer has nothing to wait for.
   watch_.before_print = [printer = printer_] { printer->Flush(); };
+  watch_.Begin();
 }
 
 std::chrono::milliseconds LogWait::Cap(std::chrono::milliseconds pause) const {

@@ -284,7 +284,10 @@ Result<std::optional<FollowEnd>> Logs::PollRun(
             return LinesBrought(*page.value());
           },
           stop_, interrupt);
-      return std::optional<FollowEnd>(FollowEnd::kRunEnded);
+      // An interrupt that cut the drain short ends the wait as one during
+      // the follow would.
+      return std::optional<FollowEnd>(
+          interrupt.Arrived() ? FollowEnd::kInterrupted : FollowEnd::kRunEnded);
     case LogWait::Verdict::kInterrupted:
       return std::optional<FollowEnd>(FollowEnd::kInterrupted);
     case LogWait::Verdict::kGoOn:

@@ -83,8 +83,7 @@ Result<Outcome> CirrunSparkClient::SubmitAndPoll() {
   Result<JobRunShown> submitted =
       SubmitJobRun<SparkJobRuns>(*this, submit_.SparkSubmitData);
   if (submitted.ok() && submit_.Script.wait && submit_.LogFollow) {
-    JobRunShown& shown = submitted.value();
-    return ViewDriverLog(shown.id, std::move(shown.outcome));
+    return ViewDriverLog(std::move(submitted).value());
   }
   return ThenWaitIfAsked<SparkJobRuns>(*this, submit_.Script,
                                        std::move(submitted));
@@ -113,25 +112,26 @@ Result<Outcome> CirrunSparkClient::DetailWorkspace() {
 }
 
 Result<Outcome> CirrunSparkClient::ShowDriverLogs() {
-  return ViewDriverLog(submit_.TargetJrId, Outcome());
+  return ViewDriverLog(JobRunShown{Outcome(), submit_.TargetJrId, {}, {}});
 }
 
-Result<Outcome> CirrunSparkClient::ViewDriverLog(const std::string& id,
-                                                 Outcome action) {
+Result<Outcome> CirrunSparkClient::ViewDriverLog(JobRunShown shown) {
+  const std::string& id = shown.id;
   const LogsSettings settings = LogsSettingsOf(submit_, id);
   if (!submit_.Script.wait) {
-    const Result<int> shown = Logs(*Client, settings, *Waiter).Run();
-    if (!shown.ok()) {
-      return shown.error();
+    const Result<int> viewed = Logs(*Client, settings, *Waiter).Run();
+    if (!viewed.ok()) {
+      return viewed.error();
     }
-    action.status = shown.value();
-    return action;
+    shown.outcome.status = viewed.value();
+    return std::move(shown.outcome);
   }
   RunEndWatch watch = NewRunEndWatch<SparkJobRuns>(*this, id, submit_.Script);
+  watch.NoteSubmitted(std::move(shown.submitted_state));
   LogWait wait(watch, JobRunReader<SparkJobRuns>(*this, id),
                WaitTimeout(submit_.Script));
   const Result<int> status = Logs(*Client, settings, *Waiter, &wait).Run();
-  return OutcomeOfWait(std::move(action), watch, status);
+  return OutcomeOfWait(std::move(shown.outcome), watch, status);
 }
 
 Result<Outcome> CirrunSparkClient::GetClientVersion() {

@@ -9,6 +9,7 @@
 #include "common/error.h"
 #include "engines/base_client.h"
 #include "engines/cirrun_client.h"
+#include "engines/commands/job_run_shown.h"
 #include "engines/outcome.h"
 #include "engines/spark/spark_submit.h"
 
@@ -42,10 +43,10 @@ class CirrunSparkClient : public BaseClient, public CirrunClientInterface {
   const SparkSubmit& Submit() const { return submit_; }
 
  private:
-  // The driver-log view of the run `id` (from its first line after a
-  // submit); with --wait it follows the log until the run ends, and the
-  // outcome is `action`'s, then the wait's.
-  Result<Outcome> ViewDriverLog(const std::string& id, Outcome action);
+  // The driver-log view of the run `shown` names (from its first line after
+  // a submit); with --wait it follows the log until the run ends, and the
+  // outcome is the shown action's, then the wait's.
+  Result<Outcome> ViewDriverLog(JobRunShown shown);
 
   SparkSubmit submit_;
 };

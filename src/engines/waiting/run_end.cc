@@ -30,11 +30,6 @@ bool IsOneOf(std::string_view state,
   });
 }
 
-// The state as shown: the service's text, made harmless for a terminal.
-std::string Shown(const std::optional<RunReading>& reading) {
-  return reading ? console::ShownServiceText(reading->state) : std::string();
-}
-
 }  // namespace
 
 bool RunHasEnded(const RunReading& reading) {
@@ -57,15 +52,46 @@ void RunEndWatch::NoteShown(const RunReading& reading) {
   shown_state_ = reading.state;
 }
 
+void RunEndWatch::NoteSubmitted(std::string state) {
+  submitted_state_ = std::move(state);
+}
+
+void RunEndWatch::Begin() {
+  if (new_status_line) {
+    status_ =
+        std::make_unique<WaitStatusLine>(new_status_line(), id_, ShownState());
+  }
+}
+
+std::string RunEndWatch::ShownState() const {
+  const std::string& state = latest_ ? latest_->state : submitted_state_;
+  return state.empty() ? std::string(kStateUnknown)
+                       : console::ShownServiceText(state);
+}
+
+void RunEndWatch::EndStatus() { status_.reset(); }
+
 RunEndWatch::Verdict RunEndWatch::Take(const RunRead& read) {
   switch (read.kind) {
     case RunRead::Kind::kRefused:
+      EndStatus();
       give_up_error_ = read.error;
       return Verdict::kGiveUp;
     case RunRead::Kind::kFailed:
       if (++failures_in_a_row_ >= kMaxFailedReads) {
         give_up_error_ = read.error;
+        if (status_) {
+          // Whoever watched the line gets the command that waits again.
+          EndStatus();
+          BeforePrint();
+          constexpr FormatAt<std::string> kResume = kResumeLine;
+          Show(console::Color::kRed, FormatText(kResume, resume_command_),
+               false);
+        }
         return Verdict::kGiveUp;
+      }
+      if (status_) {
+        status_->ReadFailed(failures_in_a_row_, read.error.message());
       }
       return Verdict::kGoOn;
     case RunRead::Kind::kRead:
@@ -79,9 +105,13 @@ RunEndWatch::Verdict RunEndWatch::Take(const RunRead& read) {
   if (shown_state_ != read.reading.state) {
     BeforePrint();
     constexpr FormatAt<std::string, std::string> kStatus = kJobRunStatus;
-    Show(console::Color::kGreen, FormatText(kStatus, id_, Shown(latest_)),
+    Show(console::Color::kGreen,
+         FormatText(kStatus, id_, console::ShownServiceText(latest_->state)),
          false);
     shown_state_ = read.reading.state;
+  }
+  if (status_) {
+    status_->Read(ShownState());
   }
   return Ended() ? Verdict::kEnded : Verdict::kGoOn;
 }
@@ -89,17 +119,17 @@ RunEndWatch::Verdict RunEndWatch::Take(const RunRead& read) {
 bool RunEndWatch::Ended() const { return latest_ && RunHasEnded(*latest_); }
 
 int RunEndWatch::ReportEnd() {
+  EndStatus();
   BeforePrint();
   if (RunSucceeded(*latest_)) {
     constexpr FormatAt<std::string, std::string> kSucceeded = kRunSucceeded;
-    Show(console::Color::kGreen, FormatText(kSucceeded, id_, Shown(latest_)),
+    Show(console::Color::kGreen, FormatText(kSucceeded, id_, ShownState()),
          true);
     return kExitRunSucceeded;
   }
   constexpr FormatAt<std::string, std::string> kHead = kRunNotSucceeded;
   constexpr FormatAt<std::string> kReason = kRunFailureReason;
-  const std::string state = Shown(latest_);
-  std::string line = FormatText(kHead, id_, state);
+  std::string line = FormatText(kHead, id_, ShownState());
   if (!latest_->error_reason.empty()) {
     line +=
         FormatText(kReason, console::ShownServiceText(latest_->error_reason));
@@ -120,8 +150,11 @@ int RunEndWatch::ReportInterrupt(InterruptKind kind) {
 
 int RunEndWatch::ReportStopped(
     FormatAt<std::string, std::string, std::string> format, int status) {
+  EndStatus();
   BeforePrint();
-  if (cancel_run) {
+  // A run that has ended (an interrupt during the drain of its log) has
+  // nothing left to cancel.
+  if (cancel_run && !Ended()) {
     const Error cancelled = cancel_run();
     if (cancelled.ok()) {
       constexpr FormatAt<std::string> kCancelled = kRunCancelled;
@@ -133,7 +166,7 @@ int RunEndWatch::ReportStopped(
          false);
   }
   Show(console::Color::kRed,
-       FormatText(format, id_, Shown(latest_), resume_command_), true);
+       FormatText(format, id_, ShownState(), resume_command_), true);
   return status;
 }
 
@@ -206,6 +239,7 @@ Result<int> WaitForRunEnd(RunEndWatch& watch, const RunReader& read,
   if (watch.Ended()) {
     return watch.ReportEnd();
   }
+  watch.Begin();
   const InterruptWatch interrupt;
   std::chrono::milliseconds delay = kFirstReadDelay;
   for (;;) {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,9 +14,11 @@
 #include "common/error.h"
 #include "common/format_at.h"
 #include "console/message.h"
+#include "console/status_line.h"
 #include "engines/outcome.h"
 #include "engines/waiting/interrupt_signals.h"
 #include "engines/waiting/poll_waiter.h"
+#include "engines/waiting/wait_status_line.h"
 
 namespace cirrun::engines {
 
@@ -80,9 +83,18 @@ class RunEndWatch {
   /// closing line by "已取消作业运行【<id>】"; its failure is printed before
   /// the closing line, which still offers the resume command.
   std::function<Error()> cancel_run;
+  /// When set, the wait keeps a status line through what it makes (see
+  /// WaitStatusLine) from Begin to its end; after the kMaxFailedReads-th
+  /// failed read in a row it also prints the resume line.
+  std::function<std::unique_ptr<console::StatusLine>()> new_status_line;
 
   /// A state the action itself has already shown: no state line for it.
   void NoteShown(const RunReading& reading);
+  /// The state the submit's reply named: the one shown until a read names
+  /// one.
+  void NoteSubmitted(std::string state);
+  /// Called as the wait starts reading the run.
+  void Begin();
   /// The document of the run as last read, if a read brought one.
   const std::optional<std::string>& LatestDocument() const {
     return latest_document_;
@@ -112,6 +124,11 @@ class RunEndWatch {
 
  private:
   void BeforePrint() const;
+  // The state as the lines show it: the last read's, else the submit's,
+  // made harmless for a terminal; never empty.
+  std::string ShownState() const;
+  // Takes the status line away for good, before the wait's last lines.
+  void EndStatus();
   // Sends one line; a red closing line is also kept as the wait's failure.
   void Show(console::Color color, std::string line, bool closes);
   // The line of a wait that stopped before the run's end, `format` naming
@@ -128,6 +145,8 @@ class RunEndWatch {
   int failures_in_a_row_ = 0;
   Error give_up_error_;
   std::string closing_failure_;
+  std::string submitted_state_;
+  std::unique_ptr<WaitStatusLine> status_;
 };
 
 /// The sink of a wait's lines in `format`: in text mode in colour on

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 
 #include <chrono>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -16,13 +19,25 @@ using std::chrono::milliseconds;
 
 class LocalRunnerTest : public ::testing::Test {
  protected:
-  // A shell command as a run, writing to its own output file.
-  ProcessLaunch Shell(const std::string& id, const std::string& command) {
+  // A shell command as a run.
+  static ProcessLaunch Shell(const std::string& command,
+                             const std::string& working_dir) {
     return {.program = "/bin/sh",
             .args = {"-c", command},
-            .working_dir = dir_.path().string(),
-            .output_path = Output(id),
+            .working_dir = working_dir,
             .env = {"PATH=/usr/bin:/bin"}};
+  }
+  // Submits it, its output going to its own file.
+  void Submit(LocalRunner& runner, const std::string& id,
+              const std::string& command, int64_t max_output = 1 << 30) {
+    Submit(runner, id, Shell(command, dir_.path().string()), max_output);
+  }
+  void Submit(LocalRunner& runner, const std::string& id, ProcessLaunch launch,
+              int64_t max_output = 1 << 30) {
+    Result<std::shared_ptr<RunOutput>> output =
+        RunOutput::Create(Output(id), max_output);
+    ASSERT_TRUE(output.ok());
+    runner.Submit(id, std::move(launch), output.value());
   }
   std::string Output(const std::string& id) { return dir_.File(id + ".out"); }
 
@@ -54,6 +69,25 @@ class LocalRunnerTest : public ::testing::Test {
     return static_cast<pid_t>(std::stol(text));
   }
   static bool GroupAlive(pid_t group) { return ::kill(-group, 0) == 0; }
+  // The pid a job wrote to `name` in the folder (waits for it, bounded).
+  pid_t PidIn(const std::string& name) {
+    const auto give_up = std::chrono::steady_clock::now() + milliseconds(10000);
+    std::string text = testing::ReadFile(dir_.File(name));
+    while (!text.ends_with('\n') &&
+           std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::sleep_for(milliseconds(10));
+      text = testing::ReadFile(dir_.File(name));
+    }
+    return static_cast<pid_t>(std::stol(text));
+  }
+  // Whether `pid` is gone, waiting for it a while (bounded).
+  static bool Ends(pid_t pid) {
+    const auto give_up = std::chrono::steady_clock::now() + milliseconds(5000);
+    while (::kill(pid, 0) == 0 && std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::sleep_for(milliseconds(10));
+    }
+    return ::kill(pid, 0) != 0;
+  }
 
   RealClock clock_;
   testing::TempDir dir_;
@@ -78,7 +112,7 @@ TEST_F(LocalRunnerTest, EndsAsItsProcessEnds) {
   LocalRunner runner({.max_running = 4}, clock_);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    runner.Submit(c.name, Shell(c.name, c.command));
+    Submit(runner, c.name, c.command);
     const LocalRunStatus status = WaitForEnd(runner, c.name);
     EXPECT_EQ(status.state, c.state);
     EXPECT_EQ(status.reason, c.reason);
@@ -89,11 +123,14 @@ TEST_F(LocalRunnerTest, EndsAsItsProcessEnds) {
 
 TEST_F(LocalRunnerTest, MergesOutputAndErrorInOrderInItsFolderAndEnvironment) {
   LocalRunner runner({.max_running = 1}, clock_);
-  auto launch = Shell("run",
-                      "echo 1; echo 2 >&2; echo 3; echo 4 >&2; pwd; "
-                      "echo \"$GREETING\"; ls /proc/self/fd");
+  // Its jobs, of the same user, cannot trace it for the secret it holds.
+  EXPECT_EQ(::prctl(PR_GET_DUMPABLE), 0);
+  auto launch = Shell(
+      "echo 1; echo 2 >&2; echo 3; echo 4 >&2; pwd; "
+      "echo \"$GREETING\"; ls /proc/self/fd",
+      dir_.path().string());
   launch.env.push_back("GREETING=hello");
-  runner.Submit("run", launch);
+  Submit(runner, "run", launch);
   EXPECT_EQ(WaitForEnd(runner, "run").state, LocalRunState::kSucceeded);
   // Only the three standard descriptors (and the one ls reads with).
   EXPECT_EQ(testing::ReadFile(Output("run")),
@@ -102,10 +139,10 @@ TEST_F(LocalRunnerTest, MergesOutputAndErrorInOrderInItsFolderAndEnvironment) {
 
 TEST_F(LocalRunnerTest, AProgramNotOnThePathFailsUnstarted) {
   LocalRunner runner({.max_running = 1}, clock_);
-  ProcessLaunch launch = Shell("java", "");
+  ProcessLaunch launch = Shell("", dir_.path().string());
   launch.program = "java";
   launch.env = {"PATH=" + dir_.path().string()};
-  runner.Submit("java", launch);
+  Submit(runner, "java", launch);
   const LocalRunStatus status = runner.Status("java").value();
   EXPECT_EQ(status.state, LocalRunState::kFailed);
   EXPECT_EQ(status.reason, "java not found");
@@ -117,8 +154,7 @@ TEST_F(LocalRunnerTest, KillEndsTheWholeGroupAfterTheGrace) {
   LocalRunner runner({.max_running = 1, .kill_grace = milliseconds(200)},
                      clock_);
   // The shell and its child both ignore SIGTERM: only SIGKILL ends them.
-  runner.Submit("stubborn",
-                Shell("stubborn", "trap '' TERM; echo $$; sleep 30 & wait"));
+  Submit(runner, "stubborn", "trap '' TERM; echo $$; sleep 30 & wait");
   const pid_t group = GroupOf("stubborn");
   runner.Kill("stubborn");
   const LocalRunStatus status = WaitForEnd(runner, "stubborn");
@@ -134,10 +170,9 @@ TEST_F(LocalRunnerTest, QueuesBeyondMaxRunsAndKillsAQueuedRunUnstarted) {
   LocalRunner runner({.max_running = 1}, clock_);
   // The first run holds the only slot until the test lets it end, however
   // slowly the test itself goes.
-  runner.Submit("first",
-                Shell("first", "until [ -e go ]; do sleep 0.01; done"));
-  runner.Submit("second", Shell("second", "echo second"));
-  runner.Submit("third", Shell("third", "echo third"));
+  Submit(runner, "first", "until [ -e go ]; do sleep 0.01; done");
+  Submit(runner, "second", "echo second");
+  Submit(runner, "third", "echo third");
   EXPECT_EQ(runner.Status("first")->state, LocalRunState::kRunning);
   EXPECT_EQ(runner.Status("second")->state, LocalRunState::kQueued);
   runner.Kill("third");
@@ -156,9 +191,9 @@ TEST_F(LocalRunnerTest, QueuesBeyondMaxRunsAndKillsAQueuedRunUnstarted) {
 TEST_F(LocalRunnerTest, StopAllLeavesNoProcessBehind) {
   LocalRunner runner({.max_running = 2, .kill_grace = milliseconds(200)},
                      clock_);
-  runner.Submit("running", Shell("running", "echo $$; sleep 30"));
+  Submit(runner, "running", "echo $$; sleep 30");
   // Its leader exits at once and leaves a child in its group.
-  runner.Submit("leaver", Shell("leaver", "echo $$; sleep 30 &"));
+  Submit(runner, "leaver", "echo $$; sleep 30 &");
   const pid_t running = GroupOf("running");
   const pid_t leaver = GroupOf("leaver");
   WaitForEnd(runner, "leaver");
@@ -171,6 +206,86 @@ TEST_F(LocalRunnerTest, StopAllLeavesNoProcessBehind) {
     std::this_thread::sleep_for(milliseconds(10));
   }
   EXPECT_FALSE(GroupAlive(leaver));
+}
+
+TEST_F(LocalRunnerTest, ProcessesInNewSessionsEndWithTheRun) {
+  // One detached by setsid, one left by a parent that exited (a double
+  // fork), neither in the job's process group nor its child any more.
+  const char* detach =
+      "setsid sleep 31 & echo $! > setsid.pid; "
+      "sh -c 'setsid sleep 32 & echo $! > daemon.pid'; ";
+  enum class End { kKill, kKillAfterItsEnd, kStop };
+  struct Case {
+    const char* name;
+    std::string command;
+    End end;
+  };
+  const Case cases[] = {
+      {"killed", std::string(detach) + "sleep 30", End::kKill},
+      {"killed after its end", detach, End::kKillAfterItsEnd},
+      {"stopped after its end", detach, End::kStop},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LocalRunner runner({.max_running = 1, .kill_grace = milliseconds(200)},
+                       clock_);
+    Submit(runner, c.name, c.command);
+    const pid_t detached = PidIn("setsid.pid");
+    const pid_t daemon = PidIn("daemon.pid");
+    if (c.end == End::kKill) {
+      runner.Kill(c.name);
+      EXPECT_EQ(WaitForEnd(runner, c.name).state, LocalRunState::kKilled);
+    } else {
+      EXPECT_EQ(WaitForEnd(runner, c.name).state, LocalRunState::kSucceeded);
+      EXPECT_EQ(::kill(daemon, 0), 0);
+      if (c.end == End::kStop) {
+        runner.StopAll();
+      } else {
+        runner.Kill(c.name);
+      }
+      EXPECT_EQ(runner.Status(c.name)->state, LocalRunState::kSucceeded);
+    }
+    EXPECT_TRUE(Ends(detached));
+    EXPECT_TRUE(Ends(daemon));
+    std::filesystem::remove(dir_.File("setsid.pid"));
+    std::filesystem::remove(dir_.File("daemon.pid"));
+  }
+}
+
+TEST_F(LocalRunnerTest, StartsTheProgramItFoundOnARelativePathEntry) {
+  // "bin" names one folder from where the runner looks and another from
+  // the job's own folder.
+  for (const char* place : {"here", "job"}) {
+    dir_.Write(std::string(place) + "/bin/tool",
+               std::string("#!/bin/sh\necho ") + place + "\n");
+    std::filesystem::permissions(dir_.path() / place / "bin/tool",
+                                 std::filesystem::perms::owner_all);
+  }
+  const std::filesystem::path saved = std::filesystem::current_path();
+  std::filesystem::current_path(dir_.path() / "here");
+  LocalRunner runner({.max_running = 1}, clock_);
+  ProcessLaunch launch = Shell("", (dir_.path() / "job").string());
+  launch.program = "tool";
+  launch.args.clear();
+  launch.env = {"PATH=bin:/usr/bin:/bin"};
+  Submit(runner, "tool", launch);
+  const LocalRunStatus status = WaitForEnd(runner, "tool");
+  std::filesystem::current_path(saved);
+  EXPECT_EQ(status.state, LocalRunState::kSucceeded) << status.reason;
+  EXPECT_EQ(testing::ReadFile(Output("tool")), "here\n");
+}
+
+TEST_F(LocalRunnerTest, AFloodBeyondTheCapEndsAsItsProcessDoes) {
+  LocalRunner runner({.max_running = 1}, clock_);
+  Submit(runner, "flood", "head -c 20000000 /dev/zero | tr '\\0' x; exit 4",
+         1000);
+  const LocalRunStatus status = WaitForEnd(runner, "flood");
+  EXPECT_EQ(status.state, LocalRunState::kFailed);
+  const std::string note =
+      "cirrun-emulator: the output exceeded 1000 bytes; the rest is dropped";
+  EXPECT_EQ(status.reason, "exit status 4: " + note);
+  EXPECT_EQ(testing::ReadFile(Output("flood")),
+            std::string(1000, 'x') + "\n" + note + "\n");
 }
 
 }  // namespace

@@ -389,7 +389,7 @@ TEST_F(LogsTest, WaitedFollowEndsAsTheWaitEnds) {
        .want_status = kExitWaitInterrupted,
        .want_end = "meta: " + MetaJson(5, 5, 0) + "\n" + LogLines(0, 5) +
                    "\n\n" +
-                   "已停止等待：作业运行【jr-1】仍未结束，状态：【】。"
+                   "已停止等待：作业运行【jr-1】仍未结束，状态：【UNKNOWN】。"
                    "继续等待：resume\n"},
       {.name = "termination in the run's read",
        .read =
@@ -400,7 +400,7 @@ TEST_F(LogsTest, WaitedFollowEndsAsTheWaitEnds) {
        .want_queries = one_poll,
        .want_waits = {kFollowFirstDelay},
        .want_status = kExitWaitTerminated,
-       .want_end = "\n已停止等待：作业运行【jr-1】仍未结束，状态：【】。"
+       .want_end = "\n已停止等待：作业运行【jr-1】仍未结束，状态：【UNKNOWN】。"
                    "继续等待：resume\n"},
       {.name = "interrupt in the tail ends the wait unfollowed",
        .read = read_running,
@@ -409,7 +409,7 @@ TEST_F(LogsTest, WaitedFollowEndsAsTheWaitEnds) {
        .want_waits = {},
        .want_status = kExitWaitInterrupted,
        .want_end = "meta: " + MetaJson(1, 5, 0) + "\n\n" +
-                   "已停止等待：作业运行【jr-1】仍未结束，状态：【】。"
+                   "已停止等待：作业运行【jr-1】仍未结束，状态：【UNKNOWN】。"
                    "继续等待：resume\n"},
       {.name = "stop",
        .read = read_running,
@@ -436,6 +436,16 @@ TEST_F(LogsTest, WaitedFollowEndsAsTheWaitEnds) {
        .want_waits = {kFollowFirstDelay, kDrainPause},
        .want_status = kExitRunSucceeded,
        .want_end = "\n作业运行【jr-1】已结束，状态：【SUCCEEDED】\n"},
+      {.name = "interrupt in the drain ends the wait as interrupted",
+       .read = [&](const std::atomic<bool>*) { return succeeded; },
+       .from_first_line = true,
+       .hang_at_request = 1,
+       .want_queries = {Query(0, 0), Query(0, 5)},
+       .want_waits = {kFollowFirstDelay},
+       .want_status = kExitWaitInterrupted,
+       .want_end = "日志可能不完整\n\n"
+                   "已停止等待：作业运行【jr-1】仍未结束，状态：【SUCCEEDED】。"
+                   "继续等待：resume\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
