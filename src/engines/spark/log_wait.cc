@@ -43,11 +43,19 @@ Result<LogWait::Verdict> LogWait::AfterPage(const InterruptWatch& interrupt) {
   if (interrupt.Arrived()) {
     return Verdict::kInterrupted;
   }
+  // Past the deadline (a page it ended) nothing more is asked; the follow's
+  // loop ends the wait.
+  if (TimedOut()) {
+    return Verdict::kGoOn;
+  }
   // The deadline ends the read in flight; the follow's loop then finds it
-  // passed.
+  // passed, and a read it ended is no failed read.
   const RunRead read = ReadBefore(*deadline_, read_)(interrupt.CancelFlag());
   if (interrupt.Arrived()) {
     return Verdict::kInterrupted;
+  }
+  if (read.kind == RunRead::Kind::kFailed && TimedOut()) {
+    return Verdict::kGoOn;
   }
   switch (watch_.Take(read)) {
     case RunEndWatch::Verdict::kEnded:

@@ -478,7 +478,8 @@ TEST_F(LogsTest, WaitedFollowEndsAsTheWaitEnds) {
 
 TEST_F(LogsTest, TimeOutEndsThePageRequestInFlight) {
   // The follow's first page, 1 s into a 2 s wait, never comes: the second
-  // left is real time, and the fake clock moves on by it.
+  // left is real time, and the fake clock moves on by it. Past the deadline
+  // the run is not read.
   service_->reply =
       [this](const PageQuery& query, size_t index,
              const std::atomic<bool>* cancel) -> Result<http::HttpReply> {
@@ -504,7 +505,7 @@ TEST_F(LogsTest, TimeOutEndsThePageRequestInFlight) {
   EXPECT_EQ(service_->queries,
             (std::vector<PageQuery>{LengthQuery(), Query(0, 0), Query(0, 5)}));
   EXPECT_TRUE(stdout_.ends_with(
-      "等待超时：作业运行【jr-1】仍未结束，状态：【RUNNING】。继续等待："
+      "等待超时：作业运行【jr-1】仍未结束，状态：【UNKNOWN】。继续等待："
       "resume\n"))
       << stdout_;
 }
