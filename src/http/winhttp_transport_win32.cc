@@ -244,9 +244,9 @@ Result<HttpReply> Exchange(HINTERNET request, const HttpRequest& http,
       window_end = now + limits.body_window;
       window_from = reply.body.size();
     } else if (now >= window_end) {
-      return RequestError(
-          http, SlowBodyReason(limits.body_bytes, limits.body_window),
-          SendFailure::kAfterSending);
+      return RequestError(http,
+                          SlowBodyReason(limits.body_bytes, limits.body_window),
+                          SendFailure::kAfterSending);
     }
   }
 }
