@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "api/datas/json.h"
+#include "common/known_secrets.h"
 #include "common/record.h"
 
 namespace cirrun::cli {
@@ -34,8 +35,11 @@ struct ErrorObject {
 }  // namespace
 
 std::string ErrorObjectLine(const Error& error, const std::string& message) {
+  // Masked before they are escaped: once escaped, a secret holding a byte
+  // JSON escapes would no longer read as itself.
   return datas::ToJson(
-      ErrorObject{{message, error.service_code(), error.request_id()}});
+      ErrorObject{{MaskKnownSecrets(message), error.service_code(),
+                   MaskKnownSecrets(error.request_id())}});
 }
 
 }  // namespace cirrun::cli

@@ -15,11 +15,13 @@
 #include "cli/engine_list.h"
 #include "cli/error_object.h"
 #include "cli/messages.h"
+#include "cli/output_format.h"
 #include "cli/usage.h"
 #include "common/environment.h"
 #include "common/error.h"
 #include "common/format_at.h"
 #include "common/parse_int.h"
+#include "common/proxy_secrets.h"
 #include "console/error_line.h"
 #include "console/message.h"
 #include "console/output.h"
@@ -89,20 +91,6 @@ Result<Outcome> Dispatch(CirrunClientInterface& client,
   console::Red(kInvalidAction, action);
   constexpr FormatAt<std::string> kInvalid = kInvalidAction;
   return Outcome{.status = 1, .shown_failure = FormatText(kInvalid, action)};
-}
-
-// The format the arguments ask for: JSON for "--output json" or
-// "--output=json" anywhere. Read before anything is loaded or printed, so
-// that even a failure to load the settings is reported the JSON way.
-OutputFormat FormatAskedIn(const std::vector<std::string>& args) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--output=json" ||
-        (args[i] == "--output" && i + 1 < args.size() &&
-         args[i + 1] == "json")) {
-      return OutputFormat::kJson;
-    }
-  }
-  return OutputFormat::kText;
 }
 
 // Whether the command line is parsed strictly: always for a script that
@@ -198,6 +186,9 @@ Outcome RunIn(const std::vector<std::string>& args, OutputFormat format) {
 int Run(const std::vector<std::string>& args) {
   // A closed standard output must not end the run half-way.
   IgnoreBrokenPipe();
+  // The system's HTTP library may quote a proxy setting in an error, its
+  // password with it.
+  RememberProxyPasswords();
   const OutputFormat format = FormatAskedIn(args);
   // In JSON mode standard output carries the document alone.
   std::optional<console::ScopedOutputDiscard> document_only;
@@ -206,7 +197,11 @@ int Run(const std::vector<std::string>& args) {
   }
   Outcome outcome;
   try {
-    console::InitColor();
+    // In JSON mode the service's texts reach the user on standard error
+    // alone (the wait's lines, the error object): its terminal decides.
+    console::InitColor(format == OutputFormat::kJson
+                           ? console::Stream::kStderr
+                           : console::Stream::kStdout);
     outcome = RunIn(args, format);
   } catch (const std::exception& e) {
     // Safety net: nothing below is meant to throw.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 
+#include "common/escaped_secret.h"
 #include "common/mask.h"
 
 namespace cirrun {
@@ -136,6 +137,17 @@ std::optional<std::string> KnownSecrets::Mask(std::string_view text) const {
   return out;
 }
 
+std::vector<std::string> KnownSecrets::EscapableSecrets() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> escapable;
+  for (const std::string& secret : secrets_) {
+    if (std::any_of(secret.begin(), secret.end(), HasEscapedSpelling)) {
+      escapable.push_back(secret);
+    }
+  }
+  return escapable;
+}
+
 KnownSecrets& ProcessSecrets() {
   // Never destroyed: the log printer may still mask while statics go away.
   static auto* const secrets = new KnownSecrets;
@@ -149,6 +161,17 @@ void RememberSecret(std::string_view secret) {
 std::string MaskKnownSecrets(std::string_view text) {
   std::optional<std::string> masked = ProcessSecrets().Mask(text);
   return masked ? std::move(*masked) : std::string(text);
+}
+
+std::string MaskKnownSecretsInJsonText(std::string_view text) {
+  std::string masked = MaskKnownSecrets(text);
+  for (const std::string& secret : ProcessSecrets().EscapableSecrets()) {
+    if (std::optional<std::string> more =
+            MaskEscapedSpellings(masked, secret)) {
+      masked = std::move(*more);
+    }
+  }
+  return masked;
 }
 
 }  // namespace cirrun

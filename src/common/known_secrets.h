@@ -31,6 +31,10 @@ class KnownSecrets {
   /// so no piece of either is left), or nothing when no secret occurs in it.
   std::optional<std::string> Mask(std::string_view text) const;
 
+  /// The remembered secrets that hold a byte a JSON string may escape
+  /// (HasEscapedSpelling): those a reply may spell otherwise.
+  std::vector<std::string> EscapableSecrets() const;
+
  private:
   struct Hash {
     using is_transparent = void;
@@ -71,5 +75,10 @@ void RememberSecret(std::string_view secret);
 
 /// `text` with every secret of ProcessSecrets() masked.
 std::string MaskKnownSecrets(std::string_view text);
+
+/// MaskKnownSecrets of `text`, a reply body or another text that may hold
+/// JSON strings as a service wrote them, that also masks each escaped
+/// spelling of a secret (MaskEscapedSpellings).
+std::string MaskKnownSecretsInJsonText(std::string_view text);
 
 }  // namespace cirrun

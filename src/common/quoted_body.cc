@@ -11,7 +11,8 @@
 namespace cirrun {
 
 std::string QuotedText(std::string_view text) {
-  std::string masked = MaskKnownSecrets(text);
+  // A service may send a secret with some of its bytes escaped.
+  std::string masked = MaskKnownSecretsInJsonText(text);
   if (masked.size() <= kQuotedTextLimit) {
     return masked;
   }

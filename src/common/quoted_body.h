@@ -11,7 +11,8 @@ namespace cirrun {
 /// Bytes of a quoted text that are shown; the rest is only counted.
 inline constexpr size_t kQuotedTextLimit = 16 * 1024;
 
-/// `text` with the run's known secrets masked, then cut after
+/// `text` with the run's known secrets masked, in their escaped spellings too
+/// (MaskKnownSecretsInJsonText), then cut after
 /// kQuotedTextLimit bytes and followed by "...(<n> more bytes)", n the count
 /// of bytes left out. A cut that would split a UTF-8 character is moved back
 /// to the start of that character.

@@ -30,10 +30,12 @@ bool ColorWanted(bool stdout_is_terminal) {
   return stdout_is_terminal;
 }
 
-void InitColor() {
+void InitColor(Stream service_text) {
   const bool terminal = StdoutIsTerminal();
   color_enabled = ColorWanted(terminal);
-  SetServiceTextEscaped(terminal);
+  SetServiceTextEscaped(service_text == Stream::kStdout
+                            ? terminal
+                            : StreamIsTerminal(service_text));
 }
 
 void SetColorEnabled(bool enabled) { color_enabled = enabled; }

@@ -10,6 +10,7 @@
 #include "common/render.h"
 #include "console/output.h"
 #include "console/service_text.h"
+#include "console/terminal.h"
 
 namespace cirrun::console {
 
@@ -17,9 +18,11 @@ enum class Color { kRed = 31, kGreen = 32 };
 
 /// Decides, from NO_COLOR, TERM and whether standard output is a terminal,
 /// whether colour messages carry escape sequences; whether service text has
-/// its control characters escaped follows the terminal alone. Called once at
+/// its control characters escaped follows whether `service_text`, the
+/// stream that carries the service's texts (standard error when standard
+/// output holds a document alone), is a terminal, alone. Called once at
 /// start; the decisions hold for the whole run.
-void InitColor();
+void InitColor(Stream service_text);
 /// The decision InitColor takes: off when NO_COLOR exists (even empty), when
 /// TERM is "dumb" or when standard output is not a terminal; else on.
 bool ColorWanted(bool stdout_is_terminal);

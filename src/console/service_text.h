@@ -8,8 +8,8 @@
 namespace cirrun::console {
 
 /// Whether service text is shown with its control characters escaped: on
-/// when standard output is a terminal. InitColor takes the decision at start
-/// with the colour one; tests set it directly.
+/// when the stream that carries it is a terminal. InitColor takes the
+/// decision at start with the colour one; tests set it directly.
 void SetServiceTextEscaped(bool escaped);
 bool ServiceTextEscaped();
 

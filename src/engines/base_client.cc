@@ -25,21 +25,8 @@ Error BaseClient::LoadConnection() {
 }
 
 void BaseClient::PreCheck(const std::vector<std::string>& args) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] != "--engine") {
-      continue;
-    }
-    if (i + 1 == args.size()) {
-      return;
-    }
-    for (const EngineName& engine : kEngineNames) {
-      if (SpellsEngine(engine, args[i + 1])) {
-        Connection->Engine = std::string(engine.name);
-        return;
-      }
-    }
-    // Unrecognised: the value itself is examined next, so a later --engine
-    // can still decide.
+  if (const EngineName* engine = EngineChosenIn(args); engine != nullptr) {
+    Connection->Engine = std::string(engine->name);
   }
 }
 

@@ -31,4 +31,18 @@ bool SpellsEngine(const EngineName& engine, std::string_view value) {
   return false;
 }
 
+const EngineName* EngineChosenIn(const std::vector<std::string>& args) {
+  for (size_t i = 0; i + 1 < args.size(); ++i) {
+    if (args[i] != "--engine") {
+      continue;
+    }
+    for (const EngineName& engine : kEngineNames) {
+      if (SpellsEngine(engine, args[i + 1])) {
+        return &engine;
+      }
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace cirrun::engines

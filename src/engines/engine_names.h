@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace cirrun::engines {
 
@@ -38,5 +40,11 @@ inline constexpr std::array<EngineName, 4> kEngineNames = {
 
 /// Whether `value`, given after --engine, chooses `engine`.
 bool SpellsEngine(const EngineName& engine, std::string_view value);
+
+/// The engine the first "--engine <value>" of `args` whose value spells one
+/// chooses, or nullptr when none does (the settings' engine then holds). A
+/// value no engine spells is looked at as an argument of its own, so that
+/// "--engine --engine ray" still chooses ray.
+const EngineName* EngineChosenIn(const std::vector<std::string>& args);
 
 }  // namespace cirrun::engines

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -102,7 +104,7 @@ using Clock = std::chrono::steady_clock;
 // curl's connect time-out; the limits count from the moment the request
 // starts to go out.
 struct TransferState {
-  enum class Stop { kNone, kCancelled, kSendIdle, kIdle, kHeadLate };
+  enum class Stop { kNone, kCancelled, kSendIdle, kIdle, kHeadLate, kSlowBody };
 
   const CurlApi* api;
   CURL* curl;
@@ -118,8 +120,27 @@ struct TransferState {
   long status = 0;          // of the reply whose head is being read
   std::string retry_after;  // of the reply whose head is being read
   bool head_done = false;
+  // The body's pace once the head is done: the window that must bring
+  // body_bytes, and the body's size when it began.
+  std::optional<Clock::time_point> window_end;
+  size_t window_from = 0;
   Stop stop = Stop::kNone;
 };
+
+// Whether the body has kept its pace; starts a window at the end of the
+// head, and a new one each time a window brought enough.
+bool BodyKeepsPace(TransferState& state, Clock::time_point now) {
+  if (!state.head_done) {
+    return true;
+  }
+  if (!state.window_end ||
+      state.body.size() - state.window_from >= state.limits.body_bytes) {
+    state.window_end = now + state.limits.body_window;
+    state.window_from = state.body.size();
+    return true;
+  }
+  return now < *state.window_end;
+}
 
 size_t AppendBody(char* data, size_t size, size_t count, void* target) {
   auto* state = static_cast<TransferState*>(target);
@@ -200,7 +221,11 @@ int WatchTransfer(void* target, curl_off_t, curl_off_t, curl_off_t,
   const bool idle = now >= idle_at;
   const bool head_late = !state->head_done && now >= head_at;
   if (!idle && !head_late) {
-    return 0;
+    if (BodyKeepsPace(*state, now)) {
+      return 0;
+    }
+    state->stop = TransferState::Stop::kSlowBody;
+    return 1;
   }
   // A late call can find both limits passed: the one that passed first
   // is why the request failed.
@@ -247,6 +272,8 @@ std::string StopReason(const TransferState& state) {
       return IdleReason(state.limits.idle);
     case TransferState::Stop::kHeadLate:
       return HeadReason(state.limits.head);
+    case TransferState::Stop::kSlowBody:
+      return SlowBodyReason(state.limits.body_bytes, state.limits.body_window);
     case TransferState::Stop::kNone:
     case TransferState::Stop::kCancelled:
       break;
@@ -332,8 +359,28 @@ Result<HttpReply> CurlHttpTransport::Send(const HttpRequest& request,
   api.easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   api.easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
   // A user's own authorities; else libcurl's default, the system's store.
-  const TrustLocations trust = UserTrustLocations();
-  if (!trust.file.empty()) {
+  Result<TrustLocations> readable =
+      ReadableTrustLocations(UserTrustLocations());
+  if (!readable.ok()) {
+    return RequestError(request, readable.error().message());
+  }
+  const TrustLocations& trust = readable.value();
+  // The regular certificates of a folder that also holds something else
+  // go in memory, with the file, which can then be read only once.
+  std::string authorities;
+  for (const std::string& file : trust.dir_files) {
+    std::ifstream in(file, std::ios::binary);
+    authorities.append(std::istreambuf_iterator<char>(in), {});
+    authorities += '\n';
+  }
+  if (!trust.file.empty() && !trust.dir_files.empty()) {
+    std::ifstream in(trust.file, std::ios::binary);
+    authorities.append(std::istreambuf_iterator<char>(in), {});
+  }
+  if (!trust.dir_files.empty()) {
+    curl_blob blob{authorities.data(), authorities.size(), CURL_BLOB_COPY};
+    api.easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob);
+  } else if (!trust.file.empty()) {
     api.easy_setopt(curl, CURLOPT_CAINFO, trust.file.c_str());
   }
   if (!trust.dir.empty()) {

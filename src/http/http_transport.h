@@ -32,6 +32,14 @@ struct TransportLimits {
   /// From the request sent to the end of the final reply's headers, interim
   /// replies included: fails with HeadReason().
   std::chrono::milliseconds head{60000};
+  /// From the connection made to the end of the TLS handshake, however the
+  /// server paces it: fails with HandshakeReason().
+  std::chrono::milliseconds handshake{60000};
+  /// After the final reply's headers, each `body_window` must bring at
+  /// least `body_bytes` until the reply is complete, so that a body dripped
+  /// a byte at a time cannot hold the request: fails with SlowBodyReason().
+  std::chrono::milliseconds body_window{60000};
+  size_t body_bytes = 1024;
 };
 
 struct HttpRequest {

@@ -107,8 +107,8 @@ Result<std::unique_ptr<ByteStream>> SocketHttpTransport::Connect(
     return std::unique_ptr<ByteStream>(
         std::make_unique<TcpStream>(std::move(tcp).value()));
   }
-  auto made = securer_->Secure(std::move(tcp).value(), address.host,
-                               limits_.idle, cancel);
+  auto made =
+      securer_->Secure(std::move(tcp).value(), address.host, limits_, cancel);
   if (!made.ok()) {
     return failed(made.error().message(), made.error().send_failure());
   }

@@ -21,12 +21,12 @@ class StreamSecurer {
  public:
   virtual ~StreamSecurer() = default;
   /// The stream over `tcp` to `host` (a name or an address without
-  /// brackets), each wait at most `idle`; or why it cannot be had, a reason
-  /// without the request: SendFailure::kNotSent when the connection failed
-  /// on the way (a reset, a stall), kNone for a verdict (a certificate
+  /// brackets), within `limits` (idle, handshake); or why it cannot be had, a
+  /// reason without the request: SendFailure::kNotSent when the connection
+  /// failed on the way (a reset, a stall), kNone for a verdict (a certificate
   /// refused) that another try would only repeat.
   virtual Result<std::unique_ptr<ByteStream>> Secure(
-      TcpStream tcp, const std::string& host, std::chrono::milliseconds idle,
+      TcpStream tcp, const std::string& host, const TransportLimits& limits,
       const std::atomic<bool>* cancel) = 0;
 };
 

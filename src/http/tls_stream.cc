@@ -39,8 +39,11 @@ TlsStream::~TlsStream() { tls_.ssl_free(ssl_); }
 
 Result<std::unique_ptr<TlsStream>> TlsStream::Handshake(
     const TlsLibrary& tls, SSL_CTX* context, TcpStream tcp,
-    const std::string& host, std::chrono::milliseconds idle,
+    const std::string& host, const TransportLimits& limits,
     const std::atomic<bool>* cancel) {
+  // The whole handshake has a limit of its own: a server that sends it a
+  // byte at a time never reaches the idle limit.
+  const Clock::time_point deadline = Clock::now() + limits.handshake;
   tls.err_clear_error();
   SSL* ssl = tls.ssl_new(context);
   if (ssl == nullptr) {
@@ -74,7 +77,17 @@ Result<std::unique_ptr<TlsStream>> TlsStream::Handshake(
     }
   }
   tls.set_connect_state(ssl);
+  // Each wait ends by the idle limit or the handshake's, whichever is first.
+  const auto wait_limit = [&] {
+    return std::min(limits.idle,
+                    std::max(std::chrono::milliseconds(0),
+                             std::chrono::ceil<std::chrono::milliseconds>(
+                                 deadline - Clock::now())));
+  };
   while (true) {
+    if (wait_limit().count() == 0) {
+      return ConnectionLost(HandshakeReason(limits.handshake));
+    }
     tls.err_clear_error();
     const int result = tls.do_handshake(ssl);
     const bool wants_more =
@@ -82,18 +95,24 @@ Result<std::unique_ptr<TlsStream>> TlsStream::Handshake(
     if (result != 1 && !wants_more) {
       return Error(stream->HandshakeFailure(result));
     }
-    if (Error error = stream->Flush(idle, cancel); !error.ok()) {
+    if (Error error = stream->Flush(wait_limit(), cancel); !error.ok()) {
       return ConnectionLost(error.message());
     }
     if (result == 1) {
       return stream;
     }
-    auto got = stream->Fill(idle, cancel);
+    const std::chrono::milliseconds limit = wait_limit();
+    if (limit.count() == 0) {
+      return ConnectionLost(HandshakeReason(limits.handshake));
+    }
+    auto got = stream->Fill(limit, cancel);
     if (!got.ok()) {
       return ConnectionLost(got.error().message());
     }
     if (!got.value().has_value()) {
-      return ConnectionLost(IdleReason(idle));
+      return ConnectionLost(limit < limits.idle
+                                ? HandshakeReason(limits.handshake)
+                                : IdleReason(limits.idle));
     }
     if (*got.value() == 0) {
       return ConnectionLost(

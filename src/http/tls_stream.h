@@ -21,14 +21,16 @@ class TlsStream : public ByteStream {
  public:
   /// Handshakes with `host` over `tcp` under `context`, which verifies the
   /// chain: `host` names the server by an IP address or a DNS name (sent as
-  /// SNI) that its certificate must carry. Fails with IdleReason(idle) when
-  /// the server sends nothing for `idle`, with "TLS certificate refused:
-  /// <why>" or "TLS handshake failed: <why>". Failures of the connection
+  /// SNI) that its certificate must carry. Fails with IdleReason() when the
+  /// server sends nothing for the idle limit of `limits`, HandshakeReason()
+  /// when the handshake is not complete within its handshake limit, with
+  /// "TLS certificate refused: <why>" or "TLS handshake failed: <why>".
+  /// Failures of the connection
   /// (a stall, a reset, the server closing) are SendFailure::kNotSent; a
   /// refusal or a protocol error is kNone.
   static Result<std::unique_ptr<TlsStream>> Handshake(
       const TlsLibrary& tls, SSL_CTX* context, TcpStream tcp,
-      const std::string& host, std::chrono::milliseconds idle,
+      const std::string& host, const TransportLimits& limits,
       const std::atomic<bool>* cancel);
 
   TlsStream(const TlsStream&) = delete;

@@ -47,10 +47,10 @@ class TlsSecurer : public StreamSecurer {
   TlsSecurer& operator=(const TlsSecurer&) = delete;
 
   Result<std::unique_ptr<ByteStream>> Secure(
-      TcpStream tcp, const std::string& host, std::chrono::milliseconds idle,
+      TcpStream tcp, const std::string& host, const TransportLimits& limits,
       const std::atomic<bool>* cancel) override {
     auto stream = TlsStream::Handshake(*tls_, context_, std::move(tcp), host,
-                                       idle, cancel);
+                                       limits, cancel);
     if (!stream.ok()) {
       return stream.error();
     }
@@ -62,16 +62,36 @@ class TlsSecurer : public StreamSecurer {
       : tls_(std::move(tls)), context_(context) {}
 
   Error Trust() {
-    const TrustLocations trust = ChooseTrustLocations(
-        {tls_->default_cert_file(), tls_->default_cert_dir()});
+    Result<TrustLocations> readable =
+        ReadableTrustLocations(ChooseTrustLocations(
+            {tls_->default_cert_file(), tls_->default_cert_dir()}));
+    if (!readable.ok()) {
+      return readable.error();
+    }
+    const TrustLocations& trust = readable.value();
+    if (!trust.file.empty() || !trust.dir.empty()) {
+      if (Error error = Load(trust.file, trust.dir); !error.ok()) {
+        return error;
+      }
+    }
+    for (const std::string& file : trust.dir_files) {
+      if (Error error = Load(file, ""); !error.ok()) {
+        return error;
+      }
+    }
+    return {};
+  }
+
+  // Adds the authorities of `file` (read whole) and `dir` (looked up when
+  // needed), either of them empty.
+  Error Load(const std::string& file, const std::string& dir) {
     tls_->err_clear_error();
     if (tls_->ctx_load_verify_locations(
-            context_, trust.file.empty() ? nullptr : trust.file.c_str(),
-            trust.dir.empty() ? nullptr : trust.dir.c_str()) != 1) {
-      return Error(
-          fmt::format("cannot read trusted certificates from \"{}\": {}",
-                      trust.file.empty() ? trust.dir : trust.file,
-                      TlsErrorReason(*tls_, "unreadable")));
+            context_, file.empty() ? nullptr : file.c_str(),
+            dir.empty() ? nullptr : dir.c_str()) != 1) {
+      return Error(fmt::format(
+          "cannot read trusted certificates from \"{}\": {}",
+          file.empty() ? dir : file, TlsErrorReason(*tls_, "unreadable")));
     }
     return {};
   }

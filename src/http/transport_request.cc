@@ -90,4 +90,13 @@ std::string HeadReason(std::chrono::milliseconds limit) {
   return "reply headers not complete within " + LimitText(limit);
 }
 
+std::string HandshakeReason(std::chrono::milliseconds limit) {
+  return "TLS handshake not complete within " + LimitText(limit);
+}
+
+std::string SlowBodyReason(size_t bytes, std::chrono::milliseconds window) {
+  return fmt::format("reply body slower than {} bytes in {}", bytes,
+                     LimitText(window));
+}
+
 }  // namespace cirrun::http

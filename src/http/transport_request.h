@@ -34,5 +34,9 @@ Error CheckHeaders(const HttpRequest& request);
 std::string IdleReason(std::chrono::milliseconds limit);
 std::string SendIdleReason(std::chrono::milliseconds limit);
 std::string HeadReason(std::chrono::milliseconds limit);
+/// The TLS handshake was not complete within `limit`.
+std::string HandshakeReason(std::chrono::milliseconds limit);
+/// The reply body brought fewer than `bytes` in `window`.
+std::string SlowBodyReason(size_t bytes, std::chrono::milliseconds window);
 
 }  // namespace cirrun::http

@@ -8,6 +8,7 @@
 
 #include "common/ascii.h"
 #include "common/environment.h"
+#include "common/split.h"
 
 namespace cirrun::http {
 
@@ -43,6 +44,20 @@ bool HasHashLinks(const std::string& folder) {
 
 }  // namespace
 
+namespace {
+
+// Whether `path` is a regular file; a missing one counts as one, for the
+// reader to report as it reports any unreadable file.
+bool RegularOrMissing(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::file_status status =
+      std::filesystem::status(path, error);
+  return status.type() == std::filesystem::file_type::regular ||
+         status.type() == std::filesystem::file_type::not_found;
+}
+
+}  // namespace
+
 TrustLocations UserTrustLocations() {
   TrustLocations trust;
   trust.file = EnvOrEmpty("CURL_CA_BUNDLE");
@@ -66,6 +81,39 @@ TrustLocations ChooseTrustLocations(const TrustLocations& system) {
     return {"", system.dir};
   }
   return {system.file, ""};
+}
+
+Result<TrustLocations> ReadableTrustLocations(TrustLocations trust) {
+  if (!trust.file.empty() && !RegularOrMissing(trust.file)) {
+    return Error("cannot read trusted certificates from \"" + trust.file +
+                 "\": not a regular file");
+  }
+  std::string kept;
+  for (const std::string& folder : SplitAtEvery(trust.dir, ':')) {
+    std::vector<std::string> regular;
+    bool odd = false;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end;
+         !error && entry != end; entry.increment(error)) {
+      if (!IsHashLinkName(entry->path().filename().native())) {
+        continue;
+      }
+      std::error_code type_error;
+      if (entry->is_regular_file(type_error)) {
+        regular.push_back(entry->path().string());
+      } else {
+        odd = true;
+      }
+    }
+    if (odd) {
+      trust.dir_files.insert(trust.dir_files.end(), regular.begin(),
+                             regular.end());
+    } else if (!folder.empty()) {
+      kept += kept.empty() ? folder : ":" + folder;
+    }
+  }
+  trust.dir = kept;
+  return trust;
 }
 
 }  // namespace cirrun::http

@@ -222,6 +222,10 @@ Result<HttpReply> Exchange(HINTERNET request, const HttpRequest& http,
   reply.status = static_cast<long>(status);
   reply.retry_after = RetryAfter(request);
   std::string buffer(64 * 1024, '\0');
+  // Each read waits until a byte comes, so a drip is caught at the byte
+  // after the window that brought too few: late by the idle limit at most.
+  auto window_end = std::chrono::steady_clock::now() + limits.body_window;
+  size_t window_from = 0;
   while (true) {
     DWORD read = 0;
     if (!WinHttpReadData(request, buffer.data(),
@@ -235,6 +239,15 @@ Result<HttpReply> Exchange(HINTERNET request, const HttpRequest& http,
       return RequestError(http, kReplyTooLarge);
     }
     reply.body.append(buffer.data(), read);
+    const auto now = std::chrono::steady_clock::now();
+    if (reply.body.size() - window_from >= limits.body_bytes) {
+      window_end = now + limits.body_window;
+      window_from = reply.body.size();
+    } else if (now >= window_end) {
+      return RequestError(http,
+                          SlowBodyReason(limits.body_bytes, limits.body_window),
+                          SendFailure::kAfterSending);
+    }
   }
 }
 

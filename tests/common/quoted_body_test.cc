@@ -44,5 +44,11 @@ TEST(QuotedBodyTest, MasksBeforeCutting) {
             std::string(kQuotedTextLimit - 4, 'a') + "****...(2 more bytes)");
 }
 
+TEST(QuotedBodyTest, MasksASecretTheServiceEscaped) {
+  RememberSecret("qb<secret>&\\");
+  EXPECT_EQ(QuotedBody(R"({"Message":"qb\u003csecret\u003e\u0026\\"})"),
+            R"({"Message":"******"})");
+}
+
 }  // namespace
 }  // namespace cirrun

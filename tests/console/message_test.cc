@@ -136,17 +136,17 @@ TEST_F(MessageTest, InitColorDetectsTheTerminal) {
   bool escaped_without_colour = false;
   {
     StdoutRedirect redirect(terminal);
-    InitColor();
+    InitColor(Stream::kStdout);
     on_terminal = ColorEnabled();
     escaped_on_terminal = ServiceTextEscaped();
     // Service text is escaped on a terminal whatever the colour decision.
     const EnvGuard no_colour("NO_COLOR", "");
-    InitColor();
+    InitColor(Stream::kStdout);
     escaped_without_colour = ServiceTextEscaped();
   }
   {
     StdoutRedirect redirect(::fileno(file));
-    InitColor();
+    InitColor(Stream::kStdout);
     on_file = ColorEnabled();
     escaped_on_file = ServiceTextEscaped();
   }

@@ -163,12 +163,17 @@ class ClientTestCase(unittest.TestCase):
         return Run(proc.returncode, proc.stdout.decode("utf-8"),
                    self.log_text(), proc.stderr.decode("utf-8"))
 
-    def run_client_on_terminal(self, *args, env=None, timeout=60):
-        """Runs with standard output on a pseudo-terminal."""
+    def run_client_on_terminal(self, *args, env=None, timeout=60,
+                               stream="stdout"):
+        """Runs with standard output (or `stream` "stderr": standard error,
+        the other one then read as the run's stderr or stdout) on a
+        pseudo-terminal."""
         main, sub = pty.openpty()
+        on_stderr = stream == "stderr"
         proc = subprocess.Popen([CLIENT, *args], cwd=self.cwd,
-                                env=self.env(env), stdout=sub,
-                                stderr=subprocess.PIPE)
+                                env=self.env(env),
+                                stdout=subprocess.PIPE if on_stderr else sub,
+                                stderr=sub if on_stderr else subprocess.PIPE)
         os.close(sub)
         chunks = []
         while True:
@@ -185,7 +190,12 @@ class ClientTestCase(unittest.TestCase):
             chunks.append(chunk)
         os.close(main)
         status = proc.wait(timeout=timeout)
-        proc.stderr.close()
         # A terminal turns "\n" into "\r\n".
         text = b"".join(chunks).decode("utf-8").replace("\r\n", "\n")
-        return Run(status, text, self.log_text())
+        if on_stderr:
+            stdout = proc.stdout.read().decode("utf-8")
+            proc.stdout.close()
+            return Run(status, stdout, self.log_text(), stderr=text)
+        stderr = proc.stderr.read().decode("utf-8")
+        proc.stderr.close()
+        return Run(status, text, self.log_text(), stderr=stderr)

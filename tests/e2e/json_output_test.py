@@ -104,12 +104,29 @@ class DocumentTest(JsonOutputTestCase):
                 self.assertEqual(listed["JobRuns"][0][id_key], run_id)
                 self.assertIn("TotalCount", listed)
                 self.assertEqual(self.document(*engine, "--kill", run_id),
-                                 {"JobRunId": ""})
-        # One request cancels both; its one reply speaks for each id.
+                                 {"JobRunIds": [run_id]})
+        # The cancel reply names no run: the document lists the request's
+        # ids, in their order.
         ids = [self.document(*SPARK_SUBMIT, "app.jar")["JobRunId"]
                for _ in range(2)]
-        self.assertEqual(self.document("--kill", ",".join(ids)),
-                         [{"JobRunId": ""}, {"JobRunId": ""}])
+        self.assertEqual(self.document("--kill", ",".join(ids[::-1])),
+                         {"JobRunIds": ids[::-1]})
+
+    def test_only_the_clients_own_last_output_option_counts(self):
+        # After the application resource, --output is the application's.
+        own = self.run_client_json(*SPARK_SUBMIT, "app.py", "--output",
+                                   "json")
+        self.assertEqual((own.status, own.stderr), (0, ""))
+        self.assertTrue(own.stdout.startswith("正在执行【SUBMIT】操作..."),
+                        own.stdout)
+        submitted = [r["body"] for r in self.requests()
+                     if header(r, "Action") == "StartJobRun"][-1]
+        self.assertIn('"ExtraArgs":["--output","json"]', submitted)
+        last_text = self.run_client_json("--list", *JSON, "--output", "text")
+        self.assertTrue(last_text.stdout.startswith("正在执行【LIST】操作..."),
+                        last_text.stdout)
+        last_json = self.run_client_json("--output", "text", "--list", *JSON)
+        self.assertIn("TotalCount", json.loads(last_json.stdout))
 
     def test_documents_are_the_replies_data_with_credentials_masked(self):
         # The workspace's own fields stand among the others.

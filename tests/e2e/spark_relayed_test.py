@@ -91,5 +91,28 @@ class TlsTrustTest(OverTls, plain.SparkTestCase):
         self.assertIn("失败，错误信息：", run.stdout)  # an unknown run, answered
 
 
+class ProxyPasswordTest(plain.SparkTestCase):
+    """libcurl quotes a proxy setting it cannot use in its error text."""
+
+    PASSWORD = "Pr0xy-S3cret"
+
+    def test_the_password_of_a_bad_proxy_setting_appears_nowhere(self):
+        self.start_emulator()
+        for variable, setting in (
+                ("http_proxy", f"socks9://user:{self.PASSWORD}@127.0.0.1:1"),
+                ("ALL_PROXY", f"http://user:{self.PASSWORD}@[bad:1"),
+                ("all_proxy", "socks9://user:Pr0xy%2DS3cret@127.0.0.1:1")):
+            for mode in ([], ["--output", "json"]):
+                with self.subTest(variable=variable, mode=mode):
+                    run = self.run_client_json(
+                        "--status", "jr-1", *mode,
+                        env={**NO_PROXY_VARIABLES, variable: setting})
+                    self.assertEqual(run.status, 1, run.stdout)
+                    self.assertIn("Unsupported proxy", run.stdout + run.stderr)
+                    for where in (run.stdout, run.stderr, run.log):
+                        self.assertNotIn(self.PASSWORD, where)
+                        self.assertNotIn("Pr0xy%2DS3cret", where)
+
+
 if __name__ == "__main__":
     unittest.main()

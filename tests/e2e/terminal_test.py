@@ -40,6 +40,22 @@ class ServiceTextTest(spark.SparkTestCase):
         self.assertTrue(in_pipe.stdout.endswith(
             FAILED.format("STATUS", HOSTILE)), ascii(in_pipe.stdout))
 
+    def test_json_wait_lines_escaped_by_standard_errors_own_terminal(self):
+        run = json.dumps({"Code": 0, "Message": "success", "Data": {
+            "JobRunId": "jr-1", "State": HOSTILE, "EndTime": "2026-01-01",
+            "ErrorReason": HOSTILE}})
+        self.start_emulator(script=reply_script("GetJobRun", run))
+        ended = "作业运行【jr-1】未成功结束，状态：【{0}】，原因：{0}\n"
+        args = ("--status", "jr-1", "--wait", "--output", "json")
+        on_terminal = self.run_client_on_terminal(*args, stream="stderr")
+        self.assertEqual(on_terminal.status, 2)
+        self.assertIn(ended.format(HOSTILE_SHOWN), on_terminal.stderr)
+        self.assertEqual(json.loads(on_terminal.stdout)["State"], HOSTILE)
+        # Standard output on a terminal does not make the lines escaped.
+        in_pipe = self.run_client_on_terminal(*args)
+        self.assertEqual(in_pipe.status, 2)
+        self.assertIn(ended.format(HOSTILE), in_pipe.stderr)
+
     def test_version_on_a_terminal_and_in_a_pipe(self):
         self.start_emulator(script=reply_script("GetClientVersion",
                                                 "9.9\u009b\u001b]0;t\u0007"))

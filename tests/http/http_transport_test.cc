@@ -302,6 +302,33 @@ TEST_P(TransportTest, ReplyThatKeepsComingOutlastsTheHeadLimit) {
   EXPECT_EQ(reply.value().body, std::string(length, 'x'));
 }
 
+TEST_P(TransportTest, DrippedBodyFailsByItsPace) {
+  // A byte every 50 ms never reaches the idle limit; a window as long as
+  // the head limit must bring body_bytes.
+  TransportLimits limits = ShortLimits();
+  limits.body_window = limits.head;
+  const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n";
+  {
+    auto server =
+        Serve(head, CannedServer::Ending::kHold, AF_INET, {"x", 50ms});
+    auto reply = Make(limits)->Send({"GET", server->Url(), {}, ""}, nullptr);
+    EXPECT_EQ(ErrorText(reply),
+              "Get \"" + server->Url() + "\": " +
+                  SlowBodyReason(limits.body_bytes, limits.body_window));
+    EXPECT_EQ(reply.error().send_failure(), SendFailure::kAfterSending);
+  }
+  // At that pace, a smaller bound is met window after window.
+  limits.body_bytes = 4;
+  const size_t length = static_cast<size_t>(3 * limits.body_window / 50ms);
+  auto server =
+      Serve("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(length) +
+                "\r\n\r\n",
+            CannedServer::Ending::kHold, AF_INET, {"x", 50ms});
+  auto reply = Make(limits)->Send({"GET", server->Url(), {}, ""}, nullptr);
+  ASSERT_OK(reply);
+  EXPECT_EQ(reply.value().body, std::string(length, 'x'));
+}
+
 bool HasIpv6Loopback() {
   const int fd = socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in6 address{};

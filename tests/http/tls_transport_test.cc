@@ -2,11 +2,18 @@
 // refuses and why, and a handshake that never ends.
 #include "http/tls_transport.h"
 
+#include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
@@ -16,12 +23,14 @@
 #include "http/transport_request.h"
 #include "support/env_guard.h"
 #include "support/error_text.h"
+#include "support/temp_dir.h"
 
 namespace cirrun::http {
 namespace {
 
 using cirrun::testing::EnvGuard;
 using cirrun::testing::ErrorText;
+using cirrun::testing::TempDir;
 using testing::CannedServer;
 using testing::ServerIdentity;
 using ::testing::StartsWith;
@@ -155,6 +164,109 @@ TEST_F(TlsTransportTest, StalledHandshakeEndsByIdleLimitOrAtOnceWhenCancelled) {
   canceller.join();
   EXPECT_EQ(ErrorText(reply), "Get \"" + url + "\": request cancelled");
   EXPECT_EQ(reply.error().send_failure(), SendFailure::kNone);
+}
+
+// A FIFO blocks whoever opens it until a writer comes: as the file of
+// authorities it fails at once, at a hashed name of the folder it is
+// skipped.
+TEST_F(TlsTransportTest, FifoAmongTheAuthoritiesIsNeverWaitedOn) {
+  TempDir user;
+  ASSERT_EQ(mkfifo(user.File("fifo.pem").c_str(), 0600), 0);
+  {
+    EnvGuard trust{"SSL_CERT_FILE", user.File("fifo.pem")};
+    auto reply = TlsHttpTransport().Send(
+        {"GET", "https://127.0.0.1:9/", {}, ""}, nullptr);
+    EXPECT_EQ(ErrorText(reply),
+              "Get \"https://127.0.0.1:9/\": cannot read trusted certificates "
+              "from \"" +
+                  user.File("fifo.pem") + "\": not a regular file");
+  }
+  std::filesystem::copy(certificates_->hashed_folder(), user.File("certs"));
+  ASSERT_EQ(mkfifo(user.File("certs/00000000.0").c_str(), 0600), 0);
+  EnvGuard trust{"SSL_CERT_DIR", user.File("certs")};
+  SSL_CTX* context = testing::NewServerContext(certificates_->good, false);
+  {
+    CannedServer server(kOk, CannedServer::Ending::kClose, AF_INET,
+                        testing::Trickle{}, context);
+    auto reply = TlsHttpTransport().Send(
+        {"GET",
+         "https://localhost:" + std::to_string(server.port()) + "/",
+         {},
+         ""},
+        nullptr);
+    ASSERT_OK(reply);
+    EXPECT_EQ(reply.value().body, "ok");
+  }
+  SSL_CTX_free(context);
+}
+
+// Answers the client's hello with the start of a long handshake record and
+// then one byte of it every 50 ms: no wait reaches the idle limit.
+class DrippingHandshakeServer {
+ public:
+  DrippingHandshakeServer() {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    auto* raw = reinterpret_cast<sockaddr*>(&address);
+    if (listener_ < 0 || bind(listener_, raw, size) != 0 ||
+        listen(listener_, 1) != 0 || getsockname(listener_, raw, &size) != 0) {
+      ADD_FAILURE() << "cannot listen on the loopback address";
+      return;
+    }
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] {
+      pollfd entry{listener_, POLLIN, 0};
+      while (!stop_ && poll(&entry, 1, 10) == 0) {
+      }
+      const int fd =
+          stop_ ? -1 : accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd < 0) {
+        return;
+      }
+      // A handshake record of 16 KiB: TLS waits for all of it.
+      bool sending = send(fd, "\x16\x03\x03\x40\x00", 5, MSG_NOSIGNAL) == 5;
+      while (sending && !stop_) {
+        std::this_thread::sleep_for(50ms);
+        sending = send(fd, "x", 1, MSG_NOSIGNAL) == 1;
+      }
+      close(fd);
+    });
+  }
+  ~DrippingHandshakeServer() {
+    stop_ = true;
+    if (thread_.joinable()) {
+      thread_.join();
+    }
+    close(listener_);
+  }
+  DrippingHandshakeServer(const DrippingHandshakeServer&) = delete;
+  DrippingHandshakeServer& operator=(const DrippingHandshakeServer&) = delete;
+
+  std::string Url() const {
+    return "https://127.0.0.1:" + std::to_string(port_) + "/";
+  }
+
+ private:
+  int listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+TEST_F(TlsTransportTest, DrippedHandshakeFailsByItsOwnLimit) {
+  EnvGuard trust{"SSL_CERT_FILE", certificates_->authority()};
+  DrippingHandshakeServer server;
+  TransportLimits limits{300ms, 600ms};
+  limits.handshake = 700ms;
+  const auto start = std::chrono::steady_clock::now();
+  auto reply = TlsHttpTransport("libssl.so.3", limits)
+                   .Send({"GET", server.Url(), {}, ""}, nullptr);
+  EXPECT_EQ(ErrorText(reply),
+            "Get \"" + server.Url() + "\": " + HandshakeReason(700ms));
+  EXPECT_EQ(reply.error().send_failure(), SendFailure::kNotSent);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include "http/trust_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -93,6 +95,39 @@ TEST(TrustStoreTest, EnvironmentReplacesTheSystemStore) {
     EXPECT_EQ(trust.file, each.want.file);
     EXPECT_EQ(trust.dir, each.want.dir);
   }
+}
+
+// A FIFO would block whoever opens it until a writer came; a folder is no
+// file of authorities either.
+TEST(TrustStoreTest, OnlyRegularFilesAreRead) {
+  TempDir user;
+  user.Write("file.pem", "");
+  user.Write("plain/ac3e21a2.0", "");
+  user.Write("mixed/ac3e21a2.0", "");
+  user.Write("mixed/README", "");
+  ASSERT_EQ(mkfifo(user.File("fifo").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(user.File("mixed/5a3f09d2.0").c_str(), 0600), 0);
+  std::filesystem::create_directory(user.File("mixed/0badc0de.1"));
+
+  for (const std::string& odd : {user.File("fifo"), user.File("plain")}) {
+    SCOPED_TRACE(odd);
+    const Result<TrustLocations> trust = ReadableTrustLocations({odd, ""});
+    ASSERT_FALSE(trust.ok());
+    EXPECT_EQ(trust.error().message(),
+              "cannot read trusted certificates from "
+              "\"" +
+                  odd + "\": not a regular file");
+  }
+  // A missing file is the library's to report.
+  EXPECT_TRUE(ReadableTrustLocations({user.File("missing.pem"), ""}).ok());
+
+  const Result<TrustLocations> trust = ReadableTrustLocations(
+      {user.File("file.pem"), user.File("plain") + ":" + user.File("mixed")});
+  ASSERT_TRUE(trust.ok());
+  EXPECT_EQ(trust.value().file, user.File("file.pem"));
+  EXPECT_EQ(trust.value().dir, user.File("plain"));
+  EXPECT_EQ(trust.value().dir_files,
+            std::vector<std::string>{user.File("mixed/ac3e21a2.0")});
 }
 
 }  // namespace

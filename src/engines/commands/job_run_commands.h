@@ -30,6 +30,7 @@
 #include "engines/options/script_options.h"
 #include "engines/outcome.h"
 #include "engines/waiting/bounded_call.h"
+#include "engines/waiting/deadline_read.h"
 #include "engines/waiting/poll_waiter.h"
 #include "engines/waiting/run_end.h"
 #include "mlog/log.h"
@@ -241,7 +242,8 @@ Outcome WaitForJobRunEnd(const BaseClient& base, JobRunShown shown,
   watch.NoteSubmitted(std::move(shown.submitted_state));
   const WaitDeadline deadline(*base.Waiter, WaitTimeout(script));
   const Result<int> status = WaitForRunEnd(
-      watch, JobRunReader<E>(base, shown.id), *base.Waiter, deadline);
+      watch, ReadBefore(deadline, JobRunReader<E>(base, shown.id)),
+      *base.Waiter, deadline);
   return OutcomeOfWait(std::move(shown.outcome), watch, status);
 }
 
@@ -344,10 +346,8 @@ Result<JobRunShown> ShowJobRunState(const BaseClient& base,
 
 /// Cancels the runs `ids` names (split at every ",", see JobRunsToCancel)
 /// and prints "Kill JobRunId: 【<ids>】 Success" in green. Fails with the
-/// call's error. In JSON mode the document is the reply's Data for one id;
-/// for several, one request cancels them all and its one reply speaks for
-/// each, so the document is an array holding that Data once per id, in the
-/// order of the ids.
+/// call's error. In JSON mode the document lists the ids the request named
+/// (KilledJobRuns).
 template <JobRunEngine E>
 Result<Outcome> KillJobRuns(const BaseClient& base, const std::string& ids) {
   const datas::CancelJobRunRequest request =
@@ -356,12 +356,8 @@ Result<Outcome> KillJobRuns(const BaseClient& base, const std::string& ids) {
   if (!reply.ok()) {
     return reply.error();
   }
-  const auto& data = reply.value().Data;
   console::Green(kKillSucceeded, ids);
-  if (request.JobRunIds->size() == 1) {
-    return Succeeded(base.Output, data);
-  }
-  return Succeeded(base.Output, std::vector(request.JobRunIds->size(), data));
+  return Succeeded(base.Output, KilledJobRunsOf(*request.JobRunIds));
 }
 
 }  // namespace cirrun::engines

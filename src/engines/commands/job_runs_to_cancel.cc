@@ -17,4 +17,12 @@ std::vector<datas::JobRun> JobRunsToCancel(std::string_view ids,
   return runs;
 }
 
+KilledJobRuns KilledJobRunsOf(const std::vector<datas::JobRun>& runs) {
+  KilledJobRuns killed{std::vector<std::string>()};
+  for (const datas::JobRun& run : runs) {
+    killed.JobRunIds->push_back(run.JobRunId);
+  }
+  return killed;
+}
+
 }  // namespace cirrun::engines

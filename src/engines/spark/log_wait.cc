@@ -5,6 +5,7 @@
 
 #include "console/message.h"
 #include "engines/messages.h"
+#include "engines/waiting/deadline_read.h"
 
 namespace cirrun::engines::spark {
 
@@ -28,13 +29,33 @@ std::chrono::milliseconds LogWait::Cap(std::chrono::milliseconds pause) const {
 
 bool LogWait::TimedOut() const { return deadline_ && deadline_->Passed(); }
 
+void LogWait::BeforeTimeout(
+    const InterruptWatch& interrupt,
+    const std::function<void(const std::atomic<bool>*)>& request) const {
+  if (!deadline_) {
+    request(interrupt.CancelFlag());
+    return;
+  }
+  CallBeforeDeadline(*deadline_, interrupt.CancelFlag(), request);
+}
+
 Result<LogWait::Verdict> LogWait::AfterPage(const InterruptWatch& interrupt) {
   if (interrupt.Arrived()) {
     return Verdict::kInterrupted;
   }
-  const RunRead read = read_(interrupt.CancelFlag());
+  // Past the deadline (a page it ended) nothing more is asked; the follow's
+  // loop ends the wait.
+  if (TimedOut()) {
+    return Verdict::kGoOn;
+  }
+  // The deadline ends the read in flight; the follow's loop then finds it
+  // passed, and a read it ended is no failed read.
+  const RunRead read = ReadBefore(*deadline_, read_)(interrupt.CancelFlag());
   if (interrupt.Arrived()) {
     return Verdict::kInterrupted;
+  }
+  if (read.kind == RunRead::Kind::kFailed && TimedOut()) {
+    return Verdict::kGoOn;
   }
   switch (watch_.Take(read)) {
     case RunEndWatch::Verdict::kEnded:

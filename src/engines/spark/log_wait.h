@@ -3,6 +3,7 @@
 // the log is read and the end is reported as every wait reports it.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -51,6 +52,11 @@ class LogWait {
   std::chrono::milliseconds Cap(std::chrono::milliseconds pause) const;
   /// Whether the timeout has passed.
   bool TimedOut() const;
+  /// Runs `request` with a cancel flag that rises with `interrupt`'s, and
+  /// also at the timeout, so that no request in flight outlasts it.
+  void BeforeTimeout(
+      const InterruptWatch& interrupt,
+      const std::function<void(const std::atomic<bool>*)>& request) const;
 
   enum class Verdict { kGoOn, kRunEnded, kInterrupted };
   /// Called after each page of the follow: reads the run, printing its

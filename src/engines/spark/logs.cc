@@ -132,10 +132,10 @@ Result<int> Logs::Finish(const Result<FollowEnd>& end) {
 }
 
 Result<std::optional<Logs::Meta>> Logs::PrintPage(
-    int64_t page, int64_t from, const InterruptWatch& interrupt) {
-  Result<std::string> reply =
-      FetchLogPage(client_, PageRequest(settings_.pod, page, LogPageSize, from),
-                   interrupt.CancelFlag());
+    int64_t page, int64_t from, const InterruptWatch& interrupt,
+    const std::atomic<bool>* cancel) {
+  Result<std::string> reply = FetchLogPage(
+      client_, PageRequest(settings_.pod, page, LogPageSize, from), cancel);
   if (!reply.ok()) {
     if (interrupt.Arrived()) {
       return std::optional<Meta>();  // the interrupt abandoned the request
@@ -151,8 +151,10 @@ Result<std::optional<Logs::Meta>> Logs::PrintPage(
 }
 
 Result<std::optional<Logs::Meta>> Logs::FollowPage(
-    Position& at, const InterruptWatch& interrupt) {
-  Result<std::optional<Meta>> printed = PrintPage(at.page, at.from, interrupt);
+    Position& at, const InterruptWatch& interrupt,
+    const std::atomic<bool>* cancel) {
+  Result<std::optional<Meta>> printed =
+      PrintPage(at.page, at.from, interrupt, cancel);
   if (!printed.ok() || !printed.value().has_value()) {
     return printed;
   }
@@ -191,7 +193,8 @@ Result<std::optional<Logs::Meta>> Logs::LogsGetTail(int64_t total,
   int64_t from = start % LogPageSize;
   const InterruptWatch interrupt;
   while (!interrupt.Arrived()) {
-    Result<std::optional<Meta>> printed = PrintPage(page, from, interrupt);
+    Result<std::optional<Meta>> printed =
+        PrintPage(page, from, interrupt, interrupt.CancelFlag());
     if (!printed.ok()) {
       return printed.error();
     }
@@ -231,7 +234,16 @@ Result<FollowEnd> Logs::LogsGetFollow(Position at) {
     if (wait_ != nullptr && wait_->TimedOut()) {
       return FollowEnd::kTimedOut;
     }
-    Result<std::optional<Meta>> page = FollowPage(at, interrupt);
+    std::optional<Result<std::optional<Meta>>> asked;
+    const auto follow = [&](const std::atomic<bool>* cancel) {
+      asked.emplace(FollowPage(at, interrupt, cancel));
+    };
+    if (wait_ != nullptr) {
+      wait_->BeforeTimeout(interrupt, follow);
+    } else {
+      follow(interrupt.CancelFlag());
+    }
+    Result<std::optional<Meta>> page = std::move(*asked);
     if (page.ok() && !page.value().has_value()) {
       return FollowEnd::kInterrupted;  // the interrupt abandoned the request
     }
@@ -264,7 +276,8 @@ Result<std::optional<FollowEnd>> Logs::PollRun(
     case LogWait::Verdict::kRunEnded:
       wait_->Drain(
           [this, &at, &interrupt]() -> std::optional<int64_t> {
-            Result<std::optional<Meta>> page = FollowPage(at, interrupt);
+            Result<std::optional<Meta>> page =
+                FollowPage(at, interrupt, interrupt.CancelFlag());
             if (!page.ok() || !page.value().has_value()) {
               return std::nullopt;
             }

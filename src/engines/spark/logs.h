@@ -96,16 +96,19 @@ class Logs {
   // nullopt to go on. Fails with the error the wait gave up on.
   Result<std::optional<FollowEnd>> PollRun(Position& at,
                                            const InterruptWatch& interrupt);
-  // Asks for `page` from line `from` and hands its text to the printer.
-  // Returns the reply's meta; nullopt when an interrupt abandoned the
-  // request.
+  // Asks for `page` from line `from` and hands its text to the printer;
+  // `cancel` (the interrupt's flag, or one that also rises at the wait's
+  // timeout) abandons the request. Returns the reply's meta; nullopt when
+  // an interrupt abandoned the request.
   Result<std::optional<Meta>> PrintPage(int64_t page, int64_t from,
-                                        const InterruptWatch& interrupt);
-  // Asks for the page at `at`, hands its text to the printer and moves `at`
-  // past the lines received. Returns the reply's meta; nullopt when an
-  // interrupt abandoned the request.
+                                        const InterruptWatch& interrupt,
+                                        const std::atomic<bool>* cancel);
+  // Asks for the page at `at` (see PrintPage), hands its text to the
+  // printer and moves `at` past the lines received. Returns the reply's
+  // meta; nullopt when an interrupt abandoned the request.
   Result<std::optional<Meta>> FollowPage(Position& at,
-                                         const InterruptWatch& interrupt);
+                                         const InterruptWatch& interrupt,
+                                         const std::atomic<bool>* cancel);
   // Closes the printer; with a wait, reports how it ended.
   Result<int> Finish(const Result<FollowEnd>& end);
 

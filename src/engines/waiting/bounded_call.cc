@@ -14,10 +14,20 @@ Error CallWithinBound(
   // A fresh watch forgets the signal that stopped the wait, so only a
   // further one cuts the request short.
   const InterruptWatch interrupt;
+  Error error;
+  CallCancelledAfter(
+      bound, interrupt.CancelFlag(),
+      [&](const std::atomic<bool>* cancel) { error = call(cancel); });
+  return error;
+}
+
+void CallCancelledAfter(
+    std::chrono::milliseconds bound, const std::atomic<bool>* source,
+    const std::function<void(const std::atomic<bool>* cancel)>& call) {
   std::atomic<bool> give_up{false};
   const auto end = std::chrono::steady_clock::now() + bound;
   std::jthread watchdog([&](const std::stop_token& stop) {
-    while (!stop.stop_requested() && !interrupt.Arrived()) {
+    while (!stop.stop_requested() && (source == nullptr || !source->load())) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(
           end - std::chrono::steady_clock::now());
       if (left <= std::chrono::milliseconds(0)) {
@@ -27,10 +37,9 @@ Error CallWithinBound(
     }
     give_up.store(true);
   });
-  Error error = call(&give_up);
+  call(&give_up);
   watchdog.request_stop();
   WakeInterruptWait();
-  return error;
 }
 
 }  // namespace cirrun::engines

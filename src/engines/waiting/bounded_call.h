@@ -20,4 +20,10 @@ Error CallWithinBound(
     std::chrono::milliseconds bound,
     const std::function<Error(const std::atomic<bool>* cancel)>& call);
 
+/// Runs `call` with a cancel flag that rises when `bound` has passed on the
+/// steady clock or `source` (a signal's flag) rises, whichever comes first.
+void CallCancelledAfter(
+    std::chrono::milliseconds bound, const std::atomic<bool>* source,
+    const std::function<void(const std::atomic<bool>* cancel)>& call);
+
 }  // namespace cirrun::engines

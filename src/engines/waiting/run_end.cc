@@ -254,6 +254,10 @@ Result<int> WaitForRunEnd(RunEndWatch& watch, const RunReader& read,
     if (interrupt.Arrived()) {
       return watch.ReportInterrupt(interrupt.Kind());
     }
+    // The deadline ends a read in flight: that is no failed read.
+    if (got.kind == RunRead::Kind::kFailed && deadline.Passed()) {
+      return watch.ReportTimeOut();
+    }
     switch (watch.Take(got)) {
       case RunEndWatch::Verdict::kEnded:
         return watch.ReportEnd();

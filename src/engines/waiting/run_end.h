@@ -168,6 +168,8 @@ class WaitDeadline {
   /// `pause`, shortened so that it ends no later than the deadline.
   std::chrono::milliseconds Cap(std::chrono::milliseconds pause) const;
   bool Passed() const;
+  /// Whether there is a deadline at all.
+  bool Bounded() const { return deadline_.has_value(); }
 
  private:
   PollWaiter& waiter_;

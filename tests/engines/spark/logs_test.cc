@@ -476,6 +476,40 @@ TEST_F(LogsTest, WaitedFollowEndsAsTheWaitEnds) {
   }
 }
 
+TEST_F(LogsTest, TimeOutEndsThePageRequestInFlight) {
+  // The follow's first page, 1 s into a 2 s wait, never comes: the second
+  // left is real time, and the fake clock moves on by it. Past the deadline
+  // the run is not read.
+  service_->reply =
+      [this](const PageQuery& query, size_t index,
+             const std::atomic<bool>* cancel) -> Result<http::HttpReply> {
+    if (index == 2) {
+      const auto from = std::chrono::steady_clock::now();
+      Result<http::HttpReply> hung = HangUntilCancelled(cancel);
+      waiter_.now += std::chrono::steady_clock::now() - from;
+      return hung;
+    }
+    return http::HttpReply{200, PageOfLog(5, query)};
+  };
+  InitView(200, false);
+  WaitForTheRun(
+      [](const std::atomic<bool>*) {
+        return RunRead{RunRead::Kind::kRead, {"RUNNING", "", ""}, {}};
+      },
+      std::chrono::seconds(2), false);
+  const auto start = std::chrono::steady_clock::now();
+  const Result<int> result = Run();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  ASSERT_OK(result);
+  EXPECT_EQ(result.value(), kExitWaitTimedOut);
+  EXPECT_EQ(service_->queries,
+            (std::vector<PageQuery>{LengthQuery(), Query(0, 0), Query(0, 5)}));
+  EXPECT_TRUE(stdout_.ends_with(
+      "等待超时：作业运行【jr-1】仍未结束，状态：【UNKNOWN】。继续等待："
+      "resume\n"))
+      << stdout_;
+}
+
 TEST_F(LogsTest, FollowOfEmptyLogStartsAtTheBeginning) {
   service_->Script({PageReply(0, 0, 0), PageReply(0, 0, 0)});
   InitView(200, true);
