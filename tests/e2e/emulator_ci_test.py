@@ -295,6 +295,10 @@ class RunJobsStateTest(StateFileTestCase):
                         "the run's end in the state file")
         self.restart(signal.SIGKILL)
         self.assertEqual(self.state("jr-1"), "SUCCEEDED")
+        # Its output in the jobs folder is still its driver log.
+        logs = self.run_client("--logs", "jr-1")
+        self.assertEqual(logs.status, 0, logs.stdout)
+        self.assertIn("\ndone\n", logs.stdout)
 
     def test_runs_alive_at_the_stop_come_back_failed(self):
         for how in (signal.SIGTERM, signal.SIGKILL):

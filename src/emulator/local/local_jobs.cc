@@ -176,6 +176,14 @@ RunSnapshot LocalJobs::Snapshot(std::string_view id) const {
 
 void LocalJobs::Kill(std::string_view id) { runner_.Kill(id); }
 
+void LocalJobs::Reopen(const std::string& id) {
+  Result<std::shared_ptr<RunOutput>> output =
+      RunOutput::Load(RunDir(id).string() + std::string(kOutputSuffix));
+  if (output.ok()) {
+    outputs_.insert_or_assign(id, std::move(output).value());
+  }
+}
+
 std::string LocalJobs::LogPage(std::string_view id,
                                const PageRequest& request) {
   const auto output = outputs_.find(id);

@@ -61,6 +61,10 @@ class LocalJobs {
   /// Ends the run (LocalRunner::Kill).
   void Kill(std::string_view id);
 
+  /// Makes the output a run of an earlier emulator left in its place the
+  /// run's driver log again; a run without one keeps an empty log.
+  void Reopen(const std::string& id);
+
   /// A driver-log page of the run's output, lines as written so far.
   std::string LogPage(std::string_view id, const PageRequest& request);
 

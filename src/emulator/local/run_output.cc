@@ -3,6 +3,7 @@
 #include "emulator/local/run_output.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <fmt/format.h>
 #include <unistd.h>
 
@@ -195,6 +196,37 @@ Result<std::shared_ptr<RunOutput>> RunOutput::Create(const std::string& path,
                  std::error_code(errno, std::generic_category()).message());
   }
   return std::shared_ptr<RunOutput>(new RunOutput(path, max_bytes, fd));
+}
+
+Result<std::shared_ptr<RunOutput>> RunOutput::Load(const std::string& path) {
+  // Never a FIFO or a device put in the log's place: the load runs before
+  // the emulator serves, and must not hang it.
+  const int fd = ::open(path.c_str(),
+                        O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) {
+    return Error("cannot read " + path + ": " +
+                 std::error_code(errno, std::generic_category()).message());
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return Error("cannot read " + path + ": not a regular file");
+  }
+  std::shared_ptr<RunOutput> output(new RunOutput(path, 0, -1));
+  std::string buffer(kReadChunk, '\0');
+  ssize_t got = 0;
+  while ((got = ::read(fd, buffer.data(), buffer.size())) != 0) {
+    if (got < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      break;  // what was read stays readable
+    }
+    output->index_.Add(std::string_view(buffer.data(), static_cast<size_t>(got)));
+  }
+  ::close(fd);
+  output->index_.Finish();
+  return output;
 }
 
 RunOutput::RunOutput(std::string path, int64_t max_bytes, int fd)

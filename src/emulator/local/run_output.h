@@ -32,6 +32,10 @@ class RunOutput {
   /// symbolic link; "cannot create <path>: <reason>" when it cannot be.
   static Result<std::shared_ptr<RunOutput>> Create(const std::string& path,
                                                    int64_t max_bytes);
+  /// The output a run of an earlier emulator left at `path`, indexed for
+  /// reading; nothing more is written to it. Fails when it is not a
+  /// regular file that can be read.
+  static Result<std::shared_ptr<RunOutput>> Load(const std::string& path);
   ~RunOutput();
   RunOutput(const RunOutput&) = delete;
   RunOutput& operator=(const RunOutput&) = delete;

@@ -33,6 +33,12 @@ Service::Service(EmulatorConfig config, const Clock& clock,
   if (config_.run_jobs) {
     local_jobs_ = std::make_unique<LocalJobs>(*config_.run_jobs,
                                               config_.access_key.secret, clock);
+    // The logs of runs an earlier emulator started stay in the jobs folder.
+    for (const StoredJobRun& run : job_runs_.All()) {
+      if (run.local) {
+        local_jobs_->Reopen(run.id);
+      }
+    }
   }
 }
 
