@@ -9,14 +9,15 @@
 namespace cirrun::engines {
 namespace {
 
-TEST(OptsTest, HoldsFiftySixDistinctNamesInOrder) {
+TEST(OptsTest, HoldsFiftyEightDistinctNamesInOrder) {
   std::set<std::string_view> distinct(opts.begin(), opts.end());
-  EXPECT_EQ(distinct.size(), 56u);
+  EXPECT_EQ(distinct.size(), 58u);
   EXPECT_EQ(opts.front(), "--archives");
   EXPECT_EQ(opts[23], "-f");
   EXPECT_EQ(opts[51], "--high-priority");
   EXPECT_EQ(opts[54], "--output");
-  EXPECT_EQ(opts.back(), "--cancel-on-exit");
+  EXPECT_EQ(opts[55], "--cancel-on-exit");
+  EXPECT_EQ(opts.back(), "--qvs-secret-key-file");
 }
 
 TEST(OptsTest, FindCliOptionMatchesExactly) {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engines/options/secret_files.h"
+
 namespace cirrun::completion {
 
 namespace {
@@ -87,7 +89,9 @@ _spark_submit_takes_value() {
 std::string SharedFunctions(const std::vector<EngineOptions>& engines,
                             std::span<const std::string_view> all_options) {
   std::string text = "_spark_submit_all=\"" + Join(all_options) + "\"\n";
-  text += "_spark_submit_engines=\"" + EngineNames(engines) + "\"\n\n";
+  text += "_spark_submit_engines=\"" + EngineNames(engines) + "\"\n";
+  text += "_spark_submit_file_valued=\"" +
+          Join(engines::kSecretFileOptionNames) + "\"\n\n";
   text += ListFunction("_spark_submit_offered", engines,
                        [](const EngineOptions& e) {
                          return std::span<const std::string_view>(e.offered);
@@ -103,8 +107,8 @@ constexpr std::string_view kHeader =
     "# client's option tables; edits here are lost.\n\n";
 
 // Nothing follows an option that takes free text; after --engine come the
-// engine names; a word that is no option is the Spark application and its
-// arguments, so it completes to a file name.
+// engine names; after an option that reads a file, and for a word that is
+// no option (the Spark application and its arguments), file names.
 constexpr std::string_view kBashMain = R"sh(_spark_submit() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev= engine
   COMPREPLY=()
@@ -117,6 +121,11 @@ constexpr std::string_view kBashMain = R"sh(_spark_submit() {
   fi
   if [[ $prev == --engine ]]; then
     COMPREPLY=($(compgen -W "$_spark_submit_engines" -- "$cur"))
+    return 0
+  fi
+  if [[ " $_spark_submit_file_valued " == *" $prev "* ]]; then
+    compopt -o filenames 2>/dev/null
+    COMPREPLY=($(compgen -f -- "$cur"))
     return 0
   fi
   engine=$(_spark_submit_engine "${SPARK_CONF_DIR:-../conf}" \
@@ -145,6 +154,10 @@ constexpr std::string_view kZshMain = R"sh(_spark-submit() {
   fi
   if [[ $prev == --engine ]]; then
     compadd -- ${=_spark_submit_engines}
+    return 0
+  fi
+  if [[ " $_spark_submit_file_valued " == *" $prev "* ]]; then
+    _files
     return 0
   fi
   engine=$(_spark_submit_engine "${SPARK_CONF_DIR:-../conf}" \

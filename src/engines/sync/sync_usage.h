@@ -36,6 +36,7 @@ inline constexpr std::string_view kSyncOwnUsage =
     "\n";
 
 inline constexpr std::string_view kSyncUsage =
-    JoinedText<kSyncOwnUsage, kOutputUsageLines, kHelpUsageLines>::kText;
+    JoinedText<kSyncOwnUsage, kOutputUsageLines, kTokenFileUsageLines,
+               kQvsSecretKeyFileUsageLines, kHelpUsageLines>::kText;
 
 }  // namespace cirrun::engines::sync

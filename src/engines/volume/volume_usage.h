@@ -27,6 +27,7 @@ inline constexpr std::string_view kVolumeOwnUsage =
     "\n";
 
 inline constexpr std::string_view kVolumeUsage =
-    JoinedText<kVolumeOwnUsage, kOutputUsageLines, kHelpUsageLines>::kText;
+    JoinedText<kVolumeOwnUsage, kOutputUsageLines, kTokenFileUsageLines,
+               kHelpUsageLines>::kText;
 
 }  // namespace cirrun::engines::volume
