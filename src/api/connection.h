@@ -22,6 +22,8 @@ struct CirrunConnection {
   /// How often one request may be sent, as given (CIRRUN_MAX_ATTEMPTS in
   /// the environment takes its place); empty: once.
   std::string MaxAttempts;
+  /// A helper command that prints the access key; see TakeAccessKey.
+  std::string CredentialProcess;
 
   static constexpr auto Fields() {
     using S = CirrunConnection;
@@ -32,7 +34,8 @@ struct CirrunConnection {
         Field("WorkspaceId", &S::WorkspaceId),
         Field("ReleaseVersion", &S::ReleaseVersion),
         KeyedField("Engine", "EngineType", &S::Engine),
-        Field("MaxAttempts", &S::MaxAttempts));
+        Field("MaxAttempts", &S::MaxAttempts),
+        Field("CredentialProcess", &S::CredentialProcess));
   }
 };
 
@@ -44,9 +47,10 @@ struct LoadedSettings {
 /// Finds the settings and version files (SPARK_CONF_DIR, else ./../conf/),
 /// decodes the settings, defaults the endpoint and reads the version's first
 /// word, logging each step. A non-empty CIRRUN_MAX_ATTEMPTS replaces
-/// MaxAttempts. Errors: the open/read failure itself, "error decoding
-/// default config file: <decoder message>", also for an Endpoint that
-/// CheckEndpoint refuses, or ParseMaxAttempts's.
+/// MaxAttempts; the access key is the one TakeAccessKey chooses. Errors: the
+/// open/read failure itself, "error decoding default config file: <decoder
+/// message>", also for an Endpoint that CheckEndpoint refuses,
+/// ParseMaxAttempts's or TakeAccessKey's.
 Result<LoadedSettings> LoadSettings();
 
 }  // namespace cirrun::api

@@ -28,7 +28,8 @@ Result<std::string> ReadSecretFile(const std::string& path) {
   // One byte more than the limit tells a file that grew after the check.
   std::string content(kSecretFileLimit + 1, '\0');
   errno = 0;
-  const size_t count = std::fread(content.data(), 1, content.size(), file.get());
+  const size_t count =
+      std::fread(content.data(), 1, content.size(), file.get());
   if (std::ferror(file.get()) != 0) {
     return Error(SystemReason(errno));
   }

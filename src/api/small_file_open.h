@@ -13,8 +13,7 @@ namespace cirrun::api {
 /// followed) of at most `limit` bytes, without waiting on a FIFO. Fails with
 /// the reason alone: "not a regular file", TooLargeReason(limit), or the
 /// system's reason in lower case.
-Result<std::FILE*> OpenSmallRegularFile(const std::string& path,
-                                        size_t limit);
+Result<std::FILE*> OpenSmallRegularFile(const std::string& path, size_t limit);
 
 /// "larger than 1 MiB", "larger than 64 KiB": `limit` in the largest binary
 /// unit that divides it.

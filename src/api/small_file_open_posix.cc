@@ -11,8 +11,7 @@
 
 namespace cirrun::api {
 
-Result<std::FILE*> OpenSmallRegularFile(const std::string& path,
-                                        size_t limit) {
+Result<std::FILE*> OpenSmallRegularFile(const std::string& path, size_t limit) {
   // Without O_NONBLOCK, opening a FIFO would wait for a writer; the type
   // check below turns it away before anything is read.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

@@ -11,8 +11,7 @@
 
 namespace cirrun::api {
 
-Result<std::FILE*> OpenSmallRegularFile(const std::string& path,
-                                        size_t limit) {
+Result<std::FILE*> OpenSmallRegularFile(const std::string& path, size_t limit) {
   // N: not inherited.
   std::FILE* file = _wfopen(cirrun::WideFromUtf8(path).c_str(), L"rbN");
   if (file == nullptr) {
