@@ -19,8 +19,8 @@ struct SecretFileOption {
 };
 
 inline constexpr SecretFileOption kTokenFile = {"--token", "--token-file"};
-inline constexpr SecretFileOption kQvsSecretKeyFile = {
-    "--qvs-secret-key", "--qvs-secret-key-file"};
+inline constexpr SecretFileOption kQvsSecretKeyFile = {"--qvs-secret-key",
+                                                       "--qvs-secret-key-file"};
 /// The options whose value is the path of a file.
 inline constexpr std::array<std::string_view, 2> kSecretFileOptionNames = {
     kTokenFile.file_option, kQvsSecretKeyFile.file_option};
