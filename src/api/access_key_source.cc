@@ -3,7 +3,6 @@
 
 #include <string_view>
 
-#include "api/credential_process.h"
 #include "common/environment.h"
 #include "common/known_secrets.h"
 #include "mlog/log.h"
@@ -21,26 +20,41 @@ std::string_view Variable(const char* name) {
 
 }  // namespace
 
-Error TakeAccessKey(CirrunConnection& connection) {
+Result<std::optional<AccessKey>> EnvironmentAccessKey() {
   const std::string_view id = Variable("CIRRUN_ACCESS_KEY_ID");
   const std::string_view secret = Variable("CIRRUN_ACCESS_KEY_SECRET");
-  if (!id.empty() || !secret.empty()) {
-    if (id.empty() || secret.empty()) {
-      return Error(
-          "CIRRUN_ACCESS_KEY_ID and CIRRUN_ACCESS_KEY_SECRET must be set "
-          "together");
-    }
+  if (id.empty() && secret.empty()) {
+    return std::optional<AccessKey>();
+  }
+  if (id.empty() || secret.empty()) {
+    return Error(
+        "CIRRUN_ACCESS_KEY_ID and CIRRUN_ACCESS_KEY_SECRET must be set "
+        "together");
+  }
+  return std::optional<AccessKey>(
+      AccessKey{std::string(id), std::string(secret)});
+}
+
+Error TakeAccessKey(CirrunConnection& connection) {
+  Result<std::optional<AccessKey>> from_environment = EnvironmentAccessKey();
+  if (!from_environment.ok()) {
+    return from_environment.error();
+  }
+  std::optional<AccessKey> key = std::move(from_environment).value();
+  if (key) {
     mlog::Infof("access key from the environment");
-    connection.AccessKeyId = id;
-    connection.AccessKeySecret = secret;
   } else if (!connection.CredentialProcess.empty()) {
     mlog::Infof("access key from the credential process");
-    Result<AccessKey> key = RunCredentialProcess(connection.CredentialProcess);
-    if (!key.ok()) {
-      return key.error();
+    Result<AccessKey> printed =
+        RunCredentialProcess(connection.CredentialProcess);
+    if (!printed.ok()) {
+      return printed.error();
     }
-    connection.AccessKeyId = std::move(key.value().AccessKeyId);
-    connection.AccessKeySecret = std::move(key.value().AccessKeySecret);
+    key = std::move(printed).value();
+  }
+  if (key) {
+    connection.AccessKeyId = std::move(key->AccessKeyId);
+    connection.AccessKeySecret = std::move(key->AccessKeySecret);
   }
   RememberSecret(connection.AccessKeySecret);
   return {};

@@ -11,9 +11,11 @@ import sys
 import tempfile
 import time
 import unittest
+from unittest import mock
 
 from emulator import (ACCESS_KEY_ID, ACCESS_KEY_SECRET, REGION, WORKSPACE,
-                      EmulatorTestCase, header)
+                      EmulatorProcess, EmulatorTestCase, header,
+                      settings_text)
 from harness import CLIENT, log_text
 
 LOAD_FAILED = "加载连接失败：{}\n"
@@ -58,9 +60,18 @@ class PipelineTestCase(EmulatorTestCase):
 class EnvironmentKeyTest(PipelineTestCase):
 
     def test_the_pair_signs_with_no_key_in_the_file(self):
-        self.write_settings(self.settings_without_keys())
         env = {"CIRRUN_ACCESS_KEY_ID": ACCESS_KEY_ID,
                "CIRRUN_ACCESS_KEY_SECRET": ACCESS_KEY_SECRET}
+        # The emulator, too, takes the key from the environment when it
+        # shares the client's keyless settings.
+        self.stop_emulator()
+        self.write_settings(settings_text("http://127.0.0.1:9", secret="",
+                                          access_key_id=""))
+        with mock.patch.dict(os.environ, env):
+            self.emulator = EmulatorProcess(
+                self.conf, os.path.join(self.root, "requests.jsonl"), None,
+                self.EMULATOR_ARGS)
+        self.write_settings(self.settings_without_keys())
         workspace = self.run_client_json("--detail-workspace", env=env)
         create = self.run_client_json("--engine", "tarn", "--name", "v",
                                       "--sub-path", "/v", env=env)
