@@ -30,18 +30,14 @@ void AppendProgramArgument(std::string& line, std::string_view word) {
   line += '"';
 }
 
-// `word` for cmd.exe: inside double quotes its operators are plain text; a
-// doubled quote keeps the quoting on, and "%%cd:~,%" is a substring of an
-// empty expansion, which leaves a lone "%" that starts no variable.
+// `word` for cmd.exe: inside double quotes its operators are plain text,
+// and a doubled quote keeps the quoting on.
 void AppendBatchArgument(std::string& line, std::string_view word) {
   line += '"';
   for (const char c : word) {
+    line += c;
     if (c == '"') {
-      line += "\"\"";
-    } else if (c == '%') {
-      line += "%%cd:~,%";
-    } else {
-      line += c;
+      line += '"';
     }
   }
   line += '"';
@@ -69,10 +65,12 @@ Result<WindowsCommand> WindowsCommandLine(const std::vector<std::string>& words,
   command.application = cmd_exe;
   command.line = "cmd.exe /d /e:on /v:off /s /c \"";
   for (size_t i = 0; i < words.size(); ++i) {
-    if (words[i].find_first_of(std::string_view("\r\n\0", 3)) !=
+    // cmd.exe ends the command at a line break and expands "%NAME%" even
+    // inside quotes; no quoting stops either the same way in every cmd.exe.
+    if (words[i].find_first_of(std::string_view("\r\n\0%", 4)) !=
         std::string::npos) {
       return Error(
-          "a batch file cannot take a line break or NUL in an argument");
+          "a batch file cannot take a line break, NUL or % in an argument");
     }
     if (i > 0) {
       command.line += ' ';

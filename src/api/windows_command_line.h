@@ -26,10 +26,10 @@ bool IsBatchFile(std::string_view program);
 /// given each word quoted as the C runtime splits a command line. A batch
 /// file runs through `cmd_exe` ("/d /e:on /v:off /s /c", so that no AutoRun
 /// entry or delayed expansion applies): every word in double quotes, a
-/// quote in it doubled and each "%" broken so that no variable expands, so
-/// that & | < > ^ reach the script as text. Fails with "a batch file cannot
-/// take a line break or NUL in an argument", which cmd.exe would take for
-/// the end of the command.
+/// quote in it doubled, so that & | < > ^ reach the script as text. Fails
+/// with "a batch file cannot take a line break, NUL or % in an argument":
+/// cmd.exe would end the command at the first and expand variables with
+/// the last.
 Result<WindowsCommand> WindowsCommandLine(const std::vector<std::string>& words,
                                           std::string_view cmd_exe);
 

@@ -50,9 +50,6 @@ TEST(WindowsCommandLineTest, BatchFilesRunThroughCmdWithOperatorsQuoted) {
        {"k.bat", "a&b|c>d^e"},
        R"(""k.bat" "a&b|c>d^e"")"},
       {"quotes doubled", {"k.bat", R"(say "hi")"}, R"(""k.bat" "say ""hi"""")"},
-      {"no variable expands",
-       {"k.bat", "%PATH%"},
-       R"(""k.bat" "%%cd:~,%PATH%%cd:~,%"")"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -62,8 +59,15 @@ TEST(WindowsCommandLineTest, BatchFilesRunThroughCmdWithOperatorsQuoted) {
     EXPECT_EQ(command.value().line,
               std::string("cmd.exe /d /e:on /v:off /s /c ") + c.want_after_c);
   }
-  EXPECT_EQ(testing::ErrorText(WindowsCommandLine({"k.cmd", "a\nb"}, kCmd)),
-            "a batch file cannot take a line break or NUL in an argument");
+  for (const char* word : {"a\nb", "a\rb", "%PATH%"}) {
+    SCOPED_TRACE(word);
+    EXPECT_EQ(testing::ErrorText(WindowsCommandLine({"k.cmd", word}, kCmd)),
+              "a batch file cannot take a line break, NUL or % in an "
+              "argument");
+  }
+  // A program gets them as they are.
+  EXPECT_EQ(testing::ErrorText(WindowsCommandLine({"k.exe", "%PATH%"}, kCmd)),
+            "<ok>");
 }
 
 }  // namespace
