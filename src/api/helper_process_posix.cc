@@ -182,7 +182,10 @@ Result<HelperRun> RunHelper(const std::vector<std::string>& words,
     }
     run.end = HelperRun::End::kTimedOut;
   }
+  // The group ends what the helper started; the helper itself, too, in
+  // case it left the group.
   ::kill(-pid, SIGKILL);
+  ::kill(pid, SIGKILL);
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
