@@ -53,8 +53,16 @@ std::optional<std::string> Failure(const HelperRun& run,
 Result<AccessKey> RunCredentialProcess(std::string_view command_line,
                                        std::chrono::milliseconds limit) {
   Result<std::vector<std::string>> words = SplitShellWords(command_line);
-  const std::string program =
-      words.ok() && !words.value().empty() ? words.value().front() : "";
+  // A line that does not split is named by its first run of non-blanks, as
+  // written.
+  std::string program;
+  if (!words.ok()) {
+    const size_t start = command_line.find_first_not_of(" \t\n");
+    program = command_line.substr(
+        start, command_line.find_first_of(" \t\n", start) - start);
+  } else if (!words.value().empty()) {
+    program = words.value().front();
+  }
   const auto failed = [&program](std::string_view reason) {
     return Error(fmt::format("credential process {}: {}", program, reason));
   };

@@ -80,11 +80,7 @@ TEST_F(CredentialProcessTest, FailuresNameTheProgramAndNeverItsOutput) {
     const std::string program =
         c.body.empty() ? line.substr(0, line.find(' ')) : dir_.File("helper");
     const std::string error = ErrorText(RunCredentialProcess(line));
-    EXPECT_EQ(error,
-              "credential process " +
-                  (c.name == std::string("unterminated quote") ? std::string("")
-                                                               : program) +
-                  ": " + c.want_reason);
+    EXPECT_EQ(error, "credential process " + program + ": " + c.want_reason);
     EXPECT_THAT(error, Not(HasSubstr(kPrinted)));
   }
 }
