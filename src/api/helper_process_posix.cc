@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <optional>
@@ -80,6 +81,52 @@ class SpawnSetup {
  private:
   posix_spawn_file_actions_t actions_;
   posix_spawnattr_t attributes_;
+};
+
+// The helper's process group while it runs, for the signal handler below.
+volatile sig_atomic_t helper_group = 0;
+
+// Ends the helper's group, then lets the signal end this process as it
+// would have: an interrupt must not leave the helper running on its own,
+// and in a group of its own the terminal's Ctrl-C does not reach it.
+extern "C" void EndHelperThenDie(int signal) {
+  if (helper_group > 0) {
+    ::kill(-static_cast<pid_t>(helper_group), SIGKILL);
+  }
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  ::sigaction(signal, &default_action, nullptr);
+  ::raise(signal);
+}
+
+// Routes the signals that end this process through EndHelperThenDie while
+// it lives; a signal this process ignores stays ignored.
+class HelperSignals {
+ public:
+  explicit HelperSignals(pid_t group) {
+    helper_group = static_cast<sig_atomic_t>(group);
+    struct sigaction action {};
+    action.sa_handler = EndHelperThenDie;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < kSignals.size(); ++i) {
+      ::sigaction(kSignals[i], nullptr, &saved_[i]);
+      if (saved_[i].sa_handler != SIG_IGN) {
+        ::sigaction(kSignals[i], &action, nullptr);
+      }
+    }
+  }
+  ~HelperSignals() {
+    for (size_t i = 0; i < kSignals.size(); ++i) {
+      ::sigaction(kSignals[i], &saved_[i], nullptr);
+    }
+    helper_group = 0;
+  }
+  HelperSignals(const HelperSignals&) = delete;
+  HelperSignals& operator=(const HelperSignals&) = delete;
+
+ private:
+  static constexpr std::array<int, 3> kSignals = {SIGINT, SIGTERM, SIGHUP};
+  std::array<struct sigaction, 3> saved_{};
 };
 
 int ExitStatusOf(int wait_status) {
@@ -172,6 +219,7 @@ Result<HelperRun> RunHelper(const std::vector<std::string>& words,
     }
   }
   write_end.Close();
+  const HelperSignals signals(pid);
   HelperRun run;
   run.end = ReadOutput(read_end.get(), deadline, output_limit, run.output);
   read_end.Close();

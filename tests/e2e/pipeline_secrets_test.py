@@ -5,7 +5,7 @@ them reaches standard output, standard error or ./log.log."""
 
 import json
 import os
-import stat
+import signal
 import subprocess
 import sys
 import tempfile
@@ -109,6 +109,44 @@ class CredentialProcessTest(PipelineTestCase):
         self.assertEqual(len(self.requests()), 1)
         self.assertEqual(run.stderr, "helper-note\n")
         self.assertNotIn(ACCESS_KEY_SECRET, run.stdout + (run.log or ""))
+
+    def test_an_interrupt_ends_the_helper_too(self):
+        pid_file = os.path.join(self.root, "helper.pid")
+        helper = self.helper("slow", (
+            "import os\n"
+            f"open({pid_file!r}, 'w').write(str(os.getpid()))\n"
+            "time.sleep(120)"))
+        self.write_settings(self.settings_without_keys(
+            f'CredentialProcess = "{helper}"\n'))
+        proc = subprocess.Popen([CLIENT, "--list"], cwd=self.cwd,
+                                env=self.env(), stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+        self.addCleanup(proc.kill)
+        self.wait_until(lambda: os.path.exists(pid_file) and
+                        os.path.getsize(pid_file) > 0, "the helper")
+        with open(pid_file, encoding="ascii") as f:
+            helper_pid = int(f.read())
+        self.addCleanup(self.end_process, helper_pid)
+        proc.send_signal(signal.SIGINT)
+        self.assertEqual(proc.wait(timeout=10), -signal.SIGINT)
+
+        def helper_ended():
+            try:
+                with open(f"/proc/{helper_pid}/stat", encoding="ascii") as f:
+                    return f.read().rsplit(")", 1)[1].split()[0] == "Z"
+            except FileNotFoundError:
+                return True
+        deadline = time.monotonic() + 5
+        while not helper_ended() and time.monotonic() < deadline:
+            time.sleep(0.02)
+        self.assertTrue(helper_ended(), "the helper ended with the client")
+
+    @staticmethod
+    def end_process(pid):
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
 
     def test_failing_helpers_fail_with_their_text_within_the_limit(self):
         missing = os.path.join(self.root, "no-such-helper")
