@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "api/access_key_source.h"
 #include "api/default_endpoint.h"
 #include "api/endpoint_check.h"
 #include "api/input_file.h"
@@ -14,7 +15,6 @@
 #include "api/settings_folder.h"
 #include "common/ascii.h"
 #include "common/environment.h"
-#include "common/known_secrets.h"
 #include "mlog/log.h"
 
 namespace cirrun::api {
@@ -128,7 +128,9 @@ Result<LoadedSettings> LoadSettings() {
       !attempts.ok()) {
     return attempts.error();
   }
-  RememberSecret(connection.value().AccessKeySecret);
+  if (Error key = TakeAccessKey(connection.value()); !key.ok()) {
+    return key;
+  }
   if (connection.value().Endpoint.empty()) {
     connection.value().Endpoint = DefaultEndpoint(connection.value().Region);
   }

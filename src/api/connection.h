@@ -25,6 +25,8 @@ struct CirrunConnection {
   /// "true": the command line is parsed strictly (CIRRUN_STRICT=1 in the
   /// environment and JSON output ask for that too).
   std::string Strict;
+  /// A helper command that prints the access key; see TakeAccessKey.
+  std::string CredentialProcess;
 
   static constexpr auto Fields() {
     using S = CirrunConnection;
@@ -35,7 +37,8 @@ struct CirrunConnection {
         Field("WorkspaceId", &S::WorkspaceId),
         Field("ReleaseVersion", &S::ReleaseVersion),
         KeyedField("Engine", "EngineType", &S::Engine),
-        Field("MaxAttempts", &S::MaxAttempts), Field("Strict", &S::Strict));
+        Field("MaxAttempts", &S::MaxAttempts), Field("Strict", &S::Strict),
+        Field("CredentialProcess", &S::CredentialProcess));
   }
 };
 
@@ -48,9 +51,10 @@ struct LoadedSettings {
 /// when it holds connection.properties, else the UserSettingsFolder when
 /// that does, else ./../conf/ for the failure), decodes the settings, defaults
 /// the endpoint and reads the version's first word, logging each step. A
-/// non-empty CIRRUN_MAX_ATTEMPTS replaces MaxAttempts. Errors: the open/read
-/// failure itself, "error decoding default config file: <decoder message>",
-/// also for an Endpoint that CheckEndpoint refuses, or ParseMaxAttempts's.
+/// non-empty CIRRUN_MAX_ATTEMPTS replaces MaxAttempts; the access key is the
+/// one TakeAccessKey chooses. Errors: the open/read failure itself, "error
+/// decoding default config file: <decoder message>", also for an Endpoint
+/// that CheckEndpoint refuses, ParseMaxAttempts's or TakeAccessKey's.
 Result<LoadedSettings> LoadSettings();
 
 }  // namespace cirrun::api

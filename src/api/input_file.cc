@@ -32,8 +32,18 @@ std::string SystemReason(int error_number) {
   return reason;
 }
 
+std::string TooLargeReason(size_t limit) {
+  if (limit % (size_t{1} << 20) == 0) {
+    return fmt::format("larger than {} MiB", limit >> 20);
+  }
+  if (limit % (size_t{1} << 10) == 0) {
+    return fmt::format("larger than {} KiB", limit >> 10);
+  }
+  return fmt::format("larger than {} bytes", limit);
+}
+
 Result<InputFile> InputFile::Open(std::string path) {
-  Result<std::FILE*> file = OpenSmallRegularFile(path);
+  Result<std::FILE*> file = OpenSmallRegularFile(path, kInputFileLimit);
   if (!file.ok()) {
     return Failure("open", path, file.error().message());
   }
@@ -57,7 +67,7 @@ Result<std::string> InputFile::ReadAll() {
     int error_number = errno;
     content.append(buffer, count);
     if (content.size() > kInputFileLimit) {
-      return Failure("read", path_, kInputFileTooLarge);
+      return Failure("read", path_, TooLargeReason(kInputFileLimit));
     }
     if (count < sizeof buffer) {
       if (std::ferror(file_.get()) != 0) {

@@ -14,7 +14,6 @@ namespace cirrun::api {
 /// The largest file InputFile reads: settings, versions and scripts are far
 /// smaller, and a bound keeps a wrong path from filling the memory.
 inline constexpr size_t kInputFileLimit = size_t{1} << 20;
-inline constexpr std::string_view kInputFileTooLarge = "larger than 1 MiB";
 
 /// Closed when destroyed. Failures read "<operation> <path>: <reason>", for
 /// example "open ./../conf/appversion: no such file or directory".

@@ -11,7 +11,7 @@
 
 namespace cirrun::api {
 
-Result<std::FILE*> OpenSmallRegularFile(const std::string& path) {
+Result<std::FILE*> OpenSmallRegularFile(const std::string& path, size_t limit) {
   // Without O_NONBLOCK, opening a FIFO would wait for a writer; the type
   // check below turns it away before anything is read.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -24,8 +24,8 @@ Result<std::FILE*> OpenSmallRegularFile(const std::string& path) {
     reason = SystemReason(errno);
   } else if (!S_ISREG(info.st_mode)) {
     reason = "not a regular file";
-  } else if (static_cast<uintmax_t>(info.st_size) > kInputFileLimit) {
-    reason = kInputFileTooLarge;
+  } else if (static_cast<uintmax_t>(info.st_size) > limit) {
+    reason = TooLargeReason(limit);
   } else if (std::FILE* file = ::fdopen(fd, "rb"); file != nullptr) {
     return file;
   } else {
@@ -33,6 +33,17 @@ Result<std::FILE*> OpenSmallRegularFile(const std::string& path) {
   }
   ::close(fd);
   return Error(reason);
+}
+
+Error CheckOwnerOnly(std::FILE* file) {
+  struct stat info {};
+  if (::fstat(::fileno(file), &info) != 0) {
+    return Error(SystemReason(errno));
+  }
+  if ((info.st_mode & (S_IRGRP | S_IROTH)) != 0) {
+    return Error("must be readable by its owner only (chmod 600)");
+  }
+  return {};
 }
 
 }  // namespace cirrun::api

@@ -8,11 +8,15 @@
 #include "common/ascii_case.h"
 #include "common/mask.h"
 #include "common/render.h"
+#include "common/secret_settings.h"
 #include "engines/options/arg_scanner.h"
 
 namespace cirrun::cli {
 
 namespace {
+
+// An option whose "key=value" settings may hold secrets.
+constexpr std::string_view kConfOption = "--conf";
 
 // Names of credentials in every spelling a user may try: what is left of an
 // option name without its leading dashes, dashes and underscores, lowered.
@@ -63,10 +67,17 @@ std::string MaskedArgsText(const std::vector<std::string>& args) {
       shown.push_back(MaskedPart(arg, equals + 1, arg.size()));
       continue;
     }
+    if (split.value && split.name == kConfOption) {
+      const size_t value_start = split.value->data() - arg.data();
+      shown.push_back(arg.substr(0, value_start) + MaskedSetting(*split.value));
+      continue;
+    }
     shown.push_back(arg);
     if (NamesCredential(arg) && i + 1 < args.size()) {
       shown.emplace_back(kSecretMask);
       ++i;
+    } else if (arg == kConfOption && i + 1 < args.size()) {
+      shown.push_back(MaskedSetting(args[++i]));
     }
   }
   return RenderValue(shown);

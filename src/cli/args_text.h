@@ -11,7 +11,8 @@ namespace cirrun::cli {
 /// names one when, without its leading dashes, dashes and underscores and
 /// with ASCII case ignored, it is "token", "qvssecretkey", "accesskeysecret"
 /// or "sparkpassword", known to the client or not ("-token",
-/// "--qvs_secret_key").
+/// "--qvs_secret_key"). A "--conf" setting, the next argument or after "=",
+/// has a secret value masked (MaskedSetting).
 std::string MaskedArgsText(const std::vector<std::string>& args);
 
 }  // namespace cirrun::cli

@@ -11,6 +11,7 @@
 
 #include "common/mask.h"
 #include "common/record.h"
+#include "common/secret_settings.h"
 
 namespace cirrun {
 
@@ -23,7 +24,9 @@ bool IsCredentialOption(std::string_view name);
 
 /// Masks one declared field's value in place as its kind says: a kSecret
 /// text becomes the mask (an empty one too), the credential entries of a
-/// kSecretEntries map become the mask. Other fields stay as they are.
+/// kSecretEntries map become the mask, the secret values of a
+/// kSecretSettings list become the mask (MaskedSetting). Other fields stay
+/// as they are.
 template <class Decl, class M>
 void MaskField(const Decl& decl, M& value) {
   if constexpr (std::is_same_v<M, std::string>) {
@@ -38,13 +41,20 @@ void MaskField(const Decl& decl, M& value) {
         }
       }
     }
+  } else if constexpr (std::is_same_v<M, Strings>) {
+    if (HasKind(decl.kind, FieldKind::kSecretSettings) && value) {
+      for (std::string& setting : *value) {
+        setting = MaskedSetting(setting);
+      }
+    }
   }
 }
 
 /// Whether a field of this kind can hold a credential.
 constexpr bool MayHoldSecret(FieldKind kind) {
   return HasKind(kind, FieldKind::kSecret) ||
-         HasKind(kind, FieldKind::kSecretEntries);
+         HasKind(kind, FieldKind::kSecretEntries) ||
+         HasKind(kind, FieldKind::kSecretSettings);
 }
 
 namespace credentials_detail {

@@ -32,6 +32,9 @@ enum class FieldKind : unsigned {
   // A text map whose entries under a credential option name ("--token", ...)
   // are credentials; the other entries are shown as they are.
   kSecretEntries = 8,
+  // A list of "key=value" settings (Spark's --conf) whose entries with a key
+  // that names a secret have their value shown as the mask.
+  kSecretSettings = 16,
 };
 
 constexpr FieldKind operator|(FieldKind a, FieldKind b) {

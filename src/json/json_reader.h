@@ -18,6 +18,7 @@
 #include "common/huge_pages.h"
 #include "common/known_secrets.h"
 #include "common/record.h"
+#include "common/secret_settings.h"
 #include "json/json_cursor.h"
 
 namespace cirrun::json {
@@ -86,6 +87,12 @@ Error ReadJsonField(JsonCursor& json, const Decl& decl, T& field,
   if constexpr (std::is_same_v<T, std::string>) {
     if (HasKind(decl.kind, FieldKind::kSecret)) {
       RememberSecret(field);
+    }
+  } else if constexpr (std::is_same_v<T, Strings>) {
+    if (HasKind(decl.kind, FieldKind::kSecretSettings) && field) {
+      for (const std::string& setting : *field) {
+        RememberSecretSetting(setting);
+      }
     }
   }
   return error;

@@ -12,6 +12,7 @@
 
 #include "api/default_endpoint.h"
 #include "api/max_attempts.h"
+#include "common/known_secrets.h"
 #include "support/env_guard.h"
 #include "support/error_text.h"
 #include "support/log_capture.h"
@@ -55,6 +56,8 @@ class LoadSettingsTest : public ::testing::Test {
   TempDir dir_;
   EnvGuard conf_env_;
   EnvGuard attempts_env_{"CIRRUN_MAX_ATTEMPTS", std::nullopt};
+  EnvGuard key_id_env_{"CIRRUN_ACCESS_KEY_ID", std::nullopt};
+  EnvGuard key_secret_env_{"CIRRUN_ACCESS_KEY_SECRET", std::nullopt};
 };
 
 TEST_F(LoadSettingsTest, ReadsPropertiesAndFirstVersionWord) {
@@ -483,6 +486,61 @@ TEST(LoadSettingsUserFolderTest, SparkConfDirIsNeverReplaced) {
                                      "/connection.properties: no such file or "
                                      "directory");
   EXPECT_THAT(log.Text(), Not(HasSubstr("no settings in")));
+}
+
+TEST_F(LoadSettingsTest, AccessKeyFromTheEnvironmentThenTheHelperThenTheFile) {
+  dir_.Write("helper",
+             "#!/bin/sh\necho '{\"AccessKeyId\":\"AK-P\","
+             "\"AccessKeySecret\":\"helper-secret\"}'\n");
+  ::chmod(Path("helper").c_str(), 0700);
+  const std::string file_keys =
+      "AccessKeyId = \"AK-F\"\nAccessKeySecret = \"file-secret\"\n";
+  const std::string helper = "CredentialProcess = \"" + Path("helper") + "\"\n";
+  const std::string together =
+      "CIRRUN_ACCESS_KEY_ID and CIRRUN_ACCESS_KEY_SECRET must be set together";
+  struct Case {
+    const char* name;
+    std::string settings;  // after [Properties]
+    std::optional<std::string> id;
+    std::optional<std::string> secret;
+    std::string want;  // "id secret", or the error
+  };
+  const std::vector<Case> cases = {
+      {"the file", file_keys, std::nullopt, std::nullopt, "AK-F file-secret"},
+      {"the environment wins", file_keys + helper, "AK-E", "env-secret",
+       "AK-E env-secret"},
+      {"the environment without keys in the file", "", "AK-E", "env-secret",
+       "AK-E env-secret"},
+      {"the helper", file_keys + helper, std::nullopt, std::nullopt,
+       "AK-P helper-secret"},
+      {"empty variables are unset", helper, "", "", "AK-P helper-secret"},
+      {"the id alone", file_keys, "AK-E", std::nullopt, together},
+      {"the secret alone", file_keys, "", "env-secret", together},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteConf("[Properties]\n" + c.settings, "1");
+    EnvGuard id("CIRRUN_ACCESS_KEY_ID", c.id);
+    EnvGuard secret("CIRRUN_ACCESS_KEY_SECRET", c.secret);
+    auto settings = LoadSettings();
+    if (!settings.ok()) {
+      EXPECT_EQ(settings.error().message(), c.want);
+      continue;
+    }
+    const CirrunConnection& connection = settings.value().connection;
+    EXPECT_EQ(connection.AccessKeyId + " " + connection.AccessKeySecret,
+              c.want);
+    EXPECT_EQ(MaskKnownSecrets(connection.AccessKeySecret), "******");
+  }
+  EXPECT_THAT(log_.Text(), Not(HasSubstr("env-secret")));
+  EXPECT_THAT(log_.Text(), Not(HasSubstr("helper-secret")));
+}
+
+TEST_F(LoadSettingsTest, AHelperThatFailsFailsTheLoad) {
+  WriteConf("[Properties]\nCredentialProcess = \"/nonexistent/helper\"\n", "1");
+  EXPECT_EQ(ErrorText(LoadSettings()),
+            "credential process /nonexistent/helper: cannot start: no such "
+            "file or directory");
 }
 
 }  // namespace

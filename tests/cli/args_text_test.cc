@@ -34,6 +34,12 @@ TEST(ArgsTextTest, MasksTheValueOfEveryCredentialSpelling) {
       {"no value to mask", {"--name", "x", "--token"}, "[--name x --token]"},
       {"empty value after =", {"--token=", "a"}, "[--token= a]"},
       {"text before the option", {"x--token=a"}, "[x--token=******]"},
+      {"secret --conf settings",
+       {"--conf", "spark.a.secret.key=s1", "--conf=x.Password=s2=s3"},
+       "[--conf spark.a.secret.key=****** --conf=x.Password=******]"},
+      {"other --conf settings stay",
+       {"--conf", "spark.executor.memory=2g", "--conf=a=token"},
+       "[--conf spark.executor.memory=2g --conf=a=token]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -121,7 +121,8 @@ class ClientTestCase(unittest.TestCase):
     def env(self, extra=None):
         env = {k: v for k, v in os.environ.items()
                if k not in ("NO_COLOR", "TERM", "ZVK_SPARK_SUBMIT_LOG_LEVEL",
-                            "RUNEWIDTH_EASTASIAN")}
+                            "RUNEWIDTH_EASTASIAN", "CIRRUN_ACCESS_KEY_ID",
+                            "CIRRUN_ACCESS_KEY_SECRET")}
         env["SPARK_CONF_DIR"] = self.conf
         env.update(extra or {})
         return {k: v for k, v in env.items() if v is not None}

@@ -16,7 +16,8 @@ import subprocess
 import tempfile
 import unittest
 
-from emulator import EmulatorProcess, header, write_settings
+from emulator import (ACCESS_KEY_ID, REGION, WORKSPACE, EmulatorProcess,
+                      header, write_settings)
 from harness import CLIENT, ClientTestCase
 
 # Distinct and recognisable, with bytes a masking by key or by a word
@@ -27,6 +28,7 @@ TOKEN = "tok@Volume!Given#1"
 QVS_SECRET = "qvs|Object~Secret:2"
 SPARK_PASSWORD = "spk^Service*Pass;3"
 VOLUME_TOKEN = "vtk$Service.Token,4"
+CONF_SECRET = "cnf+Setting/Secret~5"
 
 SECRET_NAMES = {
     SETTINGS_SECRET: "AccessKeySecret (settings)",
@@ -34,6 +36,7 @@ SECRET_NAMES = {
     QVS_SECRET: "--qvs-secret-key value",
     SPARK_PASSWORD: "SparkPassword (reply)",
     VOLUME_TOKEN: "volume Token (reply)",
+    CONF_SECRET: "--conf secret value",
 }
 
 # Every run knows these: the settings and its own command line.
@@ -383,12 +386,19 @@ def leaks_in(command, where, text, secrets):
     return found
 
 
+def settings_without_keys(endpoint, extra=""):
+    return (f'[Properties]\nRegion = "{REGION}"\nEndpoint = "{endpoint}"\n'
+            f'WorkspaceId = "{WORKSPACE}"\n' + extra)
+
+
 class TracedRun:
     """One command against an emulator of its own, in folders of its own,
     so that the runs of a sweep go on at once: the emulator answers every
-    action from `replies`, and the client runs under strace."""
+    action from `replies`, and the client runs under strace. The access key
+    comes from `source`: the settings file, the environment or a helper
+    command (the file then holds no key)."""
 
-    def __init__(self, case, folder, replies, status, args):
+    def __init__(self, case, folder, replies, status, args, source="file"):
         self.folder = folder
         conf = os.path.join(folder, "conf")
         self.cwd = os.path.join(folder, "work")
@@ -406,12 +416,31 @@ class TracedRun:
             conf, os.path.join(folder, "requests.jsonl"), script)
         case.addCleanup(self.emulator.stop)
         write_settings(conf, self.emulator.endpoint, secret=SETTINGS_SECRET)
+        env = {"SPARK_CONF_DIR": conf}
+        if source == "environment":
+            env.update(CIRRUN_ACCESS_KEY_ID=ACCESS_KEY_ID,
+                       CIRRUN_ACCESS_KEY_SECRET=SETTINGS_SECRET)
+            with open(os.path.join(conf, "connection.properties"), "w",
+                      encoding="utf-8") as f:
+                f.write(settings_without_keys(self.emulator.endpoint))
+        elif source == "process":
+            helper = os.path.join(folder, "helper")
+            key = json.dumps({"AccessKeyId": ACCESS_KEY_ID,
+                              "AccessKeySecret": SETTINGS_SECRET})
+            with open(helper, "w", encoding="utf-8") as f:
+                f.write(f"#!/bin/sh\necho '{key}'\n")
+            os.chmod(helper, 0o700)
+            with open(os.path.join(conf, "connection.properties"), "w",
+                      encoding="utf-8") as f:
+                f.write(settings_without_keys(
+                    self.emulator.endpoint,
+                    f"CredentialProcess = \"{helper}\"\n"))
         self.trace = os.path.join(folder, "trace.txt")
         self.proc = subprocess.Popen(
             ["strace", "-f", "-qq", "-e", "trace=sendto,write", "-e",
              "signal=none", "-yy", "-xx", "-s", "1048576", "-o", self.trace,
              CLIENT, *args],
-            cwd=self.cwd, env=case.env({"SPARK_CONF_DIR": conf}),
+            cwd=self.cwd, env=case.env(env),
             stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         case.addCleanup(self.proc.kill)
 
@@ -432,17 +461,21 @@ class TracedRun:
                      "strace reads the track datagrams")
 class SecretsSweepTest(ClientTestCase):
 
-    def sweep(self, make_replies, status=200, extra_args=()):
-        """Runs every command, with `extra_args` added, against the service
-        of `make_replies`; fails with every leak found. With --output json
-        the driver-log view is left out: it refuses JSON before asking, and
-        so are the secret options an engine does not act on, which the
-        strict parse of JSON mode refuses."""
+    def sweep(self, make_replies, status=200, extra_args=(), commands=None,
+              source="file"):
+        """Runs every command (of COMMANDS, or `commands`: (name, arguments,
+        action, the secrets the run knows)), with `extra_args` added,
+        against the service of `make_replies`; fails with every leak found.
+        With --output json the driver-log view is left out: it refuses JSON
+        before asking, and so are the secret options an engine does not act
+        on, which the strict parse of JSON mode refuses."""
+        if commands is None:
+            commands = [(name, args, action, RUN_SECRETS + handed_over)
+                        for name, args, action, handed_over in COMMANDS]
         runs = []
-        for name, args, action, handed_over in COMMANDS:
+        for name, args, action, secrets in commands:
             if extra_args and action == "GetSparkLog":
                 continue
-            secrets = RUN_SECRETS + handed_over
             if extra_args:
                 args = strictly_parsed(name, args)
                 # A secret not given is not one the run can know.
@@ -455,7 +488,8 @@ class SecretsSweepTest(ClientTestCase):
                        in make_replies(service).items()}
             folder = tempfile.mkdtemp(dir=self.root)
             runs.append((name, action, secrets, TracedRun(
-                self, folder, replies, status, [*args, *extra_args])))
+                self, folder, replies, status, [*args, *extra_args],
+                source)))
         leaks, datagrams_seen, marks_seen = [], 0, 0
         for name, action, secrets, run in runs:
             stdout, stderr, log, datagrams, asked = run.finish()
@@ -499,6 +533,44 @@ class SecretsSweepTest(ClientTestCase):
                                              extra_args=("--output", "json"))
                 self.assert_no_leaks(leaks)
         self.assertGreater(marks, 0, "the service's text reaches the output")
+
+    def pipeline_commands(self):
+        """Commands whose secrets come from files and --conf, each with the
+        secrets its run knows."""
+        files = {}
+        for name, secret in (("token", TOKEN), ("qvs-key", QVS_SECRET)):
+            files[name] = os.path.join(self.root, name)
+            with open(files[name], "w", encoding="utf-8") as f:
+                f.write(secret + "\n")
+            os.chmod(files[name], 0o600)
+        token_file = ["--token-file", files["token"]]
+        return [
+            ("spark submit --conf",
+             SPARK_SUBMIT + ["--conf", f"spark.s3a.secret.key={CONF_SECRET}",
+                             "app.jar"],
+             "StartJobRun", (SETTINGS_SECRET, CONF_SECRET)),
+            ("spark status", ["--status", "jr-1"], "GetJobRun",
+             (SETTINGS_SECRET,)),
+            ("tarn create --token-file",
+             ["--engine", "tarn", "--name", "demo", "--sub-path", "/data"]
+             + token_file, "CreateJuiceFs", (SETTINGS_SECRET, TOKEN)),
+            ("sync start from files",
+             ["--engine", "sync", "--name", "demo", "--qvs-url",
+              "bucket/dir/", "--sub-path", "/dir/", "--qvs-access-key",
+              "AKQVS", f"--qvs-secret-key-file={files['qvs-key']}"]
+             + token_file, "CreateJuiceFsJob",
+             (SETTINGS_SECRET, TOKEN, QVS_SECRET)),
+        ]
+
+    def test_secrets_from_pipeline_sources(self):
+        commands = self.pipeline_commands()
+        for source in ("environment", "process"):
+            for make_replies in (good_replies, refused_replies):
+                with self.subTest(source=source,
+                                  replies=make_replies.__name__):
+                    leaks, _, _ = self.sweep(make_replies, commands=commands,
+                                             source=source)
+                    self.assert_no_leaks(leaks)
 
     def test_error_pages_beyond_the_cut(self):
         leaks, _, _ = self.sweep(big_html_replies, status=502)

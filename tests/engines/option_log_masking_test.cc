@@ -45,13 +45,16 @@ TEST(OptionLogMaskingTest, CredentialValuesNeverReachTheLog) {
     client->InitSubmit();
     EXPECT_TRUE(client
                     ->ParseArgs({"--token", "tk-secret",
-                                 "--qvs-secret-key=qk-secret", "--name", "job"})
+                                 "--qvs-secret-key=qk-secret", "--conf",
+                                 "spark.x.password=cf-secret", "--name", "job"})
                     .ok());
     const std::string text = log.Text();
     EXPECT_THAT(text, HasSubstr("[D] "));
     EXPECT_THAT(text, HasSubstr("): --token ******\n"));
     EXPECT_THAT(text, HasSubstr("): --qvs-secret-key ******\n"));
     EXPECT_THAT(text, HasSubstr("): --name job\n"));
+    EXPECT_THAT(text, HasSubstr("): --conf spark.x.password=******\n"));
+    EXPECT_THAT(text, Not(HasSubstr("cf-secret")));
     EXPECT_THAT(text, Not(HasSubstr("tk-secret")));
     EXPECT_THAT(text, Not(HasSubstr("qk-secret")));
   }

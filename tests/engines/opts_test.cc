@@ -9,15 +9,15 @@
 namespace cirrun::engines {
 namespace {
 
-TEST(OptsTest, HoldsFiftySevenDistinctNamesInOrder) {
+TEST(OptsTest, HoldsFiftyNineDistinctNamesInOrder) {
   std::set<std::string_view> distinct(opts.begin(), opts.end());
-  EXPECT_EQ(distinct.size(), 57u);
+  EXPECT_EQ(distinct.size(), 59u);
   EXPECT_EQ(opts.front(), "--archives");
   EXPECT_EQ(opts[23], "-f");
   EXPECT_EQ(opts[51], "--high-priority");
   EXPECT_EQ(opts[54], "--output");
   EXPECT_EQ(opts[55], "--cancel-on-exit");
-  EXPECT_EQ(opts.back(), "--dry-run");
+  EXPECT_EQ(opts.back(), "--qvs-secret-key-file");
 }
 
 TEST(OptsTest, FindCliOptionMatchesExactly) {

@@ -40,7 +40,7 @@ end
 
 RAY_HE = ["--head-cores", "--head-memory"]
 TARN = ["--delete", "--dry-run", "--engine", "--list", "--name", "--output",
-        "--storage-size", "--sub-path", "--token"]
+        "--storage-size", "--sub-path", "--token", "--token-file"]
 
 
 class CompletionCases:
@@ -86,7 +86,10 @@ class CompletionCases:
             ("--engine ", ["ray", "spark", "sync", "tarn"]),
             ("--engine ray --he", RAY_HE),
             ("--engine Ray --list --he", RAY_HE),
-            ("--engine SyNc --to", ["--to-qvs", "--token"]),
+            ("--engine SyNc --to", ["--to-qvs", "--token", "--token-file"]),
+            ("--engine sync --qvs-s",
+             ["--qvs-secret-key", "--qvs-secret-key-file"]),
+            ("--tok", []),  # spark keeps the file options in Params only
             ("--engine tarn --", TARN),
             ("--name x --driver-c", ["--driver-cores"]),
             ("--he", []),  # spark has no head
@@ -124,6 +127,14 @@ class CompletionCases:
         self.settings('EngineType = "sync"')
         self.assertEqual(self.complete("--qvs-u"), ["--qvs-url"])
         self.assertEqual(self.complete("--qvs-u", ""), ["--qvs-url"])
+
+    def test_file_options_complete_to_files(self):
+        open(os.path.join(self.work, "token.txt"), "w").close()
+        for line in ("--engine tarn --token-file to",
+                     "--engine sync --qvs-secret-key-file to"):
+            with self.subTest(line=line):
+                self.assertEqual(self.complete(line, self.conf),
+                                 ["token.txt"])
 
     def test_spark_words_that_are_no_option_complete_to_files(self):
         open(os.path.join(self.work, "app.py"), "w").close()

@@ -60,13 +60,15 @@ class ManualPageTest(unittest.TestCase):
 
     def test_every_client_option_is_documented(self):
         names = client_options()
-        self.assertEqual(len(names), 57)
+        self.assertEqual(len(names), 59)
         self.assert_documents("spark-submit", names)
 
     def test_environment_and_files_are_documented(self):
         self.assert_documents("spark-submit", [
             "SPARK_CONF_DIR", "ZVK_SPARK_SUBMIT_LOG_LEVEL", "NO_COLOR",
-            "TERM", "RUNEWIDTH_EASTASIAN", "http_proxy", "https_proxy",
+            "TERM", "RUNEWIDTH_EASTASIAN", "CIRRUN_ACCESS_KEY_ID",
+            "CIRRUN_ACCESS_KEY_SECRET", "CredentialProcess", "http_proxy",
+            "https_proxy",
             "all_proxy", "no_proxy", "SSL_CERT_FILE", "SSL_CERT_DIR",
             "CURL_CA_BUNDLE", "connection.properties", "appversion",
             "./log.log", "cirrun-emulator"])

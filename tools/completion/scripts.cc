@@ -5,6 +5,7 @@
 #include <string>
 
 #include "script_text.h"
+#include "engines/options/secret_files.h"
 
 namespace cirrun::completion {
 
@@ -98,12 +99,16 @@ constexpr TableSyntax kTables = {Variable,
 
 std::string SharedFunctions(const std::vector<EngineOptions>& engines,
                             std::span<const std::string_view> all_options) {
-  return Tables(engines, all_options, kTables) + std::string(kEngineFunction);
+  // The options that name a file complete file names.
+  return Tables(engines, all_options, kTables) +
+         Variable("_spark_submit_file_valued",
+                  engines::kSecretFileOptionNames) +
+         "\n" + std::string(kEngineFunction);
 }
 
 // Nothing follows an option that takes free text; after --engine come the
-// engine names; a word that is no option is the Spark application and its
-// arguments, so it completes to a file name.
+// engine names; after an option that reads a file, and for a word that is
+// no option (the Spark application and its arguments), file names.
 constexpr std::string_view kBashMain = R"sh(_spark_submit() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev= engine
   COMPREPLY=()
@@ -116,6 +121,11 @@ constexpr std::string_view kBashMain = R"sh(_spark_submit() {
   fi
   if [[ $prev == --engine ]]; then
     COMPREPLY=($(compgen -W "$_spark_submit_engines" -- "$cur"))
+    return 0
+  fi
+  if [[ " $_spark_submit_file_valued " == *" $prev "* ]]; then
+    compopt -o filenames 2>/dev/null
+    COMPREPLY=($(compgen -f -- "$cur"))
     return 0
   fi
   engine=$(_spark_submit_engine "$(_spark_submit_conf_dir)" \
@@ -144,6 +154,10 @@ constexpr std::string_view kZshMain = R"sh(_spark-submit() {
   fi
   if [[ $prev == --engine ]]; then
     compadd -- ${=_spark_submit_engines}
+    return 0
+  fi
+  if [[ " $_spark_submit_file_valued " == *" $prev "* ]]; then
+    _files
     return 0
   fi
   engine=$(_spark_submit_engine "$(_spark_submit_conf_dir)" \

@@ -39,7 +39,8 @@ struct RaySubmitData {
         Field("RayWorkerGpus", &S::RayWorkerGpus),
         Field("EntrypointCmd", &S::EntrypointCmd),
         Field("EntrypointResource", &S::EntrypointResource),
-        Field("RuntimeEnv", &S::RuntimeEnv), Field("Conf", &S::Conf),
+        Field("RuntimeEnv", &S::RuntimeEnv),
+        Field("Conf", &S::Conf, FieldKind::kSecretSettings),
         Field("Image", &S::Image), Field("JuiceFs", &S::JuiceFs),
         Field("MountPath", &S::MountPath),
         Field("HighPriority", &S::HighPriority));

@@ -12,6 +12,7 @@
 #include <thread>
 #include <utility>
 
+#include "api/access_key_source.h"
 #include "api/input_file.h"
 #include "api/settings_decoder.h"
 #include "common/parse_int.h"
@@ -281,6 +282,16 @@ Error ReadSettings(const std::string& dir, EmulatorConfig& config) {
   const api::CirrunConnection& connection = settings.value();
   config.access_key = {.id = connection.AccessKeyId,
                        .secret = connection.AccessKeySecret};
+  // The key a client run in the same environment signs with.
+  Result<std::optional<api::AccessKey>> from_environment =
+      api::EnvironmentAccessKey();
+  if (!from_environment.ok()) {
+    return from_environment.error();
+  }
+  if (const std::optional<api::AccessKey>& key = from_environment.value()) {
+    config.access_key = {.id = key->AccessKeyId,
+                         .secret = key->AccessKeySecret};
+  }
   config.region = connection.Region;
   config.workspace_id = connection.WorkspaceId;
   return Error();

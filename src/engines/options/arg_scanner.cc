@@ -6,6 +6,7 @@
 #include "common/credentials.h"
 #include "common/known_secrets.h"
 #include "common/mask.h"
+#include "common/secret_settings.h"
 #include "engines/messages.h"
 #include "engines/options/opts.h"
 #include "mlog/log.h"
@@ -15,6 +16,8 @@ namespace cirrun::engines {
 namespace {
 
 constexpr std::string_view kListOption = "--list";
+// Its "key=value" settings may hold secrets.
+constexpr std::string_view kConfOption = "--conf";
 
 // A list without a count asks for this many items.
 constexpr int64_t kDefaultListCount = 10;
@@ -112,8 +115,13 @@ ScanResult ScanArgs(const std::vector<std::string>& args,
     }
     if (IsCredentialOption(name)) {
       RememberSecret(value);
+      mlog::Debugf("{} {}", name, kSecretMask);
+    } else if (name == kConfOption) {
+      RememberSecretSetting(value);
+      mlog::Debugf("{} {}", name, MaskedSetting(value));
+    } else {
+      mlog::Debugf("{} {}", name, value);
     }
-    mlog::Debugf("{} {}", name, IsCredentialOption(name) ? kSecretMask : value);
     if (Error error = apply(name, value); !error.ok()) {
       return {ScanEnd::kFailed, i + 1, error};
     }

@@ -10,7 +10,7 @@ namespace cirrun::engines {
 
 /// Every recognised option name of every engine, in this order. Each engine
 /// accepts all of them; what a name does is the engine's own business.
-inline constexpr std::array<std::string_view, 57> opts = {
+inline constexpr std::array<std::string_view, 59> opts = {
     "--archives",
     "--class",
     "--conf",
@@ -68,6 +68,8 @@ inline constexpr std::array<std::string_view, 57> opts = {
     "--output",
     "--cancel-on-exit",
     "--dry-run",
+    "--token-file",
+    "--qvs-secret-key-file",
 };
 
 /// The entry of `opts` equal to `name` (exact, case-sensitive), or "" when

@@ -25,6 +25,14 @@ inline constexpr std::string_view kOutputUsageLines =
 inline constexpr std::string_view kDryRunUsageLines =
     "--dry-run\n"
     "\tPrint the requests instead of sending them\n";
+/// Offered by the engines that take a token.
+inline constexpr std::string_view kTokenFileUsageLines =
+    "--token-file string\n"
+    "\tRead the token from this file (instead of --token)\n";
+/// Offered by the engine that takes a QVS secret key.
+inline constexpr std::string_view kQvsSecretKeyFileUsageLines =
+    "--qvs-secret-key-file string\n"
+    "\tRead the QVS secret key from this file (instead of --qvs-secret-key)\n";
 /// The last lines of every block, trailing blank included.
 inline constexpr std::string_view kHelpUsageLines =
     "-help \n"

@@ -31,7 +31,11 @@ Error CirrunJuiceFsSyncJobClient::ParseArgs(
 }
 
 Error CirrunJuiceFsSyncJobClient::Valid() {
-  return ThenScriptChecks(ValidSyncJobSubmit(submit_), submit_);
+  if (Error checked = ThenScriptChecks(ValidSyncJobSubmit(submit_), submit_);
+      !checked.ok()) {
+    return checked;
+  }
+  return TakeSyncSecretFiles(submit_);
 }
 
 Result<Outcome> CirrunJuiceFsSyncJobClient::SubmitAndPoll() {

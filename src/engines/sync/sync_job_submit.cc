@@ -45,7 +45,10 @@ constexpr std::array<Requirement, 4> kRequired = {{
 
 Error Handle(SyncJobSubmit& submit, std::string_view opt,
              std::string_view value) {
-  if (ApplyScriptOption(submit.Script, opt, value)) {
+  if (ApplyScriptOption(submit.Script, opt, value) ||
+      NoteSecretFileOption(kTokenFile, submit.TokenFile, opt, value) ||
+      NoteSecretFileOption(kQvsSecretKeyFile, submit.QvsSecretKeyFile, opt,
+                           value)) {
     return {};
   }
   CreateJuiceFsSyncJobRequest& job = submit.CreateJuiceFsSyncJobRequest;
@@ -72,7 +75,10 @@ Error ValidSyncJobSubmit(const SyncJobSubmit& submit) {
   }
   const CreateJuiceFsSyncJobRequest& job = submit.CreateJuiceFsSyncJobRequest;
   for (const Requirement& required : kRequired) {
-    if ((job.*(required.field)).empty()) {
+    // The token file is read once every check has passed.
+    const bool from_file = required.option == kTokenFile.value_option &&
+                           submit.TokenFile.path.has_value();
+    if ((job.*(required.field)).empty() && !from_file) {
       mlog::Errorf("Missing required option: {}", required.option);
       return Error(fmt::format("missing required option: {}", required.option));
     }
@@ -86,6 +92,15 @@ Error ValidSyncJobSubmit(const SyncJobSubmit& submit) {
         "not have / at the end");
   }
   return {};
+}
+
+Error TakeSyncSecretFiles(SyncJobSubmit& submit) {
+  CreateJuiceFsSyncJobRequest& job = submit.CreateJuiceFsSyncJobRequest;
+  const std::array<SecretFileTarget, 2> targets = {{
+      {kTokenFile, submit.TokenFile, job.JuiceFsToken},
+      {kQvsSecretKeyFile, submit.QvsSecretKeyFile, job.QvsAccessKeySecret},
+  }};
+  return TakeSecretFiles(targets);
 }
 
 }  // namespace cirrun::engines::sync

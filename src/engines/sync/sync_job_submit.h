@@ -11,6 +11,7 @@
 #include "common/record.h"
 #include "engines/options/arg_scanner.h"
 #include "engines/options/parsed_command.h"
+#include "engines/options/secret_files.h"
 #include "engines/sync/sync_options.h"
 
 namespace cirrun::engines::sync {
@@ -20,6 +21,10 @@ struct SyncJobSubmit : ParsedCommand {
   /// The options write straight into the request; the settings fill in the
   /// workspace and keys when it is sent.
   datas::CreateJuiceFsSyncJobRequest CreateJuiceFsSyncJobRequest;
+  /// --token and --token-file, --qvs-secret-key and --qvs-secret-key-file;
+  /// not declared fields.
+  SecretFileUse TokenFile;
+  SecretFileUse QvsSecretKeyFile;
 
   static constexpr auto Fields() {
     return ParsedCommandFields(
@@ -46,9 +51,14 @@ inline Error ParseSyncJobArgs(SyncJobSubmit& submit,
   return ParseOptions<SyncJobSubmit, Handle, noValueOpts>(submit, args, strict);
 }
 
-/// For a start: token, name, object-store URL and sub-path must be given,
-/// and the sub-path and URL must both end with "/" or neither; the first
-/// failure is logged at error level and returned. Success for a list.
+/// For a start: token (--token or --token-file), name, object-store URL and
+/// sub-path must be given, and the sub-path and URL must both end with "/"
+/// or neither; the first failure is logged at error level and returned.
+/// Success for a list.
 Error ValidSyncJobSubmit(const SyncJobSubmit& submit);
+
+/// Reads the secrets of --token-file and --qvs-secret-key-file into the job
+/// (TakeSecretFiles).
+Error TakeSyncSecretFiles(SyncJobSubmit& submit);
 
 }  // namespace cirrun::engines::sync

@@ -11,6 +11,7 @@
 #include "engines/options/field_options.h"
 #include "engines/options/option_names.h"
 #include "engines/options/script_options.h"
+#include "engines/options/secret_files.h"
 
 namespace cirrun::engines::sync {
 
@@ -36,11 +37,16 @@ inline constexpr std::array<SyncFieldOption<std::string>, 6> kTextOptions = {{
 inline constexpr std::array<std::string_view, 4> kSingleOptions = {
     "--list", "--to-qvs", "--worker-num", "--engine"};
 
+/// The options that read a secret from a file.
+inline constexpr std::array<std::string_view, 2> kSecretFileOptions = {
+    kTokenFile.file_option, kQvsSecretKeyFile.file_option};
+
 /// Every option name the parser gives a meaning to, less --wait, --timeout
 /// and --cancel-on-exit, which it takes only for the check to refuse them;
 /// it logs any other name of `opts` as unknown.
 inline std::vector<std::string_view> HandledOptions() {
-  return OptionNames(kTextOptions, kSingleOptions, kEveryEngineScriptOptions);
+  return OptionNames(kTextOptions, kSingleOptions, kEveryEngineScriptOptions,
+                     kSecretFileOptions);
 }
 
 }  // namespace cirrun::engines::sync

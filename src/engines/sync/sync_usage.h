@@ -37,6 +37,7 @@ inline constexpr std::string_view kSyncOwnUsage =
 
 inline constexpr std::string_view kSyncUsage =
     JoinedText<kSyncOwnUsage, kOutputUsageLines, kDryRunUsageLines,
+               kTokenFileUsageLines, kQvsSecretKeyFileUsageLines,
                kHelpUsageLines>::kText;
 
 }  // namespace cirrun::engines::sync

@@ -28,7 +28,11 @@ Error CirrunJuiceFsClient::ParseArgs(const std::vector<std::string>& args) {
 }
 
 Error CirrunJuiceFsClient::Valid() {
-  return ThenScriptChecks(ValidJuiceFsSubmit(submit_), submit_);
+  if (Error checked = ThenScriptChecks(ValidJuiceFsSubmit(submit_), submit_);
+      !checked.ok()) {
+    return checked;
+  }
+  return TakeTokenFile(submit_);
 }
 
 Result<Outcome> CirrunJuiceFsClient::SubmitAndPoll() {

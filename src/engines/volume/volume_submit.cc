@@ -14,7 +14,8 @@ namespace cirrun::engines::volume {
 
 Error Handle(JuiceFsSubmit& submit, std::string_view opt,
              std::string_view value) {
-  if (ApplyScriptOption(submit.Script, opt, value)) {
+  if (ApplyScriptOption(submit.Script, opt, value) ||
+      NoteSecretFileOption(kTokenFile, submit.TokenFile, opt, value)) {
     return {};
   }
   if (const auto* text = FindFieldOption(kTextOptions, opt)) {
@@ -44,6 +45,12 @@ Error ValidJuiceFsSubmit(const JuiceFsSubmit& submit) {
     return Error("invalid value for option: --sub-path, must be a path");
   }
   return {};
+}
+
+Error TakeTokenFile(JuiceFsSubmit& submit) {
+  const std::array<SecretFileTarget, 1> targets = {
+      {{kTokenFile, submit.TokenFile, submit.JuiceFsSubmitData.Token}}};
+  return TakeSecretFiles(targets);
 }
 
 }  // namespace cirrun::engines::volume

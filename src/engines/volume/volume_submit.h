@@ -10,6 +10,7 @@
 #include "common/record.h"
 #include "engines/options/arg_scanner.h"
 #include "engines/options/parsed_command.h"
+#include "engines/options/secret_files.h"
 #include "engines/volume/juice_fs_submit_data.h"
 #include "engines/volume/volume_options.h"
 
@@ -19,6 +20,8 @@ namespace cirrun::engines::volume {
 /// volume a delete names; the last --delete wins whatever the action.
 struct JuiceFsSubmit : ParsedCommand {
   volume::JuiceFsSubmitData JuiceFsSubmitData;
+  /// --token and --token-file; not a declared field.
+  SecretFileUse TokenFile;
 
   static constexpr auto Fields() {
     return ParsedCommandFields(
@@ -44,5 +47,8 @@ inline Error ParseJuiceFsArgs(JuiceFsSubmit& submit,
 /// failure is logged at error level and returned. Success at once for the
 /// other actions.
 Error ValidJuiceFsSubmit(const JuiceFsSubmit& submit);
+
+/// Reads the token of --token-file into the volume data (TakeSecretFiles).
+Error TakeTokenFile(JuiceFsSubmit& submit);
 
 }  // namespace cirrun::engines::volume

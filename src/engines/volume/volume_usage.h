@@ -28,6 +28,7 @@ inline constexpr std::string_view kVolumeOwnUsage =
 
 inline constexpr std::string_view kVolumeUsage =
     JoinedText<kVolumeOwnUsage, kOutputUsageLines, kDryRunUsageLines,
+               kTokenFileUsageLines,
                kHelpUsageLines>::kText;
 
 }  // namespace cirrun::engines::volume

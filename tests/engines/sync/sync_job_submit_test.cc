@@ -5,11 +5,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "common/known_secrets.h"
+#include "support/error_text.h"
 #include "support/log_capture.h"
+#include "support/temp_dir.h"
 
 namespace cirrun::engines::sync {
 namespace {
@@ -179,6 +183,76 @@ TEST(SyncJobSubmitTest, LogNamesIgnoredOptions) {
       text,
       HasSubstr(
           "): Invalid value for option: --worker-num, must be integer\n"));
+}
+
+TEST(SyncJobSubmitTest, SecretsFromFilesAfterEveryOtherCheck) {
+  cirrun::testing::TempDir dir;
+  const auto private_file = [&dir](const std::string& name,
+                                   const std::string& content) {
+    dir.Write(name, content);
+    std::filesystem::permissions(dir.path() / name,
+                                 std::filesystem::perms::owner_read |
+                                     std::filesystem::perms::owner_write);
+    return dir.File(name);
+  };
+  const std::string token = private_file("token", "tk-from-file\n");
+  const std::string key = private_file("key", "qk-from-file\r\n");
+  const std::string empty = private_file("empty", "");
+  const std::vector<std::string> job = {"--name", "n",          "--qvs-url",
+                                        "b/",     "--sub-path", "/d/"};
+  const auto with = [&job](std::vector<std::string> more) {
+    more.insert(more.begin(), job.begin(), job.end());
+    return more;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string want_error;  // empty: token and key as read below
+    std::string want_token;
+    std::string want_key;
+  };
+  const std::vector<Case> cases = {
+      {"both files",
+       with({"--token-file", token, "--qvs-secret-key-file=" + key}), "",
+       "tk-from-file", "qk-from-file"},
+      {"a token file stands for --token", with({"--token-file", token}), "",
+       "tk-from-file", ""},
+      {"other checks come first",
+       {"--token-file", dir.File("none")},
+       "missing required option: --name"},
+      {"token and token file", with({"--token", "t", "--token-file", token}),
+       "options --token and --token-file exclude each other"},
+      {"key and key file",
+       with({"--token-file", dir.File("none"), "--qvs-secret-key-file", key,
+             "--qvs-secret-key", "k"}),
+       "options --qvs-secret-key and --qvs-secret-key-file exclude each "
+       "other"},
+      {"an unreadable token file", with({"--token-file", dir.File("none")}),
+       "cannot use --token-file " + dir.File("none") +
+           ": no such file or directory"},
+      {"an empty key file",
+       with({"--token", "t", "--qvs-secret-key-file", empty}),
+       "cannot use --qvs-secret-key-file " + empty + ": it is empty"},
+      {"a list reads the files too",
+       {"--list", "--token-file", empty},
+       "cannot use --token-file " + empty + ": it is empty"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SyncJobSubmit submit;
+    ASSERT_OK(ParseSyncJobArgs(submit, c.args));
+    Error error = ValidSyncJobSubmit(submit);
+    if (error.ok()) {
+      error = TakeSyncSecretFiles(submit);
+    }
+    EXPECT_EQ(error.message(), c.want_error);
+    if (c.want_error.empty()) {
+      EXPECT_EQ(submit.CreateJuiceFsSyncJobRequest.JuiceFsToken, c.want_token);
+      EXPECT_EQ(submit.CreateJuiceFsSyncJobRequest.QvsAccessKeySecret,
+                c.want_key);
+      EXPECT_EQ(MaskKnownSecrets(c.want_token), "******");
+    }
+  }
 }
 
 }  // namespace

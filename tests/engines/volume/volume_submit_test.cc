@@ -5,12 +5,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "support/error_text.h"
 #include "support/log_capture.h"
+#include "support/temp_dir.h"
 
 namespace cirrun::engines::volume {
 namespace {
@@ -138,6 +140,24 @@ TEST(JuiceFsSubmitTest, LogNamesIgnoredOptionsAndFailedChecks) {
   EXPECT_THAT(text, HasSubstr("): Unknown option: --engine\n"));
   EXPECT_THAT(text, HasSubstr("): Missing value for option: --name\n"));
   EXPECT_THAT(text, HasSubstr("): Missing required option: --sub-path\n"));
+}
+
+TEST(JuiceFsSubmitTest, TheTokenFileFillsTheToken) {
+  cirrun::testing::TempDir dir;
+  dir.Write("token", "tk-volume-file\n");
+  std::filesystem::permissions(dir.path() / "token",
+                               std::filesystem::perms::owner_read);
+  JuiceFsSubmit submit;
+  ASSERT_OK(ParseJuiceFsArgs(
+      submit, {"--sub-path", "/d", "--token-file", dir.File("token")}));
+  ASSERT_OK(TakeTokenFile(submit));
+  EXPECT_EQ(submit.JuiceFsSubmitData.Token, "tk-volume-file");
+
+  JuiceFsSubmit both;
+  ASSERT_OK(ParseJuiceFsArgs(
+      both, {"--token-file=" + dir.File("token"), "--token", "t"}));
+  EXPECT_EQ(TakeTokenFile(both).message(),
+            "options --token and --token-file exclude each other");
 }
 
 }  // namespace
