@@ -2,6 +2,7 @@
 // script, in fish's syntax.
 #include <string>
 
+#include "engines/options/secret_files.h"
 #include "script_text.h"
 #include "scripts.h"
 
@@ -32,8 +33,9 @@ std::string ListFunction(std::string_view function,
 // The settings folder and the engine are chosen as the client chooses them
 // (see the bash script). Candidates are filtered by prefix here, so that
 // fish's looser matching never offers what bash would not. Nothing follows
-// an option that takes free text; a word of a Spark command line that is
-// no option is the application or its arguments: a file name.
+// an option that takes free text; after one that reads a file, and for a
+// word of a Spark command line that is no option (the application or its
+// arguments), come file names.
 constexpr TableSyntax kTables = {Variable,
                                  ListFunction,
                                  "__spark_submit_all",
@@ -103,6 +105,10 @@ function __spark_submit_complete
         string match -r -e -- $prefix $__spark_submit_engines
         return
     end
+    if contains -- "$prev" $__spark_submit_file_valued
+        __fish_complete_path $cur
+        return
+    end
     set -l engine (__spark_submit_engine $words)
     if contains -- "$prev" $__spark_submit_all
         and not contains -- "$prev" (__spark_submit_no_value $engine)
@@ -125,6 +131,9 @@ std::string FishScript(const std::vector<EngineOptions>& engines,
                        std::span<const std::string_view> all_options) {
   std::string text(kScriptHeader);
   text += Tables(engines, all_options, kTables);
+  // The options that name a file complete file names.
+  text += Variable("__spark_submit_file_valued",
+                   engines::kSecretFileOptionNames);
   text += kMain;
   return text;
 }

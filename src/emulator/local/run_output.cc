@@ -3,8 +3,8 @@
 #include "emulator/local/run_output.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <fmt/format.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -201,8 +201,8 @@ Result<std::shared_ptr<RunOutput>> RunOutput::Create(const std::string& path,
 Result<std::shared_ptr<RunOutput>> RunOutput::Load(const std::string& path) {
   // Never a FIFO or a device put in the log's place: the load runs before
   // the emulator serves, and must not hang it.
-  const int fd = ::open(path.c_str(),
-                        O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  const int fd =
+      ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) {
     return Error("cannot read " + path + ": " +
                  std::error_code(errno, std::generic_category()).message());
@@ -222,7 +222,8 @@ Result<std::shared_ptr<RunOutput>> RunOutput::Load(const std::string& path) {
       }
       break;  // what was read stays readable
     }
-    output->index_.Add(std::string_view(buffer.data(), static_cast<size_t>(got)));
+    output->index_.Add(
+        std::string_view(buffer.data(), static_cast<size_t>(got)));
   }
   ::close(fd);
   output->index_.Finish();

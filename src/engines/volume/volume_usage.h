@@ -28,7 +28,6 @@ inline constexpr std::string_view kVolumeOwnUsage =
 
 inline constexpr std::string_view kVolumeUsage =
     JoinedText<kVolumeOwnUsage, kOutputUsageLines, kDryRunUsageLines,
-               kTokenFileUsageLines,
-               kHelpUsageLines>::kText;
+               kTokenFileUsageLines, kHelpUsageLines>::kText;
 
 }  // namespace cirrun::engines::volume
