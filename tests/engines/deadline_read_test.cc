@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -41,15 +42,19 @@ Waited WaitWithHangingRead(FakeWaiter& waiter, int failures,
                            std::chrono::seconds timeout) {
   RunEndWatch watch("jr-1", "resume jr-1", WaitLinesFor(OutputFormat::kText));
   const WaitDeadline deadline(waiter, timeout);
+  const auto deadline_at = waiter.now + timeout;
   int reads = 0;
   const RunReader read = [&](const std::atomic<bool>* cancel) {
     if (reads++ < failures) {
       return RunRead{RunRead::Kind::kFailed, {}, Error("down")};
     }
-    // The fake clock moves on by the real time the read hung.
+    // The fake clock moves on by the real time the read hung, at least to
+    // the deadline that cut it (the watchdog's count began before the read
+    // did).
     const auto hung_from = Steady::now();
     RunRead hung = HangsUntilCancelled(cancel);
-    waiter.now += Steady::now() - hung_from;
+    waiter.now =
+        std::max(waiter.now + (Steady::now() - hung_from), deadline_at);
     return hung;
   };
   console::ScopedOutputCapture capture;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -478,15 +479,19 @@ TEST_F(LogsTest, WaitedFollowEndsAsTheWaitEnds) {
 
 TEST_F(LogsTest, TimeOutEndsThePageRequestInFlight) {
   // The follow's first page, 1 s into a 2 s wait, never comes: the second
-  // left is real time, and the fake clock moves on by it. Past the deadline
-  // the run is not read.
+  // left is real time, and the fake clock moves on by it, at least to the
+  // deadline that cut the request (the watchdog's second began before the
+  // request did). Past the deadline the run is not read.
+  const auto deadline = waiter_.now + std::chrono::seconds(2);
   service_->reply =
-      [this](const PageQuery& query, size_t index,
-             const std::atomic<bool>* cancel) -> Result<http::HttpReply> {
+      [this, deadline](
+          const PageQuery& query, size_t index,
+          const std::atomic<bool>* cancel) -> Result<http::HttpReply> {
     if (index == 2) {
       const auto from = std::chrono::steady_clock::now();
       Result<http::HttpReply> hung = HangUntilCancelled(cancel);
-      waiter_.now += std::chrono::steady_clock::now() - from;
+      waiter_.now = std::max(
+          waiter_.now + (std::chrono::steady_clock::now() - from), deadline);
       return hung;
     }
     return http::HttpReply{200, PageOfLog(5, query)};
