@@ -3,13 +3,9 @@
 // trickle in for ever; over TLS when given a server context.
 #pragma once
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <openssl/ssl.h>
 #include <poll.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -18,6 +14,8 @@
 #include <chrono>
 #include <string>
 #include <thread>
+
+#include "http/loopback_listener.h"
 
 namespace cirrun::http::testing {
 
@@ -45,38 +43,16 @@ class CannedServer {
         family_(family),
         trickle_(std::move(trickle)),
         tls_(tls) {
-    listener_ = socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_storage address{};
-    socklen_t size = 0;
-    if (family == AF_INET6) {
-      auto* v6 = reinterpret_cast<sockaddr_in6*>(&address);
-      v6->sin6_family = AF_INET6;
-      v6->sin6_addr = in6addr_loopback;
-      size = sizeof *v6;
-    } else {
-      auto* v4 = reinterpret_cast<sockaddr_in*>(&address);
-      v4->sin_family = AF_INET;
-      v4->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      size = sizeof *v4;
-    }
-    auto* raw = reinterpret_cast<sockaddr*>(&address);
-    if (listener_ < 0 || bind(listener_, raw, size) != 0 ||
-        listen(listener_, 1) != 0 || getsockname(listener_, raw, &size) != 0) {
-      ADD_FAILURE() << "cannot listen on the loopback address";
+    const LoopbackListener listener = ListenOnLoopback(1, family);
+    listener_ = listener.fd;
+    port_ = listener.port;
+    if (listener_ < 0) {
       return;
     }
-    port_ = ntohs(family == AF_INET6
-                      ? reinterpret_cast<sockaddr_in6*>(&address)->sin6_port
-                      : reinterpret_cast<sockaddr_in*>(&address)->sin_port);
     thread_ = std::thread([this] {
       // SSL_write reaches the socket through write(), which raises SIGPIPE
-      // when the client has given up on the reply, as it may; blocked in
-      // this thread alone, the write fails with EPIPE instead, and a
-      // client that let its own writes raise it would still be caught.
-      sigset_t pipe;
-      sigemptyset(&pipe);
-      sigaddset(&pipe, SIGPIPE);
-      pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+      // when the client has given up on the reply, as it may.
+      BlockSigpipeInThisThread();
       Serve();
     });
   }

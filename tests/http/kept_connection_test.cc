@@ -1,12 +1,8 @@
 // Kept connections: which replies keep one for the socket client, what a
 // request does when the server has closed it meanwhile, and libcurl's.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <openssl/ssl.h>
 #include <poll.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -19,6 +15,7 @@
 #include <vector>
 
 #include "http/curl_transport.h"
+#include "http/loopback_listener.h"
 #include "http/socket_transport.h"
 #include "http/test_certificates.h"
 #include "http/tls_transport.h"
@@ -49,31 +46,22 @@ class KeepAliveServer {
  public:
   explicit KeepAliveServer(std::vector<Answer> answers, SSL_CTX* tls = nullptr)
       : answers_(std::move(answers)), tls_(tls) {
-    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    auto* raw = reinterpret_cast<sockaddr*>(&address);
-    if (listener_ < 0 || bind(listener_, raw, size) != 0 ||
-        listen(listener_, 4) != 0 || getsockname(listener_, raw, &size) != 0) {
-      ADD_FAILURE() << "cannot listen on the loopback address";
+    const LoopbackListener listener = ListenOnLoopback(4);
+    listener_ = listener.fd;
+    port_ = listener.port;
+    if (listener_ < 0) {
       return;
     }
-    port_ = ntohs(address.sin_port);
     thread_ = std::thread([this] {
-      // A client that has given up on a reply makes writes fail with EPIPE
-      // here rather than raise SIGPIPE.
-      sigset_t pipe;
-      sigemptyset(&pipe);
-      sigaddset(&pipe, SIGPIPE);
-      pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+      BlockSigpipeInThisThread();
       Serve();
     });
   }
   ~KeepAliveServer() {
     stop_ = true;
-    thread_.join();
+    if (thread_.joinable()) {
+      thread_.join();
+    }
     close(listener_);
   }
   KeepAliveServer(const KeepAliveServer&) = delete;

@@ -2,10 +2,8 @@
 // refuses and why, and a handshake that never ends.
 #include "http/tls_transport.h"
 
-#include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -19,6 +17,7 @@
 #include <thread>
 
 #include "http/canned_server.h"
+#include "http/loopback_listener.h"
 #include "http/test_certificates.h"
 #include "http/transport_request.h"
 #include "support/env_guard.h"
@@ -205,17 +204,12 @@ TEST_F(TlsTransportTest, FifoAmongTheAuthoritiesIsNeverWaitedOn) {
 class DrippingHandshakeServer {
  public:
   DrippingHandshakeServer() {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    auto* raw = reinterpret_cast<sockaddr*>(&address);
-    if (listener_ < 0 || bind(listener_, raw, size) != 0 ||
-        listen(listener_, 1) != 0 || getsockname(listener_, raw, &size) != 0) {
-      ADD_FAILURE() << "cannot listen on the loopback address";
+    const LoopbackListener listener = ListenOnLoopback(1);
+    listener_ = listener.fd;
+    port_ = listener.port;
+    if (listener_ < 0) {
       return;
     }
-    port_ = ntohs(address.sin_port);
     thread_ = std::thread([this] {
       pollfd entry{listener_, POLLIN, 0};
       while (!stop_ && poll(&entry, 1, 10) == 0) {
@@ -249,7 +243,7 @@ class DrippingHandshakeServer {
   }
 
  private:
-  int listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int listener_ = -1;
   int port_ = 0;
   std::atomic<bool> stop_{false};
   std::thread thread_;
