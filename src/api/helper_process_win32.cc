@@ -28,20 +28,7 @@ using Handle = std::unique_ptr<void, HandleCloser>;
 
 std::string LastErrorReason() {
   const DWORD code = GetLastError();
-  wchar_t* text = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-          FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::string reason;
-  if (length > 0 && text != nullptr) {
-    reason = Utf8FromWide(std::wstring_view(text, length));
-  }
-  LocalFree(text);
-  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
-                             reason.back() == ' ' || reason.back() == '.')) {
-    reason.pop_back();
-  }
+  std::string reason = SystemMessageText(code);
   if (reason.empty()) {
     return "error " + std::to_string(code);
   }

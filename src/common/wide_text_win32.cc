@@ -2,6 +2,8 @@
 // unit, so the conversions of common/utf16.h serve by copying the units.
 #include "common/wide_text_win32.h"
 
+#include <windows.h>
+
 #include "common/utf16.h"
 
 namespace cirrun {
@@ -21,6 +23,27 @@ std::vector<std::string> Utf8Arguments(int argc, const wchar_t* const* argv) {
     arguments.push_back(Utf8FromWide(argv[i]));
   }
   return arguments;
+}
+
+std::string SystemMessageText(unsigned long code, void* module) {
+  wchar_t* text = nullptr;
+  DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                FORMAT_MESSAGE_IGNORE_INSERTS;
+  if (module != nullptr) {
+    flags |= FORMAT_MESSAGE_FROM_HMODULE;
+  }
+  const DWORD length = FormatMessageW(
+      flags, module, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string reason;
+  if (length > 0 && text != nullptr) {
+    reason = Utf8FromWide(std::wstring_view(text, length));
+  }
+  LocalFree(text);
+  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
+                             reason.back() == ' ' || reason.back() == '.')) {
+    reason.pop_back();
+  }
+  return reason;
 }
 
 }  // namespace cirrun

@@ -15,6 +15,11 @@ std::wstring WideFromUtf8(std::string_view text);
 /// U+FFFD.
 std::string Utf8FromWide(std::wstring_view text);
 
+/// The system's text for error `code` in UTF-8, from `module`'s messages
+/// when that is not null (else the system's own), without its closing line
+/// break, blanks and full stop; empty when the system has none.
+std::string SystemMessageText(unsigned long code, void* module = nullptr);
+
 /// The arguments of a wide program entry after the program's name, in
 /// UTF-8.
 std::vector<std::string> Utf8Arguments(int argc, const wchar_t* const* argv);

@@ -44,22 +44,8 @@ std::string FallbackErrorText(DWORD code) {
 }
 
 std::string ErrorText(DWORD code) {
-  wchar_t* text = nullptr;
-  const DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER |
-                      FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_FROM_HMODULE |
-                      FORMAT_MESSAGE_IGNORE_INSERTS;
-  const DWORD length =
-      FormatMessageW(flags, GetModuleHandleW(L"winhttp.dll"), code, 0,
-                     reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::string reason;
-  if (length > 0 && text != nullptr) {
-    reason = Utf8FromWide(std::wstring_view(text, length));
-  }
-  LocalFree(text);
-  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
-                             reason.back() == ' ' || reason.back() == '.')) {
-    reason.pop_back();
-  }
+  const std::string reason =
+      SystemMessageText(code, GetModuleHandleW(L"winhttp.dll"));
   return reason.empty() ? FallbackErrorText(code) : reason;
 }
 
