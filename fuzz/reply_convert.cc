@@ -8,18 +8,26 @@
 #include "api/datas/ray_submit.h"
 #include "api/datas/spark_submit.h"
 #include "api/datas/workspace.h"
+#include "common/mask.h"
 #include "fuzz_input.h"
 #include "json/json_document.h"
 
 namespace {
 
 // A script reads the document a run prints: whatever the service sent, it
-// must be JSON that holds the same data, which reads back to itself.
+// must be JSON that holds the same data, which reads back to itself. The
+// refusals of earlier inputs leave secrets known to the process, and a
+// masked document need not read back to itself: masking the mask again can
+// join it to a secret that begins with asterisks. Such a document must
+// still read.
 template <class D>
 void ReadDocumentBack(const D& data) {
   const std::string document = cirrun::json::ToJsonDocument(data);
   D again;
-  if (!cirrun::datas::DecodeJson(document, again).ok() ||
+  if (!cirrun::datas::DecodeJson(document, again).ok()) {
+    __builtin_trap();
+  }
+  if (document.find(cirrun::kSecretMask) == std::string::npos &&
       cirrun::json::ToJsonDocument(again) != document) {
     __builtin_trap();
   }
