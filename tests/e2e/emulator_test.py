@@ -113,14 +113,16 @@ class EmulatorProcessTest(unittest.TestCase):
     @staticmethod
     def raw_exchange(emulator, body, headers):
         """Every byte the emulator sends back to one POST until it closes;
-        the POST is sent as http.client sends it, Host first."""
+        the POST is sent as http.client sends it, Host first, on a
+        connection kept open as the client keeps it. The emulator must
+        close it soon: long before its 30 s keep-alive limit."""
         head = f"Host: 127.0.0.1:{emulator.port}\r\n" + "".join(f"{name}: {value}\r\n"
                        for name, value in headers.items())
         with socket.create_connection(("127.0.0.1", emulator.port),
-                                      timeout=30) as connection:
+                                      timeout=5) as connection:
             connection.sendall(
                 f"POST / HTTP/1.1\r\n{head}Content-Length: {len(body)}\r\n"
-                "Connection: close\r\n\r\n".encode() + body)
+                "\r\n".encode() + body)
             received = b""
             while chunk := connection.recv(4096):
                 received += chunk

@@ -34,8 +34,8 @@ void ConnectionServer::EndConnectionAfterReply(const httplib::Request& request,
 }
 
 // The library writes a reply whatever the handler does; a stream that
-// refuses every write keeps all of it off the wire, and the failed write
-// ends the connection.
+// refuses every write keeps all of it off the wire, and the loop below
+// ends the connection after it.
 void ConnectionServer::DropConnection() {
   if (serving != nullptr) {
     serving->Silence();
@@ -101,8 +101,10 @@ bool ConnectionServer::process_and_close_socket(socket_t sock) {
     served =
         process_request(stream, left == 1, connection_closed,
                         [&stream](httplib::Request&) { stream.EndHead(); });
+    // The library counts a reply without a body as written even when the
+    // stream refused it: a dropped connection must end now, not idle out.
     if (!served || connection_closed || end_after_reply ||
-        stream.HeadDeadlinePassed()) {
+        stream.HeadDeadlinePassed() || stream.Silenced()) {
       break;
     }
   }

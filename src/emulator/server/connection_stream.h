@@ -32,6 +32,8 @@ class ConnectionStream final : public httplib::Stream {
   void EndHead();
   /// From now on, refuses every write, so that nothing more is sent.
   void Silence() { silenced_ = true; }
+  /// True once Silence was called: the connection is to be dropped.
+  bool Silenced() const { return silenced_; }
   /// True once a head took longer than the deadline.
   bool HeadDeadlinePassed() const { return head_deadline_passed_; }
 
