@@ -79,8 +79,10 @@ for code in $(installed); do
 done
 saved_path=$(machine_path)
 saved_user_path=$(registry_path "$user_env_key")
-had_user_path=$(wine reg query "$user_env_key" /v PATH >/dev/null 2>&1 &&
-                echo yes || true)
+# REG_SZ or REG_EXPAND_SZ; none when the user has no PATH of their own.
+saved_user_type=$({ wine reg query "$user_env_key" /v PATH 2>/dev/null ||
+                    true; } | tr -d '\r' |
+                  sed -n 's/^ *PATH  *\(REG_[A-Z_]*\).*/\1/p')
 local_app_data=$(wine cmd /c echo '%LOCALAPPDATA%' | tr -d '\r')
 user_path_entry="$local_app_data\\Programs\\spark-submit\\"
 user_programs=$(winepath -u "$local_app_data")/Programs
@@ -96,14 +98,14 @@ restore_machine_path() {
 restore() {
   rm -rf "$unzipped"
   restore_machine_path
-  if [ -n "$had_user_path" ]; then
-    wine reg add "$user_env_key" /v PATH /t REG_EXPAND_SZ \
+  if [ -n "$saved_user_type" ]; then
+    wine reg add "$user_env_key" /v PATH /t "$saved_user_type" \
       /d "$saved_user_path" /f >/dev/null
   else
     wine reg delete "$user_env_key" /v PATH /f >/dev/null 2>&1 || true
   fi
-  # The installer creates the user's Programs folder but, as on Windows,
-  # leaves it when the package goes: it is not the package's alone.
+  # The install creates the user's Programs folder, the install folder's
+  # parent, and Wine's removal leaves it.
   if [ -z "$had_user_programs" ]; then
     rmdir "$user_programs" 2>/dev/null || true
   fi
@@ -115,26 +117,25 @@ from_zip=$unzipped/spark-submit
 
 echo "== msiinfo: upgrade codes, scope, files, PATH entries"
 zip_files=$(cd "$from_zip" && find . -type f -printf '%f\n' | sort)
-# package, upgrade code, ALLUSERS, Environment name ("*": the machine's)
-while read -r package code all_users env_name; do
-  [ "$(property "$package" UpgradeCode)" = "$code" ] ||
-    fail "$package: upgrade code $(property "$package" UpgradeCode), not $code"
-  [ "$(property "$package" ALLUSERS)" = "${all_users#-}" ] ||
-    fail "$package: ALLUSERS \"$(property "$package" ALLUSERS)\""
+# check_package MSI UPGRADE-CODE ALLUSERS ENVIRONMENT-NAME ("*": the machine's)
+check_package() {
+  [ "$(property "$1" UpgradeCode)" = "$2" ] ||
+    fail "$1: upgrade code $(property "$1" UpgradeCode), not $2"
+  [ "$(property "$1" ALLUSERS)" = "$3" ] ||
+    fail "$1: ALLUSERS \"$(property "$1" ALLUSERS)\", not \"$3\""
   # The installer says where the settings go (in the list of programs).
-  [[ $(property "$package" ARPCOMMENTS) == *'%APPDATA%\cirrun\'* ]] ||
-    fail "$package: comments: $(property "$package" ARPCOMMENTS)"
-  msi_files=$(msiinfo export "$package" File | tr -d '\r' |
+  [[ $(property "$1" ARPCOMMENTS) == *'%APPDATA%\cirrun\'* ]] ||
+    fail "$1: comments: $(property "$1" ARPCOMMENTS)"
+  msi_files=$(msiinfo export "$1" File | tr -d '\r' |
               awk -F'\t' 'NR > 3 { print $3 }' | sort)
   [ "$msi_files" = "$zip_files" ] ||
-    fail "$package holds $(xargs <<<"$msi_files"); the zip $(xargs <<<"$zip_files")"
-  msiinfo export "$package" Environment | tr -d '\r' |
-    grep -qxF "$(printf 'PATH\t%s\t[~];[INSTALLDIR]\tProgram' "$env_name")" ||
-    fail "$package: no $env_name row in the Environment table"
-done <<EOF
-$msi $machine_upgrade_code 1 =-*PATH
-$user_msi $user_upgrade_code - =-PATH
-EOF
+    fail "$1 holds $(xargs <<<"$msi_files"); the zip $(xargs <<<"$zip_files")"
+  msiinfo export "$1" Environment | tr -d '\r' |
+    grep -qxF "$(printf 'PATH\t%s\t[~];[INSTALLDIR]\tProgram' "$4")" ||
+    fail "$1: no $4 row in the Environment table"
+}
+check_package "$msi" "$machine_upgrade_code" 1 '=-*PATH'
+check_package "$user_msi" "$user_upgrade_code" '' '=-PATH'
 # What lets Windows run the user's package without administrator rights:
 # bit 8 of the word count, "elevated privileges not required".
 word_count() {
