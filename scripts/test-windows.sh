@@ -2,7 +2,7 @@
 # Cross-builds the Windows program and its unit tests and runs them under
 # Wine: the unit tests, the imported calls, "-h" compared byte for byte with
 # the Linux build's, the Spark, Unicode, wait and settings-folder end-to-end
-# suites against the Linux emulator, then the zip and the MSI
+# suites against the Linux emulator, then the zip and the two MSIs
 # (scripts/test-windows-msi.sh). Expects the Linux build in build/
 # (scripts/build.sh).
 # Skips, saying so, when the MinGW-w64 compiler or Wine is missing.
@@ -93,9 +93,11 @@ CIRRUN_CLIENT=$OLDPWD/$wrapper CIRRUN_WIDE_CLIENT=$OLDPWD/$wide_wrapper \
 
 cd "$OLDPWD"
 echo "== Windows zip"
-packed=$(scripts/package-windows.sh)  # the zip's path, then the MSI's
+# The zip's path, then the machine MSI's, then the user MSI's.
+packed=$(scripts/package-windows.sh)
 zip=$(sed -n 1p <<<"$packed")
 msi=$(sed -n 2p <<<"$packed")
+user_msi=$(sed -n 3p <<<"$packed")
 /usr/bin/python3 - "$zip" <<'PY'
 import sys, zipfile
 names = sorted(zipfile.ZipFile(sys.argv[1]).namelist())
@@ -108,4 +110,4 @@ if [n for n in names if not n.endswith("/")] != want:
 PY
 
 echo "== Windows installer (Wine)"
-scripts/test-windows-msi.sh "$zip" "$msi"
+scripts/test-windows-msi.sh "$zip" "$msi" "$user_msi"
