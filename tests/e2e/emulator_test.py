@@ -217,6 +217,36 @@ class EmulatorProcessTest(unittest.TestCase):
         self.assertLess(time.monotonic() - started, 5)
         waiting.join(timeout=10)
 
+    def test_a_stop_ends_open_connections_instead_of_waiting_them_out(self):
+        log = os.path.join(self.root, "emulator.log")
+        emulator = self.start(args=("--idle-ms", "60000", "--log", log))
+        kept = socket.create_connection(("127.0.0.1", emulator.port),
+                                        timeout=30)
+        kept.sendall(b"GET /_emulator/health HTTP/1.1\r\nHost: e\r\n\r\n")
+        self.assertIn(b" 200 ", kept.recv(4096))
+        silent = socket.create_connection(("127.0.0.1", emulator.port),
+                                          timeout=30)
+        half_head = socket.create_connection(("127.0.0.1", emulator.port),
+                                             timeout=30)
+        half_head.sendall(b"GET /_emulator/health HTTP/1.1\r\n")
+        # Accepted, not just queued by the kernel: a queued one is reset.
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            with open(log, encoding="utf-8") as f:
+                if "connection 3 accepted" in f.read():
+                    break
+            time.sleep(0.05)
+        with kept, silent, half_head:
+            emulator.proc.send_signal(signal.SIGTERM)
+            # Each would hold the stop for its 60 s idle limit (or the
+            # 10 s head deadline).
+            self.assertEqual(emulator.proc.wait(timeout=8), 0)
+            for connection in (kept, silent):
+                self.assertEqual(connection.recv(1), b"")
+            # Its head ended by the stop, answered or not, but closed.
+            while half_head.recv(4096):
+                pass
+
     def test_stops_cleanly_on_interrupt(self):
         emulator = self.start()
         emulator.proc.send_signal(signal.SIGINT)

@@ -78,7 +78,33 @@ Result<int> ConnectionServer::ListenOnLoopback(int port, int backlog) {
   return static_cast<int>(ntohs(address.sin_port));
 }
 
+// Only the reading side is shut: a wait for the client's next byte ends at
+// once, while a reply being written still goes out whole.
+void ConnectionServer::EndConnections() {
+  std::lock_guard lock(open_mutex_);
+  ending_ = true;
+  for (const socket_t sock : open_) {
+    ::shutdown(sock, SHUT_RD);
+  }
+}
+
+void ConnectionServer::Opened(socket_t sock) {
+  std::lock_guard lock(open_mutex_);
+  open_.insert(sock);
+  if (ending_) {
+    ::shutdown(sock, SHUT_RD);
+  }
+}
+
+// Before the socket is closed, so that its number, which the next file or
+// socket opened may take, is never shut by EndConnections.
+void ConnectionServer::Closing(socket_t sock) {
+  std::lock_guard lock(open_mutex_);
+  open_.erase(sock);
+}
+
 bool ConnectionServer::process_and_close_socket(socket_t sock) {
+  Opened(sock);
   // Numbered so that a test can count the connections a client made.
   mlog::Infof("connection {} accepted", ++accepted_);
   const auto idle_timeout = std::chrono::seconds(read_timeout_sec_) +
@@ -109,6 +135,7 @@ bool ConnectionServer::process_and_close_socket(socket_t sock) {
     }
   }
   serving = nullptr;
+  Closing(sock);
   ::shutdown(sock, SHUT_RDWR);
   ::close(sock);
   return served;

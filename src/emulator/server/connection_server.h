@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <set>
 
 #include "common/error.h"
 
@@ -45,12 +47,24 @@ class ConnectionServer : public httplib::Server {
   /// 127.0.0.1:<port>: <reason>".
   Result<int> ListenOnLoopback(int port, int backlog);
 
+  /// Ends every open connection's wait for more of its client, now and for
+  /// each connection accepted from now on: a request being served is
+  /// answered, then its connection closes. For a stop, which waits for
+  /// every connection to end, so that none holds it up until it idles out.
+  void EndConnections();
+
  private:
   bool process_and_close_socket(socket_t sock) override;
+  // Each open connection's socket, until it is closed.
+  void Opened(socket_t sock);
+  void Closing(socket_t sock);
 
   const std::chrono::milliseconds head_deadline_;
   const std::chrono::milliseconds keep_alive_timeout_;
   std::atomic<unsigned long> accepted_{0};
+  std::mutex open_mutex_;
+  std::set<socket_t> open_;  // guarded by open_mutex_
+  bool ending_ = false;      // guarded by open_mutex_
 };
 
 }  // namespace cirrun::emulator

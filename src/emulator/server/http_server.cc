@@ -171,13 +171,16 @@ void HttpServer::Run() {
 }
 
 // cpp-httplib ignores a stop that comes before its accept loop has started,
-// so the stop is repeated until the loop is seen to end.
+// so the stop is repeated until the loop is seen to end. That loop ends
+// only once every connection has, so open ones are ended first rather than
+// left to idle out.
 void HttpServer::Stop() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
   }
   stop_requested_.notify_all();
+  server_->EndConnections();
   while (!finished_) {
     server_->stop();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

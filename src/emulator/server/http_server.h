@@ -51,8 +51,9 @@ class HttpServer {
   /// Serves until Stop. Call once, after Bind.
   void Run();
 
-  /// Makes Run return: stops accepting, cuts reply delays short, and waits
-  /// until Run has returned. Call from another thread than Run's.
+  /// Makes Run return: stops accepting, cuts reply delays short, closes
+  /// each connection once its request in flight (if any) is answered, and
+  /// waits until Run has returned. Call from another thread than Run's.
   void Stop();
 
  private:
