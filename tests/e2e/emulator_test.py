@@ -223,7 +223,9 @@ class EmulatorProcessTest(unittest.TestCase):
         kept = socket.create_connection(("127.0.0.1", emulator.port),
                                         timeout=30)
         kept.sendall(b"GET /_emulator/health HTTP/1.1\r\nHost: e\r\n\r\n")
-        self.assertIn(b" 200 ", kept.recv(4096))
+        reply = b""
+        while not reply.endswith(b'{"Status":"ok"}'):
+            reply += kept.recv(4096)
         silent = socket.create_connection(("127.0.0.1", emulator.port),
                                           timeout=30)
         half_head = socket.create_connection(("127.0.0.1", emulator.port),
