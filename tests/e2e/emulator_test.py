@@ -270,6 +270,8 @@ class EmulatorProcessTest(unittest.TestCase):
              'cirrun-emulator: --port must be 0..65535, got "70000"\n'),
             (["--time-scale", "0"], 2,
              'cirrun-emulator: --time-scale must be 1..1000, got "0"\n'),
+            (["--max-runs", "-1"], 2,
+             'cirrun-emulator: --max-runs must be 1..1024, got "-1"\n'),
             (["--idle-ms=3600001"], 2,
              'cirrun-emulator: --idle-ms must be 1..3600000, '
              'got "3600001"\n'),

@@ -215,19 +215,7 @@ const std::map<std::string, Setter, std::less<>>& Options() {
       {"--record", Text(&CommandLine::record_path)},
       {"--log", Text(&CommandLine::log_path)},
       {"--run-jobs", Text(&CommandLine::run_jobs_dir)},
-      {"--max-runs",
-       [](CommandLine& line, const std::string& value) {
-         Result<int64_t> runs = WholeNumber("--max-runs", value, kMaxRuns);
-         if (!runs.ok()) {
-           return runs.error();
-         }
-         if (runs.value() == 0) {
-           return Error(fmt::format("--max-runs must be 1..{}, got \"{}\"",
-                                    kMaxRuns, value));
-         }
-         line.max_runs = runs.value();
-         return Error();
-       }},
+      {"--max-runs", Positive("--max-runs", kMaxRuns, &CommandLine::max_runs)},
       {"--max-output-bytes", Positive("--max-output-bytes", kMaxOutputBytes,
                                       &CommandLine::max_output_bytes)},
   };
