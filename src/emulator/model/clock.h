@@ -33,13 +33,27 @@ struct ClockAnchor {
   int64_t scale = 1;
 };
 
+/// The latest time an emulated clock reads (early in 2116): far off for any
+/// workspace, and far enough below the end of the time type's range that
+/// the phases added to a time never carry it past that end.
+inline constexpr TimePoint kLatestTime{
+    std::chrono::duration_cast<TimePoint::duration>(
+        std::chrono::nanoseconds(int64_t{1} << 62))};
+
 /// The time a clock anchored at `anchor` reads at `wall_now`; never before
-/// the anchor's own, should the wall clock have been set back.
+/// the anchor's own, should the wall clock have been set back, and never
+/// after kLatestTime, where a fast clock long stopped would otherwise take
+/// it.
 inline TimePoint EmulatedAt(const ClockAnchor& anchor, TimePoint wall_now) {
   if (wall_now <= anchor.wall) {
     return anchor.emulated;
   }
-  return anchor.emulated + (wall_now - anchor.wall) * anchor.scale;
+  const TimePoint::duration elapsed = wall_now - anchor.wall;
+  if (anchor.emulated >= kLatestTime ||
+      elapsed > (kLatestTime - anchor.emulated) / anchor.scale) {
+    return kLatestTime;
+  }
+  return anchor.emulated + elapsed * anchor.scale;
 }
 
 /// The wall clock sped up `factor` times from the moment it is made, so that

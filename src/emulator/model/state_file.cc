@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <string_view>
 #include <system_error>
 #include <tuple>
 #include <utility>
@@ -150,6 +151,16 @@ TimePoint TimeOf(int64_t nanos) {
       std::chrono::nanoseconds(nanos)));
 }
 
+// A time the clock never reads would carry the arithmetic of runs past the
+// range of its type.
+Error CheckTime(std::string_view what, int64_t nanos) {
+  if (nanos < 0 || nanos > Nanos(kLatestTime)) {
+    return Error(fmt::format("{} {} is not a time of 0..{}", what, nanos,
+                             Nanos(kLatestTime)));
+  }
+  return Error();
+}
+
 std::optional<TimePoint> OptionalTimeOf(int64_t nanos) {
   return nanos == 0 ? std::nullopt : std::optional(TimeOf(nanos));
 }
@@ -197,6 +208,16 @@ Result<StoredJobRun> StoredRun(SavedJobRun saved, size_t index) {
   }
   if (saved.Submitted == 0) {
     return Error(fmt::format("job run {}: no Submitted time", saved.Id));
+  }
+  for (const auto& [what, nanos] : {std::pair("Submitted", saved.Submitted),
+                                    std::pair("Cancelled", saved.Cancelled),
+                                    std::pair("Started", saved.Local.Started),
+                                    std::pair("Ended", saved.Local.Ended)}) {
+    if (Error error =
+            CheckTime(fmt::format("job run {}: {}", saved.Id, what), nanos);
+        !error.ok()) {
+      return error;
+    }
   }
   StoredJobRun run{
       .id = std::move(saved.Id),
@@ -267,6 +288,14 @@ Result<VolumeState> VolumesOf(SavedFile& file) {
                       "time",
                       job.Job.JobId, i + 1));
     }
+    for (const auto& [what, nanos] : {std::pair("Submitted", job.Submitted),
+                                      std::pair("Cancelled", job.Cancelled)}) {
+      if (Error error = CheckTime(
+              fmt::format("sync job {}: {}", job.Job.JobId, what), nanos);
+          !error.ok()) {
+        return error;
+      }
+    }
     volumes.sync_jobs.push_back(
         {.job = std::move(job.Job),
          .times = {.submitted = TimeOf(job.Submitted),
@@ -311,6 +340,14 @@ Result<SavedState> ParseStateFile(std::string_view text) {
       file.Created == 0) {
     return Error(fmt::format(
         "no Clock with a Scale of 1..{} or no Created time", kMaxScale));
+  }
+  for (const auto& [what, nanos] :
+       {std::pair("Clock Wall", file.Clock.Wall),
+        std::pair("Clock Emulated", file.Clock.Emulated),
+        std::pair("Created", file.Created)}) {
+    if (Error error = CheckTime(what, nanos); !error.ok()) {
+      return error;
+    }
   }
   SavedState state{.clock = {.wall = TimeOf(file.Clock.Wall),
                              .emulated = TimeOf(file.Clock.Emulated),

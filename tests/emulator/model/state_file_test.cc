@@ -134,6 +134,72 @@ TEST(StateFileTest, RefusesWhatItDidNotWrite) {
   }
 }
 
+// Past the clock's range, a run's phases would overflow the time type.
+TEST(StateFileTest, RefusesTimesTheClockNeverReads) {
+  const TimePoint beyond = kLatestTime + nanoseconds(1);
+  const TimePoint before = TimePoint() - nanoseconds(1);
+  struct Case {
+    const char* name;
+    void (*change)(SavedState&, TimePoint);
+    TimePoint time;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"a clock run past the range",
+       [](SavedState& s, TimePoint t) { s.clock.emulated = t; }, beyond,
+       "Clock Emulated 4611686018427387905 is not a time of "
+       "0..4611686018427387904"},
+      {"a clock anchored before the epoch",
+       [](SavedState& s, TimePoint t) { s.clock.wall = t; }, before,
+       "Clock Wall -1 is not a time of 0..4611686018427387904"},
+      {"a workspace created beyond",
+       [](SavedState& s, TimePoint t) { s.workspace.created = t; }, beyond,
+       "Created 4611686018427387905"},
+      {"a run submitted beyond",
+       [](SavedState& s, TimePoint t) {
+         s.workspace.job_runs[0].times.submitted = t;
+       },
+       beyond, "job run jr-1: Submitted 4611686018427387905"},
+      {"a run cancelled before the epoch",
+       [](SavedState& s, TimePoint t) {
+         s.workspace.job_runs[0].times.cancelled = t;
+       },
+       before, "job run jr-1: Cancelled -1"},
+      {"a local run started beyond",
+       [](SavedState& s, TimePoint t) {
+         s.workspace.job_runs[1].saved_status->phase.started = t;
+       },
+       beyond, "job run jr-2: Started 4611686018427387905"},
+      {"a local run ended beyond",
+       [](SavedState& s, TimePoint t) {
+         s.workspace.job_runs[2].saved_status->phase.ended = t;
+       },
+       beyond, "job run jr-3: Ended 4611686018427387905"},
+      {"a sync job submitted beyond",
+       [](SavedState& s, TimePoint t) {
+         s.workspace.volumes.sync_jobs[0].times.submitted = t;
+       },
+       beyond, "sync job sync-1: Submitted 4611686018427387905"},
+      {"a sync job cancelled beyond",
+       [](SavedState& s, TimePoint t) {
+         s.workspace.volumes.sync_jobs[0].times.cancelled = t;
+       },
+       beyond, "sync job sync-1: Cancelled 4611686018427387905"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SavedState state = FullState();
+    c.change(state, c.time);
+    Result<SavedState> read = ParseStateFile(StateFileText(state));
+    ASSERT_FALSE(read.ok());
+    EXPECT_NE(read.error().message().find(c.reason), std::string::npos)
+        << read.error().message();
+  }
+  SavedState latest = FullState();
+  latest.clock.emulated = kLatestTime;
+  EXPECT_OK(ParseStateFile(StateFileText(latest)));
+}
+
 TEST(StateFileTest, LocalRunsThatHadNotEndedEndFailedAtTheRestart) {
   WorkspaceState workspace = FullState().workspace;
   workspace.job_runs[1].saved_status->phase.state = RunState::kPending;
@@ -217,6 +283,24 @@ TEST(ClockAnchorTest, GoesOnAtItsScaleAndNeverBack) {
             anchor.emulated + milliseconds(1000));
   EXPECT_EQ(EmulatedAt(anchor, TestEpoch() - milliseconds(100)),
             anchor.emulated);
+}
+
+// A state file kept for months at the fastest scale: the clock stops at the
+// latest time instead of overflowing.
+TEST(ClockAnchorTest, StopsAtTheLatestTime) {
+  const ClockAnchor fast{
+      .wall = TestEpoch(), .emulated = TestEpoch(), .scale = 1000};
+  EXPECT_EQ(EmulatedAt(fast, TestEpoch() + std::chrono::hours(24 * 365)),
+            kLatestTime);
+  const ClockAnchor at_the_end{
+      .wall = TestEpoch(), .emulated = kLatestTime, .scale = 1};
+  EXPECT_EQ(EmulatedAt(at_the_end, TestEpoch() + milliseconds(1)), kLatestTime);
+  const ClockAnchor near_it{.wall = TestEpoch(),
+                            .emulated = kLatestTime - milliseconds(10),
+                            .scale = 2};
+  EXPECT_EQ(EmulatedAt(near_it, TestEpoch() + milliseconds(4)),
+            kLatestTime - milliseconds(2));
+  EXPECT_EQ(EmulatedAt(near_it, TestEpoch() + milliseconds(6)), kLatestTime);
 }
 
 }  // namespace
