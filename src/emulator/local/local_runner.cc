@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "emulator/local/process_tree.h"
 
@@ -163,6 +165,7 @@ void LocalRunner::StopAll() {
     for (auto& [id, run] : runs_) {
       Terminate(id, run);
     }
+    TerminateOrphans();
   }
   if (supervisor_.joinable()) {
     supervisor_.join();
@@ -360,6 +363,25 @@ void LocalRunner::Terminate(std::string_view id, Run& run) {
   if (run.keeper > 0 && !run.kill_requested) {
     run.kill_requested = true;
     TerminateTree(run.keeper);
+  }
+}
+
+// A keeper killed from outside leaves its processes to this one, outside
+// every tree a kill follows: without their own SIGTERM they would hold the
+// stop until it gives up on them.
+void LocalRunner::TerminateOrphans() {
+  std::set<pid_t> kept;
+  for (const auto& [id, run] : runs_) {
+    if (run.keeper > 0) {
+      kept.insert(run.keeper);
+      const std::vector<pid_t> tree = DescendantsOf(run.keeper);
+      kept.insert(tree.begin(), tree.end());
+    }
+  }
+  for (const pid_t pid : DescendantsOf(::getpid())) {
+    if (!kept.contains(pid)) {
+      ::kill(pid, SIGTERM);
+    }
   }
 }
 

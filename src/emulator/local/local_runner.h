@@ -123,6 +123,8 @@ class LocalRunner {
   void EscalateKills();
   void Terminate(std::string_view id, Run& run);
   void TerminateTree(pid_t keeper);
+  // SIGTERM to this process's descendants outside every live keeper's tree.
+  void TerminateOrphans();
 
   const RunnerSettings settings_;
   const Clock& clock_;

@@ -208,6 +208,26 @@ TEST_F(LocalRunnerTest, StopAllLeavesNoProcessBehind) {
   EXPECT_FALSE(GroupAlive(leaver));
 }
 
+TEST_F(LocalRunnerTest, StopAllAsksWhatAKilledKeeperLeftToEnd) {
+  LocalRunner runner({.max_running = 1, .kill_grace = milliseconds(200)},
+                     clock_);
+  // The job kills its keeper, so that it and its child come to this
+  // process, outside the run's tree; a stop's SIGTERM is what it records.
+  Submit(runner, "orphaned",
+         "trap 'echo term > got-term; exit 0' TERM; echo $$; "
+         "kill -9 $PPID; sleep 30 & wait");
+  const pid_t group = GroupOf("orphaned");
+  EXPECT_TRUE(WaitForEnd(runner, "orphaned").reason.starts_with("signal 9"));
+  EXPECT_TRUE(GroupAlive(group));
+  runner.StopAll();
+  EXPECT_EQ(testing::ReadFile(dir_.File("got-term")), "term\n");
+  const auto give_up = std::chrono::steady_clock::now() + milliseconds(5000);
+  while (GroupAlive(group) && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(milliseconds(10));
+  }
+  EXPECT_FALSE(GroupAlive(group));
+}
+
 TEST_F(LocalRunnerTest, ProcessesInNewSessionsEndWithTheRun) {
   // One detached by setsid, one left by a parent that exited (a double
   // fork), neither in the job's process group nor its child any more.
