@@ -40,6 +40,25 @@ class ServiceTextTest(spark.SparkTestCase):
         self.assertTrue(in_pipe.stdout.endswith(
             FAILED.format("STATUS", HOSTILE)), ascii(in_pipe.stdout))
 
+    def test_state_and_submitted_id_lines_escaped_on_a_terminal(self):
+        run = {"JobRunId": "jr-1" + HOSTILE, "State": "RUNNING" + HOSTILE}
+        self.start_emulator(script={"Actions": [
+            {"Action": action, "Replies": [{"Status": 200, "Body": json.dumps(
+                {"Code": 0, "Message": "success", "Data": run})}]}
+            for action in ("GetJobRun", "StartJobRun")]})
+        cases = (
+            (("--status", "jr-1"),
+             "Get JobRunId: 【jr-1】 Status: 【RUNNING{}】"),
+            (spark.SUBMIT_ARGS, "作业提交成功, JobRunId: jr-1{}"))
+        for args, line in cases:
+            with self.subTest(args[0]):
+                on_terminal = self.run_client_on_terminal(*args)
+                self.assertEqual(on_terminal.status, 0, on_terminal.stdout)
+                self.assertIn(line.format(HOSTILE_SHOWN), on_terminal.stdout)
+                self.assertNotIn("\x1b[2J", on_terminal.stdout)
+                in_pipe = self.run_client(*args)
+                self.assertIn(line.format(HOSTILE), in_pipe.stdout)
+
     def test_json_wait_lines_escaped_by_standard_errors_own_terminal(self):
         run = json.dumps({"Code": 0, "Message": "success", "Data": {
             "JobRunId": "jr-1", "State": HOSTILE, "EndTime": "2026-01-01",

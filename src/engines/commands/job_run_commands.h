@@ -21,6 +21,7 @@
 #include "common/render.h"
 #include "console/message.h"
 #include "console/property_table.h"
+#include "console/service_text.h"
 #include "engines/base_client.h"
 #include "engines/commands/job_run_shown.h"
 #include "engines/commands/job_run_table.h"
@@ -293,7 +294,7 @@ Result<JobRunShown> SubmitJobRun(const BaseClient& base,
                               QuotedText(RenderValue(reply.value())));
   }
   const auto& run = reply.value().Data;
-  console::Green(kSubmitSucceeded, run.JobRunId);
+  console::Green(kSubmitSucceeded, console::ShownServiceText(run.JobRunId));
   console::PropertyTable table(console::TableStyle::kBoxed);
   table.AppendRow(kLabelJobRunId, run.JobRunId);
   table.AppendRow(kLabelJobName, run.Name);
@@ -339,7 +340,7 @@ Result<JobRunShown> ShowJobRunState(const BaseClient& base,
     return reply.error();
   }
   const auto& run = reply.value().Data;
-  console::Green(kJobRunStatus, id, run.State);
+  console::Green(kJobRunStatus, id, console::ShownServiceText(run.State));
   return JobRunShown{
       Succeeded(base.Output, run), id, ReadingOf(reply.value()), {}};
 }
