@@ -59,6 +59,29 @@ class ServiceTextTest(spark.SparkTestCase):
                 in_pipe = self.run_client(*args)
                 self.assertIn(line.format(HOSTILE), in_pipe.stdout)
 
+    def test_wait_after_a_submit_shows_the_services_id_escaped(self):
+        # The id comes from the submit's reply, the cancel's failure from
+        # its own: every line of the wait shows both escaped.
+        def replies(action, *bodies):
+            return {"Action": action, "Replies": [
+                {"Status": 200, "Body": json.dumps(body)} for body in bodies]}
+        run = {"JobRunId": "jr-1" + HOSTILE, "State": "RUNNING"}
+        self.start_emulator(script={"Actions": [
+            replies("StartJobRun",
+                    {"Code": 0, "Data": dict(run, State="PENDING")}),
+            replies("GetJobRun", {"Code": 0, "Data": run}),
+            replies("CancelJobRun", {"Code": 500, "Message": HOSTILE})]})
+        on_terminal = self.run_client_on_terminal(
+            *spark.SUBMIT_ARGS[:-2], "--wait", "--timeout", "3",
+            "--cancel-on-exit", *spark.SUBMIT_ARGS[-2:])
+        self.assertEqual(on_terminal.status, 124, on_terminal.stdout)
+        self.assertNotIn("\x1b[2J", on_terminal.stdout)
+        shown_id = "jr-1" + HOSTILE_SHOWN
+        for line in (f"Get JobRunId: 【{shown_id}】 Status: 【RUNNING】",
+                     f"取消作业运行【{shown_id}】失败：{HOSTILE_SHOWN}",
+                     f"spark-submit --status {shown_id} --wait"):
+            self.assertIn(line, on_terminal.stdout)
+
     def test_json_wait_lines_escaped_by_standard_errors_own_terminal(self):
         run = json.dumps({"Code": 0, "Message": "success", "Data": {
             "JobRunId": "jr-1", "State": HOSTILE, "EndTime": "2026-01-01",

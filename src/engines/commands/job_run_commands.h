@@ -207,7 +207,10 @@ RunReader JobRunReader(const BaseClient& base, std::string id) {
 template <JobRunEngine E>
 RunEndWatch NewRunEndWatch(const BaseClient& base, const std::string& id,
                            const ScriptOptions& script) {
-  RunEndWatch watch(id, ResumeCommand(E::kTexts.resume_engine_option, id),
+  // After a submit the id is the service's: shown as any service text is.
+  const std::string shown_id = console::ShownServiceText(id);
+  RunEndWatch watch(shown_id,
+                    ResumeCommand(E::kTexts.resume_engine_option, shown_id),
                     WaitLinesFor(base.Output));
   if (const std::optional<console::Stream> stream =
           StatusLineStreamFor(base.Output)) {
