@@ -59,6 +59,20 @@ class ServiceTextTest(spark.SparkTestCase):
                 in_pipe = self.run_client(*args)
                 self.assertIn(line.format(HOSTILE), in_pipe.stdout)
 
+    def test_submission_data_line_escapes_what_json_leaves(self):
+        # JSON escapes ESC, but not DEL nor the C1 CSI.
+        run = {"JobRunId": "jr-1", "State": "RUNNING",
+               "SparkSubmitData": {"Name": "n\u007f\u009b2J"}}
+        self.start_emulator(script=reply_script("GetJobRun", json.dumps(
+            {"Code": 0, "Message": "success", "Data": run})))
+        on_terminal = self.run_client_on_terminal("--detail", "jr-1")
+        self.assertEqual(on_terminal.status, 0, on_terminal.stdout)
+        self.assertIn('  提交参数  |  {"Name":"n\\x7f\\x9b2J",',
+                      on_terminal.stdout)
+        self.assertNotIn("\u009b", on_terminal.stdout)
+        in_pipe = self.run_client("--detail", "jr-1")
+        self.assertIn('{"Name":"n\u007f\u009b2J",', in_pipe.stdout)
+
     def test_wait_after_a_submit_shows_the_services_id_escaped(self):
         # The id comes from the submit's reply, the cancel's failure from
         # its own: every line of the wait shows both escaped.

@@ -104,10 +104,12 @@ concept JobRunEngine = requires {
 namespace job_run_detail {
 
 // The submission data as one JSON line, with the credentials the service
-// echoes back masked.
+// echoes back masked. JSON escapes C0 controls but leaves DEL and the C1
+// controls as they came: shown as service text.
 template <class SubmitData>
 void PrintSubmitParams(const SubmitData& data) {
-  console::PrintLine(kSubmitParamsLabel, datas::ToJson(MaskSecrets(data)));
+  console::PrintServiceLine(kSubmitParamsLabel,
+                            datas::ToJson(MaskSecrets(data)));
 }
 
 // The job run `id` of the settings' workspace, `watch` seeing the reply; a
