@@ -79,6 +79,76 @@ Error WrongType(std::string_view where, std::string_view expected,
                            TypeName(node.type())));
 }
 
+// toml++ builds and tears down nested tables recursively, a few stack frames
+// for each segment of a dotted key or table header, so a key of tens of
+// thousands of segments (a few hundred kilobytes) overflows the stack, and
+// its own limit counts only nested inline values. No setting needs more than
+// a few segments: a line that could nest deeper is refused before parsing.
+// Dots in strings and comments do not count; any other (a float's too) does,
+// which can only count too many.
+constexpr int kMaxDotsPerLine = 256;
+
+Error CheckKeyDepth(std::string_view text) {
+  enum class In {
+    kCode,
+    kComment,
+    kBasic,
+    kLiteral,
+    kMultiBasic,
+    kMultiLiteral
+  };
+  In in = In::kCode;
+  size_t line = 1;
+  int dots = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\n') {
+      ++line;
+      dots = 0;
+      if (in == In::kComment || in == In::kBasic || in == In::kLiteral) {
+        in = In::kCode;  // these end with their line (or the parse fails)
+      }
+      continue;
+    }
+    const bool triple =
+        i + 2 < text.size() && text[i + 1] == c && text[i + 2] == c;
+    switch (in) {
+      case In::kCode:
+        if (c == '#') {
+          in = In::kComment;
+        } else if (c == '"' || c == '\'') {
+          const bool basic = c == '"';
+          in = triple ? (basic ? In::kMultiBasic : In::kMultiLiteral)
+                      : (basic ? In::kBasic : In::kLiteral);
+          i += triple ? 2 : 0;
+        } else if (c == '.' && ++dots > kMaxDotsPerLine) {
+          return Error(fmt::format("line {}: keys nested deeper than {}", line,
+                                   kMaxDotsPerLine));
+        }
+        break;
+      case In::kBasic:
+      case In::kMultiBasic:
+        if (c == '\\' && i + 1 < text.size() && text[i + 1] != '\n') {
+          ++i;  // an escaped character; a line break still counts lines
+        } else if (c == '"' && (in == In::kBasic || triple)) {
+          i += in == In::kBasic ? 0 : 2;
+          in = In::kCode;
+        }
+        break;
+      case In::kLiteral:
+      case In::kMultiLiteral:
+        if (c == '\'' && (in == In::kLiteral || triple)) {
+          i += in == In::kLiteral ? 0 : 2;
+          in = In::kCode;
+        }
+        break;
+      case In::kComment:
+        break;
+    }
+  }
+  return {};
+}
+
 Result<toml::table> ParseToml(std::string_view text,
                               std::string_view source_path) {
   // toml++ reports syntax errors only by throwing; they end here.
@@ -97,6 +167,9 @@ Result<toml::table> ParseToml(std::string_view text,
 
 Result<CirrunConnection> DecodeSettings(std::string_view text,
                                         std::string_view source_path) {
+  if (Error deep = CheckKeyDepth(text); !deep.ok()) {
+    return deep;
+  }
   auto root = ParseToml(text, source_path);
   if (!root.ok()) {
     return root.error();

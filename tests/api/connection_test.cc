@@ -210,6 +210,35 @@ TEST_F(LoadSettingsTest, DecodingFailuresNameTheProblem) {
   }
 }
 
+TEST_F(LoadSettingsTest, KeysNestedTooDeepAreRefusedDotsInTextAreNot) {
+  // Nested that deep, the parser's own recursion overflows the stack.
+  std::string path = "a";
+  for (int i = 0; i < 20000; ++i) {
+    path += ".a";
+  }
+  const std::string refused =
+      "error decoding default config file: line 2: keys nested deeper than "
+      "256";
+  for (const std::string& deep :
+       {path + " = 1\n", "[" + path + "]\n", "[[" + path + "]]\n",
+        "X = {" + path + " = 1}\n", path + " = 1\nnot toml\n"}) {
+    SCOPED_TRACE(deep.substr(0, 8));
+    WriteConf("[Properties]\n" + deep, "1");
+    EXPECT_EQ(ErrorText(LoadSettings()), refused);
+  }
+  // The same dots in strings and comments, of every kind, nest nothing.
+  const std::string dots(1000, '.');
+  WriteConf("[Properties]\nRegion = \"" + dots + "\\\"" + dots + "\" # " +
+                dots + "\nA = '" + dots + "'\nB = \"\"\"\n" + dots + "\\\n" +
+                dots + "\"\"\"\nC = '''" + dots + "\n'''\n\"" + dots +
+                "\" = 1\nEndpoint = \"x" + dots + "\"\n",
+            "1");
+  auto settings = LoadSettings();
+  ASSERT_OK(settings);
+  EXPECT_EQ(settings.value().connection.Region, dots + "\"" + dots);
+  EXPECT_EQ(settings.value().connection.Endpoint, "x" + dots);
+}
+
 TEST_F(LoadSettingsTest, EndpointThatCannotBeSentAsWrittenFailsUnrepeated) {
   const std::string blank =
       "error decoding default config file: Properties.Endpoint: a URL must "

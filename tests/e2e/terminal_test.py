@@ -40,6 +40,62 @@ class ServiceTextTest(spark.SparkTestCase):
         self.assertTrue(in_pipe.stdout.endswith(
             FAILED.format("STATUS", HOSTILE)), ascii(in_pipe.stdout))
 
+    def test_state_and_submitted_id_lines_escaped_on_a_terminal(self):
+        run = {"JobRunId": "jr-1" + HOSTILE, "State": "RUNNING" + HOSTILE}
+        self.start_emulator(script={"Actions": [
+            {"Action": action, "Replies": [{"Status": 200, "Body": json.dumps(
+                {"Code": 0, "Message": "success", "Data": run})}]}
+            for action in ("GetJobRun", "StartJobRun")]})
+        cases = (
+            (("--status", "jr-1"),
+             "Get JobRunId: 【jr-1】 Status: 【RUNNING{}】"),
+            (spark.SUBMIT_ARGS, "作业提交成功, JobRunId: jr-1{}"))
+        for args, line in cases:
+            with self.subTest(args[0]):
+                on_terminal = self.run_client_on_terminal(*args)
+                self.assertEqual(on_terminal.status, 0, on_terminal.stdout)
+                self.assertIn(line.format(HOSTILE_SHOWN), on_terminal.stdout)
+                self.assertNotIn("\x1b[2J", on_terminal.stdout)
+                in_pipe = self.run_client(*args)
+                self.assertIn(line.format(HOSTILE), in_pipe.stdout)
+
+    def test_submission_data_line_escapes_what_json_leaves(self):
+        # JSON escapes ESC, but not DEL nor the C1 CSI.
+        run = {"JobRunId": "jr-1", "State": "RUNNING",
+               "SparkSubmitData": {"Name": "n\u007f\u009b2J"}}
+        self.start_emulator(script=reply_script("GetJobRun", json.dumps(
+            {"Code": 0, "Message": "success", "Data": run})))
+        on_terminal = self.run_client_on_terminal("--detail", "jr-1")
+        self.assertEqual(on_terminal.status, 0, on_terminal.stdout)
+        self.assertIn('  提交参数  |  {"Name":"n\\x7f\\x9b2J",',
+                      on_terminal.stdout)
+        self.assertNotIn("\u009b", on_terminal.stdout)
+        in_pipe = self.run_client("--detail", "jr-1")
+        self.assertIn('{"Name":"n\u007f\u009b2J",', in_pipe.stdout)
+
+    def test_wait_after_a_submit_shows_the_services_id_escaped(self):
+        # The id comes from the submit's reply, the cancel's failure from
+        # its own: every line of the wait shows both escaped.
+        def replies(action, *bodies):
+            return {"Action": action, "Replies": [
+                {"Status": 200, "Body": json.dumps(body)} for body in bodies]}
+        run = {"JobRunId": "jr-1" + HOSTILE, "State": "RUNNING"}
+        self.start_emulator(script={"Actions": [
+            replies("StartJobRun",
+                    {"Code": 0, "Data": dict(run, State="PENDING")}),
+            replies("GetJobRun", {"Code": 0, "Data": run}),
+            replies("CancelJobRun", {"Code": 500, "Message": HOSTILE})]})
+        on_terminal = self.run_client_on_terminal(
+            *spark.SUBMIT_ARGS[:-2], "--wait", "--timeout", "3",
+            "--cancel-on-exit", *spark.SUBMIT_ARGS[-2:])
+        self.assertEqual(on_terminal.status, 124, on_terminal.stdout)
+        self.assertNotIn("\x1b[2J", on_terminal.stdout)
+        shown_id = "jr-1" + HOSTILE_SHOWN
+        for line in (f"Get JobRunId: 【{shown_id}】 Status: 【RUNNING】",
+                     f"取消作业运行【{shown_id}】失败：{HOSTILE_SHOWN}",
+                     f"spark-submit --status {shown_id} --wait"):
+            self.assertIn(line, on_terminal.stdout)
+
     def test_json_wait_lines_escaped_by_standard_errors_own_terminal(self):
         run = json.dumps({"Code": 0, "Message": "success", "Data": {
             "JobRunId": "jr-1", "State": HOSTILE, "EndTime": "2026-01-01",

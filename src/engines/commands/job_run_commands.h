@@ -21,6 +21,7 @@
 #include "common/render.h"
 #include "console/message.h"
 #include "console/property_table.h"
+#include "console/service_text.h"
 #include "engines/base_client.h"
 #include "engines/commands/job_run_shown.h"
 #include "engines/commands/job_run_table.h"
@@ -103,10 +104,12 @@ concept JobRunEngine = requires {
 namespace job_run_detail {
 
 // The submission data as one JSON line, with the credentials the service
-// echoes back masked.
+// echoes back masked. JSON escapes C0 controls but leaves DEL and the C1
+// controls as they came: shown as service text.
 template <class SubmitData>
 void PrintSubmitParams(const SubmitData& data) {
-  console::PrintLine(kSubmitParamsLabel, datas::ToJson(MaskSecrets(data)));
+  console::PrintServiceLine(kSubmitParamsLabel,
+                            datas::ToJson(MaskSecrets(data)));
 }
 
 // The job run `id` of the settings' workspace, `watch` seeing the reply; a
@@ -206,7 +209,10 @@ RunReader JobRunReader(const BaseClient& base, std::string id) {
 template <JobRunEngine E>
 RunEndWatch NewRunEndWatch(const BaseClient& base, const std::string& id,
                            const ScriptOptions& script) {
-  RunEndWatch watch(id, ResumeCommand(E::kTexts.resume_engine_option, id),
+  // After a submit the id is the service's: shown as any service text is.
+  const std::string shown_id = console::ShownServiceText(id);
+  RunEndWatch watch(shown_id,
+                    ResumeCommand(E::kTexts.resume_engine_option, shown_id),
                     WaitLinesFor(base.Output));
   if (const std::optional<console::Stream> stream =
           StatusLineStreamFor(base.Output)) {
@@ -293,7 +299,7 @@ Result<JobRunShown> SubmitJobRun(const BaseClient& base,
                               QuotedText(RenderValue(reply.value())));
   }
   const auto& run = reply.value().Data;
-  console::Green(kSubmitSucceeded, run.JobRunId);
+  console::Green(kSubmitSucceeded, console::ShownServiceText(run.JobRunId));
   console::PropertyTable table(console::TableStyle::kBoxed);
   table.AppendRow(kLabelJobRunId, run.JobRunId);
   table.AppendRow(kLabelJobName, run.Name);
@@ -339,7 +345,7 @@ Result<JobRunShown> ShowJobRunState(const BaseClient& base,
     return reply.error();
   }
   const auto& run = reply.value().Data;
-  console::Green(kJobRunStatus, id, run.State);
+  console::Green(kJobRunStatus, id, console::ShownServiceText(run.State));
   return JobRunShown{
       Succeeded(base.Output, run), id, ReadingOf(reply.value()), {}};
 }

@@ -57,6 +57,20 @@ class PrinterThread {
   std::thread thread_;
 };
 
+// The line after the lines a page brought, counted from where the page was
+// asked for rather than from where its meta says it starts: a service that
+// ignores the page asked for (its meta pointing back at the same lines each
+// time) must not keep the tail going for ever.
+int64_t LineAfterAskedPage(int64_t page, int64_t from,
+                           const datas::SparkLogResponseMetaV1& meta) {
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+  if (page > (kMax - from) / LogPageSize) {
+    return kMax;
+  }
+  const int64_t asked = page * LogPageSize + from;
+  return LinesBrought(meta) > kMax - asked ? kMax : asked + LinesBrought(meta);
+}
+
 }  // namespace
 
 LogsSettings LogsSettingsOf(const SparkSubmit& submit, const std::string& id) {
@@ -205,7 +219,8 @@ Result<std::optional<Logs::Meta>> Logs::LogsGetTail(int64_t total,
     // A page without lines (a count of 0, or a negative one) short of the
     // end would be asked for again and again (the service has nothing more
     // yet); following takes over there.
-    if (LinesBrought(meta) == 0 || LineAfterPage(meta) >= meta.Total) {
+    if (LinesBrought(meta) == 0 || LineAfterPage(meta) >= meta.Total ||
+        LineAfterAskedPage(page, from, meta) >= meta.Total) {
       return std::optional<Meta>(meta);
     }
     // The pause is cut short by an interrupt; the loop test then ends it.

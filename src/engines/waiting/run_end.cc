@@ -162,7 +162,9 @@ int RunEndWatch::ReportStopped(
       return status;
     }
     constexpr FormatAt<std::string, std::string> kFailed = kRunCancelFailed;
-    Show(console::Color::kRed, FormatText(kFailed, id_, cancelled.message()),
+    Show(console::Color::kRed,
+         FormatText(kFailed, id_,
+                    console::ShownServiceText(cancelled.message())),
          false);
   }
   Show(console::Color::kRed,

@@ -224,6 +224,29 @@ TEST_F(LogsTest, TailPageWithoutLinesOrPastTheEndEndsTail) {
   }
 }
 
+TEST_F(LogsTest, TailEndsWhenPagesAskedForReachTheEndWhateverTheMetaSays) {
+  // A service that ignores the page asked for answers every one with the
+  // same first lines; its meta never reaches the end, and the lines asked
+  // for do on the fourth page.
+  for (const int64_t position : {int64_t{0}, int64_t{-7}, INT64_MIN}) {
+    SCOPED_TRACE(position);
+    service_->queries.clear();
+    service_->reply = [position](const PageQuery&, size_t index,
+                                 const std::atomic<bool>*) {
+      if (index > 4) {
+        return Result<http::HttpReply>(Error("asked for too often"));
+      }
+      return Result<http::HttpReply>(
+          http::HttpReply{200, PageReply(3, 25000, position, LogLines(0, 3))});
+    };
+    InitView(30000, false);
+    ASSERT_OK(Run());
+    EXPECT_EQ(service_->queries,
+              (std::vector<PageQuery>{LengthQuery(), Query(0, 0), Query(1, 0),
+                                      Query(2, 0), Query(3, 0)}));
+  }
+}
+
 TEST_F(LogsTest, FollowCountsNegativeCountAsNoLinesAndHoldsTheLimit) {
   service_->Script({
       PageReply(1, 100, 0),              // length
