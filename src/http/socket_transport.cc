@@ -49,6 +49,16 @@ bool Raised(const std::atomic<bool>* cancel) {
   return cancel != nullptr && cancel->load();
 }
 
+// A kept connection may carry a request only while the server has sent
+// nothing on it since the last reply: bytes that came unasked (a reply to
+// nothing, the late rest of a body longer than it said) would be read as
+// the next request's reply, and an end or a failure means it is closed.
+bool QuietSinceLastReply(ByteStream& stream, const std::atomic<bool>* cancel) {
+  char probe[1];
+  auto got = stream.ReadSome(probe, std::chrono::milliseconds(0), cancel);
+  return got.ok() && !got.value().has_value();
+}
+
 }  // namespace
 
 Result<HttpReply> SocketHttpTransport::Send(const HttpRequest& request,
@@ -71,7 +81,7 @@ Result<HttpReply> SocketHttpTransport::Send(const HttpRequest& request,
   // closed while it was idle it would fail, and could not be sent again.
   std::unique_ptr<ByteStream> stream = std::move(kept_);
   if (stream != nullptr && endpoint == kept_endpoint_ &&
-      request.may_resend_on_stale) {
+      request.may_resend_on_stale && QuietSinceLastReply(*stream, cancel)) {
     ReplyExchange exchange = ExchangeOver(*stream, bytes, limits_, cancel);
     // The server may close a kept connection while it is idle, or just as
     // the request leaves: when nothing came back, the read goes once more,

@@ -199,11 +199,11 @@ Result<std::optional<size_t>> TlsStream::ReadSome(
     if (Error failed = Flush(limit, cancel); !failed.ok()) {
       return failed;
     }
-    const auto left =
-        std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0) {
-      return std::optional<size_t>();
-    }
+    // Once the time is up, what has already arrived is still taken: a
+    // limit of 0 asks whether anything is waiting.
+    const auto left = std::max(
+        std::chrono::milliseconds(0),
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()));
     auto got = Fill(left, cancel);
     if (!got.ok() || !got.value().has_value() || *got.value() == 0) {
       return got;

@@ -32,10 +32,11 @@ constexpr std::string_view kKeptReply =
     "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
 
 // One answer of the server: the reply's bytes, then whether it closes the
-// connection.
+// connection, and bytes it sends unasked a moment after the reply.
 struct Answer {
   std::string reply;
   bool close_after = false;
+  std::string stray = {};
 };
 
 // Serves connections one after another on 127.0.0.1, answering each
@@ -73,14 +74,26 @@ class KeepAliveServer {
   }
   int connections() const { return connections_; }
   /// Waits, bounded, until the server has closed `count` connections.
-  bool WaitForClosed(int count) const {
-    for (int tick = 0; tick < 200 && closed_ < count; ++tick) {
-      std::this_thread::sleep_for(10ms);
-    }
-    return closed_ >= count;
-  }
+  bool WaitForClosed(int count) const { return WaitFor(closed_, count); }
+  /// Waits, bounded, until the server has sent `count` stray answers.
+  bool WaitForStrays(int count) const { return WaitFor(strays_, count); }
 
  private:
+  static bool WaitFor(const std::atomic<int>& counter, int count) {
+    for (int tick = 0; tick < 200 && counter < count; ++tick) {
+      std::this_thread::sleep_for(10ms);
+    }
+    return counter >= count;
+  }
+
+  void Send(int fd, std::string_view bytes) const {
+    if (ssl_ != nullptr) {
+      SSL_write(ssl_, bytes.data(), static_cast<int>(bytes.size()));
+    } else {
+      (void)!write(fd, bytes.data(), bytes.size());
+    }
+  }
+
   bool Wait(int fd) const {
     while (!stop_) {
       pollfd entry{fd, POLLIN, 0};
@@ -134,11 +147,12 @@ class KeepAliveServer {
       const bool secured = ssl_ == nullptr || SSL_accept(ssl_) == 1;
       while (secured && next < answers_.size() && ReadHead(fd)) {
         const Answer& answer = answers_[next++];
-        const int size = static_cast<int>(answer.reply.size());
-        if (ssl_ != nullptr) {
-          SSL_write(ssl_, answer.reply.data(), size);
-        } else {
-          (void)!write(fd, answer.reply.data(), answer.reply.size());
+        Send(fd, answer.reply);
+        if (!answer.stray.empty()) {
+          // After the client has had time to read the reply whole.
+          std::this_thread::sleep_for(20ms);
+          Send(fd, answer.stray);
+          ++strays_;
         }
         if (answer.close_after) {
           break;
@@ -158,6 +172,7 @@ class KeepAliveServer {
   int port_ = 0;
   std::atomic<int> connections_{0};
   std::atomic<int> closed_{0};
+  std::atomic<int> strays_{0};
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };
@@ -238,6 +253,37 @@ TEST(SocketTransportTest, AWriteNeverGoesOnAKeptConnection) {
   ASSERT_TRUE(reply.ok()) << reply.error().message();
   EXPECT_EQ(reply.value().body, "ok");
   EXPECT_EQ(server.connections(), 2);
+}
+
+// What a server sends on a kept connection between two requests answers
+// neither of them: the next request goes on a new connection, over a plain
+// socket and over TLS.
+TEST(KeptConnectionTest, BytesThatCameUnaskedRetireTheConnection) {
+  const testing::TestCertificates certificates;
+  cirrun::testing::EnvGuard bundle{"CURL_CA_BUNDLE", std::nullopt};
+  cirrun::testing::EnvGuard folder{"SSL_CERT_DIR", std::nullopt};
+  cirrun::testing::EnvGuard trust{"SSL_CERT_FILE", certificates.authority()};
+  SSL_CTX* context = testing::NewServerContext(certificates.good);
+  const std::string stray = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nstray";
+  for (SSL_CTX* tls : {static_cast<SSL_CTX*>(nullptr), context}) {
+    SCOPED_TRACE(tls != nullptr ? "TLS" : "plain");
+    KeepAliveServer server(
+        {{std::string(kKeptReply), false, stray}, {std::string(kKeptReply)}},
+        tls);
+    SocketHttpTransport plain;
+    TlsHttpTransport secured;
+    HttpTransport& transport =
+        tls != nullptr ? static_cast<HttpTransport&>(secured) : plain;
+    ASSERT_TRUE(transport.Send(Request("GET", server, true), nullptr).ok());
+    ASSERT_TRUE(server.WaitForStrays(1));
+    // Until the stray bytes have come through the socket.
+    std::this_thread::sleep_for(20ms);
+    auto reply = transport.Send(Request("GET", server, true), nullptr);
+    ASSERT_TRUE(reply.ok()) << reply.error().message();
+    EXPECT_EQ(reply.value().body, "ok");
+    EXPECT_EQ(server.connections(), 2);
+  }
+  SSL_CTX_free(context);
 }
 
 TEST(TlsKeptConnectionTest, RequestsShareATlsConnectionAndReadsGoAgain) {
