@@ -46,6 +46,12 @@ void AppendBatchArgument(std::string& line, std::string_view word) {
 }  // namespace
 
 bool IsBatchFile(std::string_view program) {
+  // Windows drops the dots and blanks that end a file name, so "key.cmd."
+  // starts key.cmd, and CreateProcess would hand it to cmd.exe with the
+  // program quoting, which leaves operators in the arguments live.
+  while (!program.empty() && (program.back() == '.' || program.back() == ' ')) {
+    program.remove_suffix(1);
+  }
   const std::string lower = AsciiLower(program);
   return lower.ends_with(".cmd") || lower.ends_with(".bat");
 }

@@ -18,8 +18,8 @@ struct WindowsCommand {
   std::string line;
 };
 
-/// Whether `program` is a batch file (".cmd" or ".bat", any case), which
-/// only cmd.exe can run.
+/// Whether `program` is a batch file (".cmd" or ".bat", any case, before
+/// any dots and blanks that end the name), which only cmd.exe can run.
 bool IsBatchFile(std::string_view program);
 
 /// How to start `words` (the program, then its arguments). A program is

@@ -36,6 +36,13 @@ TEST_F(CredentialProcessWin32Test, BatchFilesGetTheirArgumentsAsGiven) {
   ASSERT_OK(key);
   EXPECT_EQ(key.value().AccessKeyId, "AK 1");
   EXPECT_EQ(key.value().AccessKeySecret, "s&e|c<r>t^");
+  // Named with a dot after the extension, which the system drops.
+  const std::string dotted =
+      "'" + dir_.File("ключ helper.cmd") + ".' 'AK 1' 'x&echo.{}' '\"&echo {}'";
+  key = RunCredentialProcess(dotted);
+  ASSERT_OK(key);
+  EXPECT_EQ(key.value().AccessKeyId, "AK 1");
+  EXPECT_EQ(key.value().AccessKeySecret, "x&echo.{}");
 }
 
 TEST_F(CredentialProcessWin32Test, FailuresOfABatchFile) {

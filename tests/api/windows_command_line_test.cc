@@ -50,6 +50,12 @@ TEST(WindowsCommandLineTest, BatchFilesRunThroughCmdWithOperatorsQuoted) {
        {"k.bat", "a&b|c>d^e"},
        R"(""k.bat" "a&b|c>d^e"")"},
       {"quotes doubled", {"k.bat", R"(say "hi")"}, R"(""k.bat" "say ""hi"""")"},
+      // The system drops them from the name and runs the batch file all the
+      // same.
+      {"trailing dots and blanks",
+       {"k.cmd. .", "a&b"},
+       R"(""k.cmd. ." "a&b"")"},
+      {"trailing dot", {"k.bat.", "a&b"}, R"(""k.bat." "a&b"")"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
