@@ -3,8 +3,11 @@
 
 #include <cerrno>
 #include <memory>
+#include <string_view>
+#include <utility>
 
 #include "api/small_file_open.h"
+#include "common/utf8.h"
 
 namespace cirrun::api {
 
@@ -13,6 +16,56 @@ namespace {
 struct Closer {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
+
+// `units` (UTF-16, after its byte-order mark) as UTF-8; fails when they
+// are not well formed.
+Result<std::string> FromUtf16(std::string_view units, bool big_endian) {
+  if (units.size() % 2 != 0) {
+    return Error("it is not well-formed UTF-16 text");
+  }
+  auto unit_at = [&](size_t i) {
+    const auto first = static_cast<unsigned char>(units[i]);
+    const auto second = static_cast<unsigned char>(units[i + 1]);
+    return static_cast<char32_t>(big_endian ? (first << 8) | second
+                                            : (second << 8) | first);
+  };
+  std::string text;
+  for (size_t i = 0; i < units.size(); i += 2) {
+    char32_t code_point = unit_at(i);
+    if (code_point >= 0xDC00 && code_point <= 0xDFFF) {
+      return Error("it is not well-formed UTF-16 text");
+    }
+    if (code_point >= 0xD800 && code_point <= 0xDBFF) {
+      const char32_t low = i + 3 < units.size() ? unit_at(i + 2) : 0;
+      if (low < 0xDC00 || low > 0xDFFF) {
+        return Error("it is not well-formed UTF-16 text");
+      }
+      code_point = 0x10000 + ((code_point - 0xD800) << 10) + (low - 0xDC00);
+      i += 2;
+    }
+    AppendUtf8(text, code_point);
+  }
+  return text;
+}
+
+// The file's text as UTF-8. Windows editors and shells save text with a
+// byte-order mark, PowerShell's ">" even as UTF-16: a token saved so must
+// read as the token, not as its encoding's bytes.
+Result<std::string> TextOf(std::string content) {
+  if (content.starts_with(kUtf8Mark)) {
+    return content.substr(kUtf8Mark.size());
+  }
+  const bool little = content.starts_with(kUtf16LeMark);
+  if (little || content.starts_with(kUtf16BeMark)) {
+    return FromUtf16(std::string_view(content).substr(kUtf16LeMark.size()),
+                     !little);
+  }
+  return content;
+}
 
 }  // namespace
 
@@ -37,7 +90,11 @@ Result<std::string> ReadSecretFile(const std::string& path) {
     return Error(TooLargeReason(kSecretFileLimit));
   }
   content.resize(count);
-  std::string value = content.substr(0, content.find('\n'));
+  Result<std::string> text = TextOf(std::move(content));
+  if (!text.ok()) {
+    return text.error();
+  }
+  std::string value = text.value().substr(0, text.value().find('\n'));
   if (value.ends_with('\r')) {
     value.pop_back();
   }

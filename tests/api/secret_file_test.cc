@@ -43,6 +43,14 @@ TEST_F(SecretFileTest, TheValueIsTheFirstLine) {
       {"CRLF", "tok-1\r\nrest\n", "tok-1"},
       {"blanks kept", " tok 1 \n", " tok 1 "},
       {"only a carriage return ends", "tok\r-1\n", "tok\r-1"},
+      // As Windows editors and PowerShell save text.
+      {"UTF-8 mark", "\xEF\xBB\xBFtok-1\r\n", "tok-1"},
+      {"UTF-16 little-endian", std::string("\xFF\xFEt\0o\0k\0\r\0\n\0x\0", 14),
+       "tok"},
+      {"UTF-16 big-endian",
+       std::string("\xFE\xFF\0t\0\xE9\xD8\x3D\xDE\x00", 10),
+       "t\xC3\xA9\xF0\x9F\x98\x80"},
+      {"a mark further on is kept", "t\xEF\xBB\xBF", "t\xEF\xBB\xBF"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -74,6 +82,11 @@ TEST_F(SecretFileTest, RefusesFilesThatAreNotSmallPrivateAndRegular) {
       {"a FIFO is not waited on", fifo, "not a regular file"},
       {"a folder", dir_.File("folder"), "not a regular file"},
       {"missing", dir_.File("none"), "no such file or directory"},
+      {"UTF-16 cut in a unit", Write("odd", std::string("\xFF\xFEt\0o", 5)),
+       "it is not well-formed UTF-16 text"},
+      {"UTF-16 lone surrogate",
+       Write("lone", std::string("\xFF\xFEt\0\x3D\xD8", 6)),
+       "it is not well-formed UTF-16 text"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
