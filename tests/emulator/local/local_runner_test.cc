@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
@@ -213,16 +214,33 @@ TEST_F(LocalRunnerTest, StopAllAsksWhatAKilledKeeperLeftToEnd) {
                      clock_);
   // The job kills its keeper, so that it and its child come to this
   // process, outside the run's tree; a stop's SIGTERM is what it records.
+  // Its group goes to a file: output the keeper has not copied yet when it
+  // is killed is lost. Its child is started first, and it kills the keeper
+  // only once the run is running: a keeper killed before it reports the
+  // start makes the start fail.
   Submit(runner, "orphaned",
-         "trap 'echo term > got-term; exit 0' TERM; echo $$; "
-         "kill -9 $PPID; sleep 30 & wait");
-  const pid_t group = GroupOf("orphaned");
-  EXPECT_TRUE(WaitForEnd(runner, "orphaned").reason.starts_with("signal 9"));
+         "trap 'echo term > got-term; exit 0' TERM; sleep 30 & "
+         "echo $$ > group.pid; while [ ! -e go ]; do sleep 0.01; done; "
+         "kill -9 $PPID; wait");
+  const pid_t group = PidIn("group.pid");
+  EXPECT_EQ(WaitFor(runner, "orphaned",
+                    [](const LocalRunStatus& s) {
+                      return s.state != LocalRunState::kQueued;
+                    })
+                .state,
+            LocalRunState::kRunning);
+  dir_.Write("go", "");
+  const std::string reason = WaitForEnd(runner, "orphaned").reason;
+  EXPECT_TRUE(reason.starts_with("signal 9")) << reason;
   EXPECT_TRUE(GroupAlive(group));
   runner.StopAll();
   EXPECT_EQ(testing::ReadFile(dir_.File("got-term")), "term\n");
   const auto give_up = std::chrono::steady_clock::now() + milliseconds(5000);
   while (GroupAlive(group) && std::chrono::steady_clock::now() < give_up) {
+    // The runner has stopped reaping: what ended is left to this process,
+    // and a zombie still counts as one of the group.
+    while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
     std::this_thread::sleep_for(milliseconds(10));
   }
   EXPECT_FALSE(GroupAlive(group));
