@@ -14,12 +14,16 @@ namespace cirrun::cli {
 
 namespace {
 
-// The engines' own scan logs what it finds; this one runs before the log
-// is set up, so it walks the arguments by the same rules without a word.
-std::optional<std::string_view> LastOutputValue(
-    const std::vector<std::string>& args, const Engine& engine) {
+constexpr std::string_view kDryRunOption = "--dry-run";
+
+// Walks the client's own options by the rules of the engine's scan, handing
+// each option's name, its value and whether that value was the next
+// argument to `take`. The engines' own scan logs what it finds; this one
+// also runs before the log is set up, so it walks without a word.
+template <class Take>
+void WalkOwnOptions(const std::vector<std::string>& args, const Engine& engine,
+                    const Take& take) {
   const bool spark = engine.name.name == engines::kSparkEngine.name;
-  std::optional<std::string_view> output;
   for (size_t i = 0; i < args.size(); ++i) {
     const engines::InlineOption split = engines::SplitInlineOption(args[i]);
     const std::string_view name = engines::FindCliOption(split.name);
@@ -31,24 +35,34 @@ std::optional<std::string_view> LastOutputValue(
       continue;
     }
     std::string_view value;
+    bool next_argument = false;
     if (engines::Contains(engine.no_value_options, name)) {
       if (name == "--list" && i + 1 < args.size() &&
           ParseDecimalInt(args[i + 1]).status == DecimalStatus::kOk) {
         ++i;
       }
-      continue;
-    }
-    if (split.value) {
+    } else if (split.value) {
       value = *split.value;
     } else if (i + 1 < args.size()) {
       value = args[++i];
+      next_argument = true;
     } else {
       break;
     }
-    if (name == "--output") {
-      output = value;
-    }
+    take(name, value, next_argument);
   }
+}
+
+std::optional<std::string_view> LastOutputValue(
+    const std::vector<std::string>& args, const Engine& engine) {
+  std::optional<std::string_view> output;
+  WalkOwnOptions(args, engine,
+                 [&output](std::string_view name, std::string_view value,
+                           bool /*next_argument*/) {
+                   if (name == "--output") {
+                     output = value;
+                   }
+                 });
   return output;
 }
 
@@ -60,6 +74,20 @@ engines::OutputFormat FormatAskedIn(const std::vector<std::string>& args) {
       chosen != nullptr ? chosen->name : engines::kSparkEngine.name);
   return LastOutputValue(args, engine) == "json" ? engines::OutputFormat::kJson
                                                  : engines::OutputFormat::kText;
+}
+
+bool DryRunAskedIn(const std::vector<std::string>& args, const Engine& engine) {
+  bool asked = false;
+  WalkOwnOptions(
+      args, engine,
+      [&asked](std::string_view name, std::string_view value,
+               bool next_argument) {
+        asked = asked || name == kDryRunOption ||
+                (next_argument &&
+                 engines::FindCliOption(
+                     engines::SplitInlineOption(value).name) == kDryRunOption);
+      });
+  return asked;
 }
 
 }  // namespace cirrun::cli

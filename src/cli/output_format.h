@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/engine_list.h"
 #include "engines/outcome.h"
 
 namespace cirrun::cli {
@@ -16,5 +17,11 @@ namespace cirrun::cli {
 /// the scan stops at the application resource (the first other argument
 /// ending in ".py" or ".jar"), whose own arguments follow it.
 engines::OutputFormat FormatAskedIn(const std::vector<std::string>& args);
+
+/// Whether `--dry-run` is among the client's own arguments as `engine`
+/// scans them, also where the option before it took it for its value
+/// (`--name --dry-run`, or ray's `-f --dry-run`, whose -f takes a value):
+/// whoever wrote it there did not mean the run to send anything.
+bool DryRunAskedIn(const std::vector<std::string>& args, const Engine& engine);
 
 }  // namespace cirrun::cli

@@ -135,8 +135,8 @@ Outcome RunAction(const std::vector<std::string>& args, OutputFormat format) {
   base.Output = format;
   base.Strict = StrictParseAsked(format, *base.Connection);
 
-  std::unique_ptr<CirrunClientInterface> client =
-      EngineNamed(base.Connection->Engine).new_client(base);
+  const Engine& engine = EngineNamed(base.Connection->Engine);
+  std::unique_ptr<CirrunClientInterface> client = engine.new_client(base);
   client->InitSubmit();
   if (Error parsed = client->ParseArgs(args); !parsed.ok()) {
     mlog::Errorf(kParseFailedLog, parsed);
@@ -151,7 +151,7 @@ Outcome RunAction(const std::vector<std::string>& args, OutputFormat format) {
   }
   const std::string action = client->GetAction();
   console::Green(kRunning, action);
-  if (client->Script().dry_run) {
+  if (client->Script().dry_run || DryRunAskedIn(args, engine)) {
     base.Client->HoldRequests();
   }
   Result<Outcome> done = Dispatch(*client, action);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cirrun::cli {
@@ -54,6 +55,41 @@ TEST(OutputFormatTest, LastOwnOutputOptionWins) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(FormatAskedIn(c.args), c.want);
+  }
+}
+
+TEST(OutputFormatTest, DryRunAskedEvenWhereAnOptionTookItForItsValue) {
+  struct Case {
+    const char* name;
+    std::string_view engine;
+    std::vector<std::string> args;
+    bool want;
+  };
+  const std::vector<Case> cases = {
+      {"none", "spark", {"--status", "jr-1"}, false},
+      {"its own", "spark", {"--status", "jr-1", "--dry-run"}, true},
+      {"a value", "spark", {"--name", "--dry-run", "app.py"}, true},
+      {"a value that takes any text",
+       "spark",
+       {"--high-priority", "--dry-run", "app.py"},
+       true},
+      {"an inline value", "ray", {"--list", "-f", "--dry-run=1"}, true},
+      {"a flag of one engine takes a value in another",
+       "tarn",
+       {"--list", "--follow", "--dry-run"},
+       true},
+      {"spark's flag takes none", "spark", {"-f", "--dry-run"}, true},
+      {"inside an inline value", "spark", {"--name=--dry-run"}, false},
+      {"the application's own", "spark", {"app.py", "--dry-run"}, false},
+      {"the application's own, after a value",
+       "spark",
+       {"--name", "x", "app.jar", "--name", "--dry-run"},
+       false},
+      {"no application elsewhere", "ray", {"x.py", "--dry-run"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(DryRunAskedIn(c.args, EngineNamed(c.engine)), c.want);
   }
 }
 

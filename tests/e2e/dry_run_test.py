@@ -157,23 +157,50 @@ class NoConnectionTest(ClientTestCase):
     """Every dry run against an endpoint that only listens: none connects,
     and the runs that would go on end after the request."""
 
+    def setUp(self):
+        super().setUp()
+        self.listener = socket.socket()
+        self.addCleanup(self.listener.close)
+        self.listener.bind(("127.0.0.1", 0))
+        self.listener.listen(16)
+        write_settings(self.conf, self.endpoint())
+
+    def endpoint(self):
+        return f"http://127.0.0.1:{self.listener.getsockname()[1]}"
+
+    def assert_shows_one_request_unsent(self, run):
+        self.assertEqual(run.status, 0, run.stdout)
+        self.assertEqual(run.stdout.count("DRY RUN "), 1, run.stdout)
+        _, url, _, _ = shown_requests(run.stdout)
+        self.assertTrue(url.startswith(self.endpoint()), url)
+        # A connection the client made would wait in the backlog.
+        ready, _, _ = select.select([self.listener], [], [], 0)
+        self.assertEqual(ready, [])
+
     def test_no_dry_run_connects(self):
-        listener = socket.socket()
-        self.addCleanup(listener.close)
-        listener.bind(("127.0.0.1", 0))
-        listener.listen(16)
-        endpoint = f"http://127.0.0.1:{listener.getsockname()[1]}"
-        write_settings(self.conf, endpoint)
         for args in COMMAND_LINES + GOING_ON:
             with self.subTest(args=args):
-                run = self.run_client("--dry-run", *args)
-                self.assertEqual(run.status, 0, run.stdout)
-                self.assertEqual(run.stdout.count("DRY RUN "), 1, run.stdout)
-                _, url, _, _ = shown_requests(run.stdout)
-                self.assertTrue(url.startswith(endpoint), url)
-                # A connection the client made would wait in the backlog.
-                ready, _, _ = select.select([listener], [], [], 0)
-                self.assertEqual(ready, [])
+                self.assert_shows_one_request_unsent(
+                    self.run_client("--dry-run", *args))
+
+    def test_a_dry_run_an_option_took_for_its_value_connects_neither(self):
+        # Options that take whatever follows them, which ray, tarn and sync
+        # do with every name of the table they do not handle; Spark's
+        # --high-priority passes even a strict parse.
+        resources = SPARK_SUBMIT[2:14]
+        cases = [
+            (["--high-priority", "--dry-run", *resources, "pi.py"],
+             {"CIRRUN_STRICT": "1"}),
+            (["--name", "--dry-run", *resources, "pi.py"], None),
+            (["--engine", "ray", "--list", "-f", "--dry-run"], None),
+            (VOLUME_CREATE + ["--follow", "--dry-run=1"], None),
+            (["--engine", "sync", "--list", "--version", "--dry-run"], None),
+        ]
+        for args, env in cases:
+            with self.subTest(args=args):
+                # A run that sent would wait for the reply that never comes.
+                self.assert_shows_one_request_unsent(
+                    self.run_client(*args, env=env, timeout=10))
 
 
 if __name__ == "__main__":
