@@ -28,6 +28,11 @@ export WINEDEBUG=-all
 export WINEPREFIX=${WINEPREFIX:-$PWD/$dir/wine-prefix}
 # Keep Wine from asking for Mono or Gecko while it creates the prefix.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+# One Wine server for the whole run: by default it ends a few seconds after
+# its last program and starts again with the next, and the end-to-end suites
+# start several programs at once, at any point of that.
+wineserver -p
+trap 'wineserver -k || true' EXIT
 
 # No DLL beyond what every Windows has.
 allowed='^(kernel32|ws2_32|bcrypt|winhttp|advapi32|user32|msvcrt|ucrtbase|api-ms-win-crt-[a-z0-9-]+)\.dll$'

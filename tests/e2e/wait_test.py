@@ -77,7 +77,7 @@ class WaitEndTest(WaitTestCase):
                                                                    waits):
             with self.subTest(engine=engine, state=state):
                 run = wait.finish()
-                self.assertEqual(run.status, status, run.stdout)
+                self.assertEqual(run.status, status, run.stdout + run.log)
                 job_run_id = self.submitted_id(run)
                 self.assertTrue(run.stdout.endswith(
                     tail.format(id=job_run_id)), run.stdout)
