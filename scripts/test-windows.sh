@@ -30,7 +30,9 @@ export WINEPREFIX=${WINEPREFIX:-$PWD/$dir/wine-prefix}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 # One Wine server for the whole run: by default it ends a few seconds after
 # its last program and starts again with the next, and the end-to-end suites
-# start several programs at once, at any point of that.
+# start several programs at once, at any point of that. It starts in the
+# prefix's folder, which the first program then fills.
+mkdir -p "$WINEPREFIX"
 wineserver -p
 trap 'wineserver -k || true' EXIT
 
