@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "api/small_file_open.h"
-#include "common/utf8.h"
+#include "common/utf16.h"
 
 namespace cirrun::api {
 
@@ -21,33 +21,24 @@ constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
 
-// `units` (UTF-16, after its byte-order mark) as UTF-8; fails when they
+// `bytes` (UTF-16, after its byte-order mark) as UTF-8; fails when they
 // are not well formed.
-Result<std::string> FromUtf16(std::string_view units, bool big_endian) {
-  if (units.size() % 2 != 0) {
-    return Error("it is not well-formed UTF-16 text");
+Result<std::string> FromUtf16(std::string_view bytes, bool big_endian) {
+  constexpr std::string_view kMalformed = "it is not well-formed UTF-16 text";
+  if (bytes.size() % 2 != 0) {
+    return Error(std::string(kMalformed));
   }
-  auto unit_at = [&](size_t i) {
-    const auto first = static_cast<unsigned char>(units[i]);
-    const auto second = static_cast<unsigned char>(units[i + 1]);
-    return static_cast<char32_t>(big_endian ? (first << 8) | second
-                                            : (second << 8) | first);
-  };
-  std::string text;
-  for (size_t i = 0; i < units.size(); i += 2) {
-    char32_t code_point = unit_at(i);
-    if (code_point >= 0xDC00 && code_point <= 0xDFFF) {
-      return Error("it is not well-formed UTF-16 text");
-    }
-    if (code_point >= 0xD800 && code_point <= 0xDBFF) {
-      const char32_t low = i + 3 < units.size() ? unit_at(i + 2) : 0;
-      if (low < 0xDC00 || low > 0xDFFF) {
-        return Error("it is not well-formed UTF-16 text");
-      }
-      code_point = 0x10000 + ((code_point - 0xD800) << 10) + (low - 0xDC00);
-      i += 2;
-    }
-    AppendUtf8(text, code_point);
+  std::u16string units(bytes.size() / 2, u'\0');
+  for (size_t i = 0; i < units.size(); ++i) {
+    const auto first = static_cast<unsigned char>(bytes[2 * i]);
+    const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
+    units[i] = static_cast<char16_t>(big_endian ? (first << 8) | second
+                                                : (second << 8) | first);
+  }
+  std::string text = Utf8FromUtf16(units);
+  // An unpaired surrogate became U+FFFD, which does not read back as it.
+  if (Utf16FromUtf8(text) != units) {
+    return Error(std::string(kMalformed));
   }
   return text;
 }

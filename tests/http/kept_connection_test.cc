@@ -255,15 +255,27 @@ TEST(SocketTransportTest, AWriteNeverGoesOnAKeptConnection) {
   EXPECT_EQ(server.connections(), 2);
 }
 
-// What a server sends on a kept connection between two requests answers
-// neither of them: the next request goes on a new connection, over a plain
-// socket and over TLS.
-TEST(KeptConnectionTest, BytesThatCameUnaskedRetireTheConnection) {
+// A server context whose certificate the client trusts through
+// SSL_CERT_FILE alone, for as long as it lives.
+struct TrustedServerContext {
+  TrustedServerContext() = default;
+  TrustedServerContext(const TrustedServerContext&) = delete;
+  TrustedServerContext& operator=(const TrustedServerContext&) = delete;
+  ~TrustedServerContext() { SSL_CTX_free(context); }
+
   const testing::TestCertificates certificates;
   cirrun::testing::EnvGuard bundle{"CURL_CA_BUNDLE", std::nullopt};
   cirrun::testing::EnvGuard folder{"SSL_CERT_DIR", std::nullopt};
   cirrun::testing::EnvGuard trust{"SSL_CERT_FILE", certificates.authority()};
-  SSL_CTX* context = testing::NewServerContext(certificates.good);
+  SSL_CTX* const context = testing::NewServerContext(certificates.good);
+};
+
+// What a server sends on a kept connection between two requests answers
+// neither of them: the next request goes on a new connection, over a plain
+// socket and over TLS.
+TEST(KeptConnectionTest, BytesThatCameUnaskedRetireTheConnection) {
+  const TrustedServerContext trusted;
+  SSL_CTX* const context = trusted.context;
   const std::string stray = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nstray";
   for (SSL_CTX* tls : {static_cast<SSL_CTX*>(nullptr), context}) {
     SCOPED_TRACE(tls != nullptr ? "TLS" : "plain");
@@ -283,15 +295,11 @@ TEST(KeptConnectionTest, BytesThatCameUnaskedRetireTheConnection) {
     EXPECT_EQ(reply.value().body, "ok");
     EXPECT_EQ(server.connections(), 2);
   }
-  SSL_CTX_free(context);
 }
 
 TEST(TlsKeptConnectionTest, RequestsShareATlsConnectionAndReadsGoAgain) {
-  const testing::TestCertificates certificates;
-  cirrun::testing::EnvGuard bundle{"CURL_CA_BUNDLE", std::nullopt};
-  cirrun::testing::EnvGuard folder{"SSL_CERT_DIR", std::nullopt};
-  cirrun::testing::EnvGuard trust{"SSL_CERT_FILE", certificates.authority()};
-  SSL_CTX* context = testing::NewServerContext(certificates.good);
+  const TrustedServerContext trusted;
+  SSL_CTX* const context = trusted.context;
   {
     // Two replies on the first connection, which the server then closes.
     KeepAliveServer server({{std::string(kKeptReply)},
@@ -310,7 +318,6 @@ TEST(TlsKeptConnectionTest, RequestsShareATlsConnectionAndReadsGoAgain) {
     EXPECT_EQ(reply.value().body, "ok");
     EXPECT_EQ(server.connections(), 2);
   }
-  SSL_CTX_free(context);
 }
 
 TEST(CurlKeptConnectionTest, ReadsShareAConnectionAndWritesGetTheirOwn) {
